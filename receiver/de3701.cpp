@@ -1,0 +1,103 @@
+// Construction, Qt event plumbing and the connections of the panel's controls.
+#include "receiver/de3701.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTcpServer>
+#include <QTimer>
+
+QColor ColorFromBGR(uint32_t bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+TDE3701::PortFactory &TDE3701::SerialPortFactory()
+{
+    static PortFactory factory = &MakeTermiosPort;
+    return factory;
+}
+
+TDE3701::TDE3701(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName("DE3701");
+    DE3701 = this;
+    BuildForm();
+    Client->installEventFilter(this);
+    setMinimumSize(810, 270);
+    WireKeys();
+    WireModes();
+    WireKnob();
+    WireTimers();
+    WirePower();
+    WireFiles();
+    WireNet();
+    WireDisplay();
+    WireMenu();
+    FormCreate();
+}
+
+TDE3701::~TDE3701()
+{
+    if (DE3701 == this)
+        DE3701 = nullptr;
+}
+
+void TDE3701::closeEvent(QCloseEvent *e)
+{
+    // The window never closes by itself; the exit question decides.
+    e->ignore();
+    MExitClick();
+}
+
+void TDE3701::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (!shownOnce) {
+        shownOnce = true;
+        FormShow();
+    }
+}
+
+void TDE3701::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+}
+
+bool TDE3701::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Client && event->type() == QEvent::Resize) {
+        FormResize();
+    } else if (MSG && watched == MSG->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        MSGDblClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TDE3701::keyPressEvent(QKeyEvent *e)
+{
+    const QString text = e->text();
+    if (text.isEmpty()) {
+        QMainWindow::keyPressEvent(e);
+        return;
+    }
+    QChar key = text.at(0);
+    FormKeyPress(key);
+    if (key.isNull())
+        e->accept();
+    else
+        QMainWindow::keyPressEvent(e);
+}
+
+void TDE3701::wheelEvent(QWheelEvent *e)
+{
+    bool handled = false;
+    FormMouseWheel(e->angleDelta().y(), handled);
+    if (handled)
+        e->accept();
+    else
+        QMainWindow::wheelEvent(e);
+}

@@ -1,0 +1,308 @@
+#pragma once
+// The main window: the receiver's front panel and the receiver logic behind it.
+// The implementation is split by concern into the de3701_*.cpp files; the layout
+// of the controls lives in forms/de3701_form.cpp.
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "receiver/logic/globals.h"
+#include "receiver/logic/serialport.h"
+#include "receiver/widgets.h"
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QTimer;
+class QTcpServer;
+class QTcpSocket;
+class QFrame;
+class TXMLConfig;
+
+inline constexpr uint32_t PanelLitColor = 0x085DCC;   // 0x00BBGGRR
+
+// Colour values of the panel are 0x00BBGGRR.
+QColor ColorFromBGR(uint32_t bgr);
+
+class TDE3701 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TDE3701(QWidget *parent = nullptr);   // runs FormCreate
+    ~TDE3701() override;
+
+    // Serial ports are made here; tests put in a fake or a simulator port.
+    using PortFactory = std::unique_ptr<ISerialPort> (*)();
+    static PortFactory &SerialPortFactory();
+    ISerialPort *Port() const { return port.get(); }
+
+    // ---- Start-up and main window (de3701_form_events.cpp)
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void MExitClick();
+    void CloseProgram();
+    bool FormCreateAborted() const { return createAborted; }
+
+    // ---- Message pane (de3701_log.cpp)
+    void LogMessage(const QString &text);
+    void LogMessage(const std::string &text) { LogMessage(QString::fromStdString(text)); }
+    void LogMessage(const char *text) { LogMessage(QString::fromUtf8(text)); }
+    void MSGDblClick();
+    void DoMessages();
+    QStringList MessageLines() const;               // the pane's lines, first to last
+    void ReplaceLastMessageLine(const QString &text);   // in-place progress line
+
+    // ---- Serial link (de3701_link.cpp)
+    bool OpenPort();          // open and set up CommParms.PortName
+    void ClosePort(bool dropLines);
+    bool SendCommand(const std::string &Cmd, const std::string &Param);
+    bool GetReply();
+    bool GetAck();
+    static std::string CalcCRC(const std::string &s);
+    static std::string ShowControlChars(const std::string &s);
+    bool OpenRemote();
+    bool CloseRemote();
+    void ReleaseKBLock();
+    bool SetRXFreq();
+
+    // ---- Status parsing and level reading (de3701_status.cpp)
+    bool ParseStatus();
+    void GetStatus();
+    void GetLevel();
+    static std::string AdjustDecimalSeparator(const std::string &s);
+    static double InterpolateRFLevel(int32_t code);
+
+    // ---- Level meter and timers (de3701_timers.cpp)
+    void TSmeterTimer();
+    void TSMDISPTimer();
+    void TUPDDISPTimer();
+    void TNETTimer();
+
+    // ---- Power (de3701_power.cpp)
+    void SHSWMouseUp();
+    void PowerOn();
+    void PowerOff();
+    void SPRXNUMChange();
+
+    // ---- Panel enabling and keypad entry (de3701_enable.cpp)
+    void DisableAllControls();
+    void EnableAllControls();
+    void DisableAllButtons();
+    void EnableAllButtons();
+    void EnableKeypad();
+    void EnableCmdKeys();
+    void EnableCombosAndEdits();
+    void DisableKeypad();
+    void SetActiveButtons();
+    void KeyboardHandler(const QString &key);
+    QString ChanEntry = QStringLiteral("  ");   // keypad buffer of channel and address entry
+
+    // ---- Display (de3701_display.cpp)
+    void UpdateDisplay();
+    void UpdateLeftPanel();
+    void UpdateCenterPanel();
+    void UpdateRightPanel();
+    void UpdateIFGainAndSquelch();
+    void UpdateSquelchLabel();
+    void UpdateSpinAndCombos();
+    void FormatDisplayLine1(const QString &ModeText, const QString &AGCModeText, const QString &AGCTimeText,
+                            const QString &SQText);
+    void FormatDisplayLine2(const QString &BWText, const QString &BFOText, const QString &AntText);
+    void DispRXf();
+    void PutRXString(const QString &S);
+    QString GetRxstring() const;
+    void PutChanString(const QString &S);
+    QString GetChanString() const;
+    void PutAddrString(const QString &S);
+    QString GetAddrString() const;
+    void SpinEditUpdateOnly(TSpinEditEx *Edit, int32_t Value);
+    void SetColors(uint32_t Colour);
+    void FontMagnify();
+    void SetMainFormCaption();
+    void UpdateKHzPerTurnLabel();
+
+    // ---- Front-panel keys (de3701_keys.cpp)
+    void BREMClick();
+    void BADDRClick();
+    void BFREQClick();
+    void BCHANClick();
+    void BSCANClick();
+    void BSTOREClick();
+    void BDigitClick(int digit);    // the keypad digits; BPLMI acts as 0
+    void B0Click() { BDigitClick(0); }
+    void B1Click() { BDigitClick(1); }
+    void B2Click() { BDigitClick(2); }
+    void B3Click() { BDigitClick(3); }
+    void B4Click() { BDigitClick(4); }
+    void B5Click() { BDigitClick(5); }
+    void B6Click() { BDigitClick(6); }
+    void B7Click() { BDigitClick(7); }
+    void B8Click() { BDigitClick(8); }
+    void B9Click() { BDigitClick(9); }
+    void BRCLClick();
+    void BBFOClick();
+    void BENTERClick();
+    void BM1Click();
+    void BM2Click();
+    void BM3Click();
+    void BM4Click();
+    void BMETERClick();
+    void BMENUClick();
+    void BRUNHClick();
+    void BLSClick();
+    void FormKeyPress(QChar &Key);
+    void ShowMenuNotImplemented(int page);
+
+    // ---- Mode, squelch, AGC and bandwidth (de3701_modes.cpp)
+    void BUSBClick();
+    void BLSBClick();
+    void BAMClick();
+    void BFMClick();
+    void BCWClick();
+    void BFSKClick();
+    void BISBClick();
+    void BSQLClick();
+    void BMANClick();
+    void BAGCMClick();
+    void BAGCPClick();
+    void BBWMClick();
+    void BBWPClick();
+    void CBXMODEChange();
+    void CBXBWChange();
+    void CBXAGCChange();
+    void SetBWCombo();
+
+    // ---- Knob and wheels (de3701_knob.cpp)
+    void SHKNOB1MouseMove(QPoint pos, Qt::MouseButtons buttons);
+    void SHKNOBMouseUp(Qt::MouseButton button);
+    void BTUNEPClick();
+    void BTUNEMClick();
+    void MKHZTClick(QAction *sender);
+    void SPFREQChange();
+    void SPFREQMouseWheel(QWidget *sender, int delta, bool &handled);
+    void RXfreqMouseUp(QWidget *sender, Qt::MouseButton button);
+    void RXFreqMouseWheel(QWidget *sender, int delta, bool &handled);
+    void CHANMouseUp(QWidget *sender, Qt::MouseButton button);
+    void CHANMouseWheel(QWidget *sender, int delta, bool &handled);
+    void FormMouseWheel(int delta, bool &handled);
+    void SHRFGMouseEnter();
+    void SHRFGMouseWheel(int delta, bool &handled);
+    void SHVOLMouseEnter();
+    void SHVOLMouseWheel(int delta, bool &handled);
+    void SHPHMouseEnter();
+
+    // ---- Configuration (de3701_config.cpp)
+    void ReadConfig();
+    void SaveConfig();
+    void SetDefaultConfig();
+
+    // ---- Files (de3701_files.cpp)
+    void LoadLastState();
+    void SaveLastState();
+    void ReadChanFile();
+    void SaveChanFile();
+    void RestoreState();
+    void LoadChannelsDir();
+    void LoadChannel(QAction *sender);
+    void MLSTATEClick();
+    void MSSTATEClick(QAction *sender);
+    void MSAVEAUXClick();
+    void MRSTATEClick();
+    void BAUXClick();
+    bool LastStateLoaded = false;    // LoadLastState ran in this run
+    bool ChanFileLoaded = false;     // ReadChanFile ran in this run
+
+    // ---- Menu (de3701_menu.cpp)
+    void WireMenu();
+    void MExitMenuClick() { MExitClick(); }
+
+    // ---- Rig-control server (de3701_net.cpp)
+    void StartServer();
+    void StopServer();
+    void MTCPClick();
+
+    // ---- Controls (created by BuildForm, forms/de3701_form.cpp). Owned by the window.
+    QWidget *Client = nullptr;                 // the client area the panel is laid out in
+    QList<QWidget *> Components;               // every control, in creation order (design index)
+
+    TShape *Shape2, *Shape7, *Shape9, *Shape1;
+    QLabel *IMMakerLogo;
+    TLabel *LBHFREC, *LBRAXXXX1, *LBRAXXXX, *LBBITE;
+    QFrame *PLEFT, *PCENTER, *PRIGHT;
+    TLabel *LBADDRTENS, *LBADDRUNITS, *LBCHANTENS, *LBCHANUNITS;
+    TLabel *RXFreq10M, *RXFreq1M, *RXFreq100K, *RXFreq10K, *RXFreq1K, *RXFreqDOT, *RXFreq100H, *RXFreq10H,
+        *RXFreq1H;
+    std::array<TLabel *, 9> RXFreqLabels{};    // the nine frequency captions, left to right
+    TLabel *LBADDR, *LBCHAN, *LBFREQ, *LBKHZ, *Lbnetw, *LBREMOTE, *LBMASTER, *LBSCAN, *LBFAULT, *LBWARN;
+    std::array<TShape *, 13> SHBars{};         // index 1..12: SHB1 .. SHB12
+    std::array<TLabel *, 14> LSCALE{};         // index 1..13
+    TLabel *LBRF, *LBdb0, *LBdb20, *LBdb40, *LBdb60, *LBdb80, *LBdb100, *LBdb120, *LBDBuV;
+    TLabel *LBAF, *LBdbMW1, *LBdbMW2, *LBdbMW3, *LBdbMW4, *LBdbMW5, *LBDBM;
+    TLabel *LBMUTE, *LBCOR, *LBTUNE, *LBCHANNEL, *LBBFO, *LBVARIABLE, *LBSLOW, *LBMEDIUM, *LBFAST, *LBLOCK;
+    TLabel *LBDISPLINE1, *LBDISPLINE2, *LBMODE, *LBAGC, *LBBW, *LBBFOF, *LBANT;
+    TJButton *BREM, *BADDR, *BFREQ, *BCHAN, *BSCAN, *BSTORE, *BPLMI, *BRCL, *BENTER, *BTUNEP, *BTUNEM, *BBFO;
+    std::array<TJButton *, 10> BDigits{};      // B0 .. B9
+    TShape *SHSWB1, *SHSWB2, *SHSW;
+    TLabel *LBPOWER;
+    TShape *SHKNOB1, *SHKNOB;
+    TLabel *LBKHZT;
+    TJButton *BM1, *BM2, *BM3, *BM4, *BMETER, *BMENU, *BRUNH, *BLS, *BAUX, *BFSK, *BISB, *BLSB, *BUSB, *BAM,
+        *BCW, *BFM, *BSQL, *BMAN, *BAGCM, *BAGCP, *BBWM, *BBWP;
+    QPlainTextEdit *MSG;
+    TShape *SHMEMOBAK;
+    TSpinEditEx *SPRXNUM, *SPFREQ;
+    TLabel *LBRXNUM, *LBFR, *LBFR1, *LBFR2, *LBFR3;
+    TComboBoxEx *CBXMODE, *CBXBW, *CBXAGC;
+    TShape *SHRFG, *SHIFG, *SHVOL, *SHVOL1, *SHPH;
+    TLabel *LBIFGSQ, *LBIFG, *LBVOLUME, *LBPHN;
+
+    // Menu (MainMenu1).
+    QMenu *MFile, *MOTHER, *MOptions, *MChannels, *MHelp, *MRFAMP, *MSETKHZT, *MLEDC, *MFONTMAGN;
+    QAction *MLSTATE, *MSSTATE, *MSCHANN, *MSAVEAUX, *MMANST, *MMANCH, *MExit;
+    QAction *MRXINFO, *MSETALLSCF, *MRESETALLSCF, *MUPFCHANLIST, *MBITEUCONF, *MFACTBITE, *MFFBITE,
+        *MDETERRLIST, *MRXFREQSCAN, *MBSCANW, *MRSTATE;
+    QAction *MSERPARMS, *MLOCKRX, *MUSEPROGCH, *MTCP, *MRFAMPOFF, *MRFAMPON, *MRFAMPAUTO, *MSmeter, *M0P5KHZT,
+        *M1KHZT, *M10KHZT, *M100KHZT, *MTIMED, *MRESTSTATE, *MCONTBITE, *MBlack, *MBlue, *MYellow, *MMAG100,
+        *MMAG110, *MMAG125, *MMAG150, *MMAG175, *MMAG200, *MMAGALLF, *MENALL, *MSHOWC, *MSHOWHAMLIB;
+    QAction *MABOUT, *MMAN, *MGNULIC;
+    QAction *MRXADD;   // invisible entry of the receiver-address dialog
+    QAction *MRFAMPAction, *MSETKHZTAction, *MLEDCAction, *MFONTMAGNAction;   // submenu entries
+
+    // Non-visual.
+    QTimer *TSmeter, *TSMDISP, *TBITE, *TUPDDISP, *TNET;
+    QTcpServer *DE3701Server = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+
+private:
+    // Signal connections of each concern, made once by the constructor.
+    void WireKeys();      // de3701_keys.cpp
+    void WireModes();     // de3701_modes.cpp
+    void WireKnob();      // de3701_knob.cpp
+    void WireTimers();    // de3701_timers.cpp
+    void WirePower();     // de3701_power.cpp
+    void WireFiles();     // de3701_files.cpp
+    void WireNet();       // de3701_net.cpp
+    void WireDisplay();   // de3701_display.cpp
+
+    void BuildForm();       // forms/de3701_form.cpp
+    void BuildMenu();       // forms/de3701_menu_form.cpp
+    void ComputeKnobGeometry(double radiusDivisor);
+
+    void AppendMessageLine(const QString &line);
+    std::unique_ptr<ISerialPort> port;
+    int msgLineCount = 0;
+    bool createAborted = false;
+    bool shownOnce = false;
+};
+
+// The main-window instance, reached by the other windows and the rig-control parser.
+inline TDE3701 *DE3701 = nullptr;

@@ -1,0 +1,196 @@
+// Creation, first showing, proportional resizing and exit of the main window.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+#include "receiver/appexit.h"
+#include "receiver/de3701.h"
+#include "receiver/dialogs.h"
+
+namespace {
+
+int32_t ScaleBy(int32_t x, int32_t num, int32_t den)
+{
+    if (den == 0)
+        return x;
+    // 64-bit product, quotient truncated toward zero.
+    return static_cast<int32_t>(static_cast<int64_t>(x) * num / den);
+}
+
+QWidget *FontCarrier(QWidget *c)
+{
+    if (auto *key = qobject_cast<TJButton *>(c))
+        return key->LCaption();
+    return c;
+}
+
+bool HasScaledFont(QWidget *c)
+{
+    return qobject_cast<TLabel *>(c) || qobject_cast<TJButton *>(c) || qobject_cast<QPlainTextEdit *>(c) ||
+           qobject_cast<TSpinEditEx *>(c) || qobject_cast<TComboBoxEx *>(c);
+}
+
+QSize ScreenSize(const QWidget *w)
+{
+    const QScreen *s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->size() : QSize(1920, 1080);
+}
+
+} // namespace
+
+void TDE3701::ComputeKnobGeometry(double radiusDivisor)
+{
+    const double W = SHKNOB1->width(), H = SHKNOB1->height(), L = SHKNOB1->x(), T = SHKNOB1->y();
+    const double w = SHKNOB->width(), h = SHKNOB->height();
+    KnobRadius = radiusDivisor == 2.0 ? (W - w) * 0.5 : (W - w) / radiusDivisor;
+    KnobDotX0 = L + (W - w) * 0.5;
+    KnobDotY0 = T + (H - h) * 0.5;
+    KnobCX = W * 0.5;
+    KnobCY = H * 0.5;
+    KnobR = W * 0.5;
+}
+
+void TDE3701::FormCreate()
+{
+    if (!DocErrorMsg.empty()) {
+        Dialogs().Message(this, DlgType::Error, "Error", QString::fromStdString(DocErrorMsg), DlgButtons::Ok);
+        createAborted = true;
+        RequestProcessExit(0);
+        return;
+    }
+    LBDISPLINE1->setText("");
+    LBDISPLINE2->setText("");
+    setWindowTitle(QString::fromStdString("Ombrix " + VersionStr));
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const int ppiX = qRound(screen->physicalDotsPerInchX());
+        const int ppiY = qRound(screen->physicalDotsPerInchY());
+        if (ppiX != ppiY)
+            Dialogs().Message(this, DlgType::Information, "Ombrix",
+                              QString("This screen does not have square pixels:\nPPI_X=%1 PPI_Y=%2\n"
+                                      "Expect strange behaviour in scaling routines.")
+                                  .arg(ppiX)
+                                  .arg(ppiY),
+                              DlgButtons::Ok);
+    }
+
+    PutRXString("");
+    BREM->setEnabled(true);
+    MSmeter->setEnabled(false);
+    MOTHER->setEnabled(false);
+    TBITE->stop();
+    PanelState = 0;
+    LoadChannelsDir();
+    ReadConfig();
+    ComputeKnobGeometry(2.0);
+    SPFREQ->setEnabled(false);
+
+    for (int i = 0; i < Components.size() && i < DesignSlots; ++i) {
+        QWidget *c = Components[i];
+        DesignLeft[i] = c->x();
+        DesignTop[i] = c->y();
+        DesignWidth[i] = c->width();
+        DesignHeight[i] = c->height();
+        if (HasScaledFont(c))
+            DesignFontHeight[i] = FontHeight(FontCarrier(c));
+    }
+    resize(1077, 320 + menuBar()->sizeHint().height());
+    Client->resize(1077, 320);
+    DesignClientHeight = 320;
+    DesignClientWidth = 1077;
+}
+
+void TDE3701::FormShow()
+{
+    const QSize screen = ScreenSize(this);
+    int height = MainWindowHeight > 0 ? MainWindowHeight : this->height();
+    int width = MainWindowWidth > 0 ? MainWindowWidth : this->width();
+    if (height > screen.height())
+        height = screen.height();
+    if (width > screen.width())
+        width = screen.width();
+    resize(width, height);
+    int left = MainWindowLeft;
+    if (left > screen.width() - width)
+        left = screen.width() - width;
+    int top = MainWindowTop;
+    if (top > screen.height() - height)
+        top = screen.height() - height;
+    move(left, top);
+    SetMainFormCaption();
+    DisableAllControls();
+    DoMessages();
+    for (QWidget *c : Components) {
+        if (qobject_cast<TLabel *>(c))
+            c->hide();
+        else if (qobject_cast<TShape *>(c) && Tag(c) != -1)
+            c->hide();
+    }
+}
+
+void TDE3701::FormResize()
+{
+    if (DesignClientWidth == 0 || DesignClientHeight == 0)
+        return;   // before the design size is recorded there is nothing to scale from
+    const bool wasBusy = BusyFlag;
+    BusyFlag = true;
+    const int32_t CW = Client->width(), CH = Client->height();
+    const int32_t DCW = DesignClientWidth, DCH = DesignClientHeight;
+    for (int i = 0; i < Components.size() && i < DesignSlots; ++i) {
+        QWidget *c = Components[i];
+        c->setGeometry(ScaleBy(DesignLeft[i], CW, DCW), ScaleBy(DesignTop[i], CH, DCH),
+                       ScaleBy(DesignWidth[i], CW, DCW), ScaleBy(DesignHeight[i], CH, DCH));
+        if (HasScaledFont(c)) {
+            const int32_t h = Tag(c) == -2 ? ScaleBy(DesignFontHeight[i], CH, DCH)
+                                           : ScaleBy(DesignFontHeight[i], CW, DCW);
+            SetFontHeight(FontCarrier(c), h);
+        }
+    }
+    ComputeKnobGeometry(2.3);
+    const double T = SHKNOB1->y(), H = SHKNOB1->height(), L = SHKNOB1->x(), W = SHKNOB1->width();
+    const double A = std::atan2(T - H * 0.5, L + W * 0.5);
+    SHKNOB->move(static_cast<int>(KnobRadius * std::cos(A) + KnobDotX0),
+                 static_cast<int>(KnobRadius * std::sin(A) + KnobDotY0));
+    UpdateIFGainAndSquelch();
+    if (PanelState != 0)
+        SHSW->move(SHSW->x(), SHSWB2->y());
+    // A longer operation that held the flag keeps it.
+    BusyFlag = wasBusy;
+}
+
+void TDE3701::MExitClick()
+{
+    SaveConfig();
+    if (ChanFileLoaded)
+        SaveChanFile();
+    if (LastStateLoaded)
+        SaveLastState();
+    if (Dialogs().Message(this, DlgType::Confirmation, "Close program", "Really exit?", DlgButtons::YesNo) ==
+        DlgResult::Yes)
+        CloseProgram();
+}
+
+void TDE3701::CloseProgram()
+{
+    if (MSmeter->isChecked()) {
+        TSmeter->stop();
+        LevelReadEnabled = false;
+    }
+    if (SerHandle > 0) {
+        ReleaseKBLock();
+        if (port) {
+            port->FlushInput();
+            port->FlushOutput();
+            port->Close();
+        }
+        port.reset();
+        SerHandle = 0;
+    }
+    RequestProcessExit(0);
+}

@@ -1,0 +1,80 @@
+#include "receiver/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+class RealDialogs final : public IDialogs {
+public:
+    DlgResult Message(QWidget *parent, DlgType type, const QString &title, const QString &text,
+                      DlgButtons buttons) override
+    {
+        QMessageBox::Icon icon = QMessageBox::Information;
+        switch (type) {
+        case DlgType::Information: icon = QMessageBox::Information; break;
+        case DlgType::Warning: icon = QMessageBox::Warning; break;
+        case DlgType::Error: icon = QMessageBox::Critical; break;
+        case DlgType::Confirmation: icon = QMessageBox::Question; break;
+        }
+        QMessageBox box(icon, title, text,
+                        buttons == DlgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                        parent);
+        const int r = box.exec();
+        if (r == QMessageBox::Yes)
+            return DlgResult::Yes;
+        if (r == QMessageBox::No)
+            return DlgResult::No;
+        if (r == QMessageBox::Ok)
+            return DlgResult::Ok;
+        return DlgResult::Closed;
+    }
+    QString OpenFileName(QWidget *parent, const QString &title, const QString &dir, const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, title, dir, filter);
+    }
+    QString SaveFileName(QWidget *parent, const QString &title, const QString &dir, const QString &fileName,
+                         const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, title, dir + fileName, filter);
+    }
+};
+
+RealDialogs realDialogs;
+IDialogs *current = &realDialogs;
+
+} // namespace
+
+IDialogs &Dialogs() { return *current; }
+
+IDialogs *SetDialogs(IDialogs *dialogs)
+{
+    IDialogs *old = current;
+    current = dialogs ? dialogs : &realDialogs;
+    return old;
+}
+
+DlgResult TScriptedDialogs::Message(QWidget *, DlgType type, const QString &title, const QString &text,
+                                    DlgButtons buttons)
+{
+    Shown s{type, title, text};
+    shown.append(s);
+    if (onShow)
+        onShow(s);
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    return buttons == DlgButtons::YesNo ? DlgResult::Yes : DlgResult::Ok;
+}
+
+QString TScriptedDialogs::OpenFileName(QWidget *, const QString &title, const QString &, const QString &)
+{
+    fileTitles.append(title);
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}
+
+QString TScriptedDialogs::SaveFileName(QWidget *, const QString &title, const QString &, const QString &,
+                                       const QString &)
+{
+    fileTitles.append(title);
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}

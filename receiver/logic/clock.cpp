@@ -1,0 +1,34 @@
+#include "receiver/logic/clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class SteadyClock final : public IClock {
+public:
+    int64_t ElapsedMs() const override
+    {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+    void SleepMs(int ms) override
+    {
+        if (ms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+};
+
+SteadyClock realClock;
+IClock *current = &realClock;
+
+} // namespace
+
+IClock &Clock() { return *current; }
+
+IClock *SetClock(IClock *clock)
+{
+    IClock *old = current;
+    current = clock ? clock : &realClock;
+    return old;
+}

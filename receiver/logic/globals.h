@@ -1,0 +1,77 @@
+#pragma once
+// The program-wide state shared by the main window, the auxiliary windows and
+// the rig-control parser. Everything runs on the GUI thread, so plain globals.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "receiver/logic/rxstate.h"
+#include "windows/commparms.h"
+
+inline TRXState RXState;
+inline TRXState SavedRXState;
+inline TRXChannels RXChannels;
+
+inline int32_t RXAddress = 0;
+inline int32_t CurrentRXNumber = 0;
+inline int SerHandle = 0;               // > 0 while the serial port is open
+inline std::string RXReply;
+inline TLCC LCCBits;
+
+inline bool BusyFlag = false;
+inline bool LevelReadEnabled = false;
+inline int32_t PanelState = 0;
+inline bool DisplayDirty = false;
+inline bool DltaActive = false;
+inline bool InputLock = false;
+
+inline std::array<TBandwidth, 48> BWTable{};
+inline int32_t BWCount = 0;
+inline std::array<TBandwidth, 16> BWList1{}, BWList2{}, BWList3{};
+inline int32_t BWList1Count = 0, BWList2Count = 0, BWList3Count = 0;
+inline int32_t BWIndex = 0;
+
+inline int32_t CurChannel = 1;
+inline int32_t CurChanIdx = 0;
+inline bool FaultFlag = false;
+inline std::string RXModel, RXIdent, RXFirmware, RXSerial, LinkParams;
+inline bool ScanActive = false;
+inline int32_t ClientCount = 0;
+
+inline int32_t HzPerTurn = 1000;
+inline std::string LCDColor;
+inline uint32_t LCDFontColor = 0;       // 0x00BBGGRR
+inline bool SpinUpdating = false;
+inline int32_t FontMagnification = 100;
+
+inline std::string VersionStr, AboutText;
+inline std::string ConfigDir, StatesDir, ChannelsDir, BandScansDir, DocDir, LicenseDir;
+inline std::string DocErrorMsg;
+
+// Front-panel keys.
+inline int32_t ChanTarget = 0;
+inline bool RemoteActive = false;
+inline int32_t MenuPage = 0;
+inline int32_t ChanKnobPos = 0;
+
+// BITE runs.
+inline bool BiteStopFlag = false;
+inline std::string BiteLevelStr, NextTestStr;
+inline bool BiteSMeterWasOn = false, BiteTimerWasOn = false;
+inline bool TestNoEntered = false;
+inline bool FFBiteMode = false;
+
+// Window geometry from the configuration, applied once when shown.
+inline int32_t MainWindowWidth = 0, MainWindowHeight = 0, MainWindowLeft = 0, MainWindowTop = 0;
+
+// Design geometry of the main window's controls, by component index.
+inline constexpr int DesignSlots = 301;
+inline std::array<int32_t, DesignSlots> DesignLeft{}, DesignTop{}, DesignWidth{}, DesignHeight{},
+    DesignFontHeight{};
+inline int32_t DesignClientWidth = 0, DesignClientHeight = 0;
+
+// Tuning-knob geometry.
+inline double KnobRadius = 0, KnobDotX0 = 0, KnobDotY0 = 0, KnobCX = 0, KnobCY = 0, KnobR = 0;
+
+// Back to the start-up values; tests run several windows in one process.
+void ResetSharedGlobals();

@@ -1,0 +1,95 @@
+#pragma once
+// Receiver-state record and the other fixed-layout records. The byte image of
+// TRXState is the record of every ".dat" file, so it is encoded field by field
+// (little-endian, one-byte booleans) and never dumped from memory.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+struct TRXState {
+    static constexpr std::size_t ImageSize = 124;
+    using Image = std::array<uint8_t, ImageSize>;
+
+    int32_t AFLevel = 0;
+    int32_t AGCMode = 0;
+    int32_t AGCTime = 0;
+    int32_t Antenna = 0;
+    bool AudioOn = false;
+    int32_t BWHz = 0;
+    int32_t BFOHz = 0;
+    int32_t FaultCode = 0;
+    int32_t BiteLevel = 0;
+    int32_t BiteTest = 0;
+    int32_t BWNumber = 0;
+    int32_t BWType = 0;
+    bool COROn = false;
+    int32_t CORValue = 0;
+    bool CFlag1 = false;
+    int32_t CORLevel = 0;
+    bool DiversityOn = false;
+    int32_t FreqHz = 0;
+    int32_t TuneStep = 0;
+    int32_t IFGain = 0;
+    bool MeterMode = false;
+    int32_t Mode = 0;
+    bool MuteOn = false;
+    int32_t PassB1 = 0;
+    int32_t PassB2 = 0;
+    int32_t PassFHz = 0;
+    int32_t RFAmp = 0;
+    int32_t RFLevel = 0;
+    bool Reserved1 = false;
+    bool ScanFlag = false;
+    bool CFlag2 = false;
+    bool SquelchOn = false;
+    int32_t Reserved2 = 0;
+    bool TuneEnabled = false;
+
+    // Padding bytes as read from a file; zero in records the program builds.
+    Image Padding{};
+
+    Image ToImage() const;
+    static TRXState FromImage(std::span<const uint8_t, ImageSize> image);
+
+    bool operator==(const TRXState &) const = default;
+};
+
+struct TRXChannels {
+    static constexpr int Count = 100;
+    static constexpr std::size_t ImageSize = TRXState::ImageSize * Count;   // 12,400
+
+    std::array<TRXState, Count> Entry{};
+
+    TRXState &operator[](int i) { return Entry[static_cast<std::size_t>(i)]; }
+    const TRXState &operator[](int i) const { return Entry[static_cast<std::size_t>(i)]; }
+
+    std::array<uint8_t, ImageSize> ToImage() const;
+    static TRXChannels FromImage(std::span<const uint8_t, ImageSize> image);
+
+    bool operator==(const TRXChannels &) const = default;
+};
+
+struct TBandwidth {
+    int32_t BWType = 0;
+    int32_t BWNumber = 0;
+    int32_t Position = 0;
+    int32_t FLow = 0;
+    int32_t FHigh = 0;
+    int32_t BWHz = 0;
+    int32_t FOffset = 0;
+
+    bool operator==(const TBandwidth &) const = default;
+};
+
+struct TLCC {
+    bool LCCBit0 = false;
+    bool LCCBit1 = false;
+    bool LCCBit2 = false;
+    bool LCCBit3 = false;
+    bool LCCBit4 = false;
+    bool LCCBit7 = false;
+
+    static TLCC FromChar(uint8_t c);
+    bool operator==(const TLCC &) const = default;
+};

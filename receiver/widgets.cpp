@@ -1,0 +1,258 @@
+#include "receiver/widgets.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+int Tag(const QObject *o)
+{
+    return o ? o->property("Tag").toInt() : 0;
+}
+
+void SetTag(QObject *o, int tag)
+{
+    o->setProperty("Tag", tag);
+}
+
+int FontHeight(const QWidget *w)
+{
+    const QVariant v = w->property("FontHeight");
+    if (v.isValid())
+        return v.toInt();
+    return w->font().pixelSize();
+}
+
+void SetFontHeight(QWidget *w, int height)
+{
+    w->setProperty("FontHeight", height);
+    QFont f = w->font();
+    f.setPixelSize(std::max(1, std::abs(height)));
+    w->setFont(f);
+}
+
+namespace {
+int WheelDelta(const QWheelEvent *e)
+{
+    return e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
+}
+} // namespace
+
+// ---- TLabel
+
+TLabel::TLabel(QWidget *parent) : QLabel(parent)
+{
+    setMouseTracking(true);
+}
+
+void TLabel::mouseMoveEvent(QMouseEvent *e)
+{
+    emit events.MouseMove(this, e->position().toPoint(), e->buttons());
+}
+
+void TLabel::mousePressEvent(QMouseEvent *e)
+{
+    emit events.MouseDown(this, e->button(), e->position().toPoint());
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent *e)
+{
+    emit events.MouseUp(this, e->button(), e->position().toPoint());
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        emit Clicked();
+}
+
+void TLabel::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QLabel::mouseDoubleClickEvent(e);
+}
+
+void TLabel::enterEvent(QEnterEvent *)
+{
+    emit events.MouseEnter(this);
+}
+
+void TLabel::wheelEvent(QWheelEvent *e)
+{
+    bool handled = false;
+    emit events.MouseWheel(this, WheelDelta(e), handled);
+    if (handled)
+        e->accept();
+    else
+        QLabel::wheelEvent(e);
+}
+
+// ---- TShape
+
+TShape::TShape(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+}
+
+void TShape::SetShape(TShapeType s)
+{
+    shape = s;
+    update();
+}
+
+void TShape::SetBrushColor(const QColor &c)
+{
+    brush = c;
+    update();
+}
+
+void TShape::SetPenColor(const QColor &c)
+{
+    pen = c;
+    update();
+}
+
+void TShape::SetPenWidth(int w)
+{
+    penWidth = w;
+    update();
+}
+
+void TShape::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, shape != TShapeType::Rectangle);
+    p.setBrush(brush);
+    if (penWidth > 0)
+        p.setPen(QPen(pen, penWidth));
+    else
+        p.setPen(Qt::NoPen);
+    const qreal half = penWidth / 2.0;
+    QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
+    switch (shape) {
+    case TShapeType::Rectangle: p.drawRect(r); break;
+    case TShapeType::RoundRect: p.drawRoundedRect(r, std::min(r.width(), r.height()) / 4, std::min(r.width(), r.height()) / 4); break;
+    case TShapeType::Ellipse: p.drawEllipse(r); break;
+    case TShapeType::Circle: {
+        const qreal d = std::min(r.width(), r.height());
+        p.drawEllipse(QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d));
+        break;
+    }
+    }
+}
+
+void TShape::mouseMoveEvent(QMouseEvent *e)
+{
+    emit events.MouseMove(this, e->position().toPoint(), e->buttons());
+}
+
+void TShape::mousePressEvent(QMouseEvent *e)
+{
+    emit events.MouseDown(this, e->button(), e->position().toPoint());
+}
+
+void TShape::mouseReleaseEvent(QMouseEvent *e)
+{
+    emit events.MouseUp(this, e->button(), e->position().toPoint());
+}
+
+void TShape::enterEvent(QEnterEvent *)
+{
+    emit events.MouseEnter(this);
+}
+
+void TShape::wheelEvent(QWheelEvent *e)
+{
+    bool handled = false;
+    emit events.MouseWheel(this, WheelDelta(e), handled);
+    if (handled)
+        e->accept();
+    else
+        QWidget::wheelEvent(e);
+}
+
+// ---- TJButton
+
+TJButton::TJButton(const QString &text, QWidget *parent)
+    : QFrame(parent), image(new QLabel(this)), caption(new QLabel(text, this))
+{
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setLineWidth(2);
+    setAutoFillBackground(true);
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    image->setAlignment(Qt::AlignCenter);
+    image->hide();
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setWordWrap(false);
+    UpdateLook();
+}
+
+QString TJButton::Caption() const
+{
+    return caption->text();
+}
+
+void TJButton::SetCaption(const QString &text)
+{
+    caption->setText(text);
+}
+
+void TJButton::SetImage(const QPixmap &pixmap)
+{
+    image->setPixmap(pixmap);
+    image->setVisible(!pixmap.isNull());
+}
+
+void TJButton::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton) {
+        pressed = true;
+        setFrameShadow(QFrame::Sunken);
+    }
+}
+
+void TJButton::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton || !pressed)
+        return;
+    pressed = false;
+    setFrameShadow(QFrame::Raised);
+    if (rect().contains(e->position().toPoint()) && isEnabled())
+        emit clicked();
+}
+
+void TJButton::resizeEvent(QResizeEvent *e)
+{
+    QFrame::resizeEvent(e);
+    image->setGeometry(contentsRect());
+    caption->setGeometry(contentsRect());
+}
+
+void TJButton::changeEvent(QEvent *e)
+{
+    QFrame::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange)
+        UpdateLook();
+}
+
+void TJButton::UpdateLook()
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x50, 0x50, 0x58));
+    setPalette(pal);
+    QPalette cp = caption->palette();
+    cp.setColor(QPalette::WindowText, isEnabled() ? Qt::white : QColor(0x90, 0x90, 0x90));
+    caption->setPalette(cp);
+}
+
+// ---- TSpinEditEx
+
+TSpinEditEx::TSpinEditEx(QWidget *parent) : QSpinBox(parent) {}
+
+void TSpinEditEx::wheelEvent(QWheelEvent *e)
+{
+    bool handled = false;
+    emit events.MouseWheel(this, WheelDelta(e), handled);
+    if (handled)
+        e->accept();
+    else
+        QSpinBox::wheelEvent(e);
+}

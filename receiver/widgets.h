@@ -1,0 +1,131 @@
+#pragma once
+// Small stand-ins for the panel controls of the original widget set: a key with
+// a caption label, a shape, a label and a spin edit that report mouse events.
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QSpinBox>
+#include <QWidget>
+
+class QPainter;
+
+// `Tag` of a control or menu entry; kept as a dynamic property.
+int Tag(const QObject *o);
+void SetTag(QObject *o, int tag);
+
+// Font height in the panel's units: the pixel height of the font (sign kept as given).
+int FontHeight(const QWidget *w);
+void SetFontHeight(QWidget *w, int height);
+
+// Mouse-event forwarding shared by the panel controls.
+class TMouseSignals : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void MouseMove(QWidget *sender, QPoint pos, Qt::MouseButtons buttons);
+    void MouseDown(QWidget *sender, Qt::MouseButton button, QPoint pos);
+    void MouseUp(QWidget *sender, Qt::MouseButton button, QPoint pos);
+    void MouseEnter(QWidget *sender);
+    void MouseWheel(QWidget *sender, int delta, bool &handled);
+};
+
+class TLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TLabel(QWidget *parent = nullptr);
+    TMouseSignals *Events() { return &events; }
+
+signals:
+    void Clicked();
+
+protected:
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+
+private:
+    TMouseSignals events;
+};
+
+enum class TShapeType { Rectangle, Circle, RoundRect, Ellipse };
+
+class TShape : public QWidget {
+    Q_OBJECT
+public:
+    explicit TShape(QWidget *parent = nullptr);
+
+    TShapeType Shape() const { return shape; }
+    void SetShape(TShapeType s);
+    QColor BrushColor() const { return brush; }
+    void SetBrushColor(const QColor &c);
+    QColor PenColor() const { return pen; }
+    void SetPenColor(const QColor &c);
+    void SetPenWidth(int w);
+    TMouseSignals *Events() { return &events; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+
+private:
+    TShapeType shape = TShapeType::Rectangle;
+    QColor brush = Qt::white;
+    QColor pen = Qt::black;
+    int penWidth = 1;
+    TMouseSignals events;
+};
+
+// A front-panel key: a raised panel with an optional image and a caption label.
+class TJButton : public QFrame {
+    Q_OBJECT
+public:
+    explicit TJButton(const QString &caption, QWidget *parent = nullptr);
+
+    QLabel *LCaption() const { return caption; }
+    QString Caption() const;
+    void SetCaption(const QString &text);
+    void SetImage(const QPixmap &pixmap);
+    void Click() { emit clicked(); }
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    void UpdateLook();
+    QLabel *image;
+    QLabel *caption;
+    bool pressed = false;
+};
+
+class TSpinEditEx : public QSpinBox {
+    Q_OBJECT
+public:
+    explicit TSpinEditEx(QWidget *parent = nullptr);
+    TMouseSignals *Events() { return &events; }
+
+protected:
+    void wheelEvent(QWheelEvent *e) override;
+
+private:
+    TMouseSignals events;
+};
+
+class TComboBoxEx : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+};

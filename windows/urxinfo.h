@@ -1,0 +1,10 @@
+#pragma once
+#include <QWidget>
+
+class TFRXINFO : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFRXINFO(QWidget *parent = nullptr);
+};
+
+inline TFRXINFO *FRXINFO = nullptr;
