@@ -67,12 +67,25 @@ public:
     void ReleaseKBLock();
     bool SetRXFreq();
 
+private:
+    bool WaitForCTS(int limitMs);
+    bool WriteFrame(const std::string &frame);
+    void NoteLineRefused(bool setup);
+    void DiscardPendingReply();
+    bool modemLinesUsable = true;     // false once the device refused DTR/RTS: CTS is not waited for
+    bool setupRefusalLogged = false;
+    bool lineRefusalLogged = false;
+    bool replyPending = false;        // the receiver still owes the reply to a poll
+    bool lastReadComplete = false;    // the last GetReply got a whole message, good or bad
+
+public:
     // ---- Status parsing and level reading (de3701_status.cpp)
     bool ParseStatus();
     void GetStatus();
     void GetLevel();
     static std::string AdjustDecimalSeparator(const std::string &s);
     static double InterpolateRFLevel(int32_t code);
+    std::string LevelStr;    // digits of the last level reply
 
     // ---- Level meter and timers (de3701_timers.cpp)
     void TSmeterTimer();
@@ -85,6 +98,10 @@ public:
     void PowerOn();
     void PowerOff();
     void SPRXNUMChange();
+    // The address entry's switch: power-off, `address` for the current receiver, SaveConfig, power-on.
+    void SwitchReceiverAddress(int32_t address);
+    bool PowerSequenceActive = false;   // power-on or power-off running: switch clicks and selector changes wait
+    bool SelectorUserInput = false;     // user input is being delivered to SPRXNUM
 
     // ---- Panel enabling and keypad entry (de3701_enable.cpp)
     void DisableAllControls();
@@ -154,6 +171,10 @@ public:
     void BLSClick();
     void FormKeyPress(QChar &Key);
     void ShowMenuNotImplemented(int page);
+    // One setting or query and the reply after it; logs "Command failed." or
+    // "Reply not received." and returns false on the first failure.
+    bool SendAndReply(const std::string &Cmd, const std::string &Param);
+    bool KeyForwarding = false;     // a previewed key is being handed to its control
 
     // ---- Mode, squelch, AGC and bandwidth (de3701_modes.cpp)
     void BUSBClick();
@@ -192,6 +213,7 @@ public:
     void SHVOLMouseEnter();
     void SHVOLMouseWheel(int delta, bool &handled);
     void SHPHMouseEnter();
+    bool ChannelChain(int32_t channel);   // "CHAN" with the channel, "QALL", ParseStatus
 
     // ---- Configuration (de3701_config.cpp)
     void ReadConfig();
@@ -222,6 +244,11 @@ public:
     void StartServer();
     void StopServer();
     void MTCPClick();
+    void DE3701ServerAccept(QTcpSocket *client);
+    void DE3701ServerDisconnect(QTcpSocket *client);
+    void DE3701ServerError(const QString &msg, QTcpSocket *client);
+    void DE3701ServerReceive(QTcpSocket *client);
+    std::string NetRxBuf;   // text pending on the client being served
 
     // ---- Controls (created by BuildForm, forms/de3701_form.cpp). Owned by the window.
     QWidget *Client = nullptr;                 // the client area the panel is laid out in

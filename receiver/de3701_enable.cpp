@@ -218,8 +218,6 @@ void TDE3701::KeyboardHandler(const QString &key)
             ChanEntry[0] = ChanEntry[1];
             if (k.isDigit() && k.unicode() < 128)
                 ChanEntry[1] = k;
-        } else {
-            break;
         }
         PutAddrString(ChanEntry);
         break;

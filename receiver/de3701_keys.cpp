@@ -1,24 +1,588 @@
-// Front-panel keys and panel states. (placeholder until built)
-#include "receiver/de3701.h"
+// Front-panel keys, the panel modes they switch between and the keyboard shortcuts.
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QSpinBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QTimer>
+#include <memory>
 
-void TDE3701::BREMClick() {}
-void TDE3701::BADDRClick() {}
-void TDE3701::BFREQClick() {}
-void TDE3701::BCHANClick() {}
-void TDE3701::BSCANClick() {}
-void TDE3701::BSTOREClick() {}
-void TDE3701::BRCLClick() {}
-void TDE3701::BBFOClick() {}
-void TDE3701::BENTERClick() {}
+#include "receiver/de3701.h"
+#include "receiver/logic/commands.h"
+#include "receiver/logic/paramformat.h"
+#include "receiver/logic/knobmath.h"
+#include "receiver/logic/textconv.h"
+#include "windows/uchscan.h"
+
+namespace {
+
+bool IsChannel(int32_t n) { return n >= 0 && n <= 99; }
+
+QString ChanDigits(int32_t n) { return QString::fromStdString(ChanParamZero(n)); }
+
+// The n characters from 1-based position p of a reply, as an integer.
+bool IntAt(const std::string &s, std::size_t p, std::size_t n, int32_t &value)
+{
+    if (p < 1 || p - 1 >= s.size())
+        return false;
+    return TextToInt(s.substr(p - 1, n), value);
+}
+
+// The window sees every typed key before the focused control does, as the
+// receiver panel's keyboard shortcuts must work whatever control has the focus.
+class TKeyPreview : public QObject {
+public:
+    explicit TKeyPreview(TDE3701 *window) : QObject(window), w(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || w->KeyForwarding)
+            return false;
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->text().isEmpty())
+            return false;
+        QChar key = ke->text().at(0);
+        w->FormKeyPress(key);
+        if (key.isNull()) {
+            ke->accept();
+            return true;
+        }
+        // Not consumed: the control alone gets it; the window has already seen it.
+        std::unique_ptr<QKeyEvent> copy(ke->clone());
+        w->KeyForwarding = true;
+        QCoreApplication::sendEvent(watched, copy.get());
+        w->KeyForwarding = false;
+        ke->accept();
+        return true;
+    }
+
+private:
+    TDE3701 *w;
+};
+
+} // namespace
+
+bool TDE3701::SendAndReply(const std::string &Cmd, const std::string &Param)
+{
+    if (!SendCommand(Cmd, Param)) {
+        LogMessage("Command failed.");
+        return false;
+    }
+    if (!GetReply()) {
+        LogMessage("Reply not received.");
+        return false;
+    }
+    return true;
+}
+
+void TDE3701::BFREQClick()
+{
+    PanelState = 2;
+    LBWARN->show();
+    RXState.TuneEnabled = false;
+    LBFAULT->hide();
+    SetActiveButtons();
+    PutRXString("-0000.000");
+    LogMessage("Enter frequency in kHz.");
+}
+
+namespace {
+enum class ChanOp { Recall, Store };
+}
+
+static void ChannelKey(TDE3701 &w, ChanOp op)
+{
+    w.LogMessage("Enter channel# (0..99) or use tuning knob or mouse wheel to select.");
+    PanelState = op == ChanOp::Recall ? 4 : 5;
+    SavedRXState = RXState;
+    if (w.MUSEPROGCH->isChecked()) {
+        ChanTarget = IsChannel(CurChannel) ? CurChannel : 0;
+        w.PutChanString(ChanDigits(ChanTarget));
+        RXState = RXChannels[ChanTarget];
+        w.UpdateLeftPanel();
+        w.DoMessages();
+        BusyFlag = false;
+        return;
+    }
+    if (BusyFlag)
+        return;
+    BusyFlag = true;
+    if (w.SendAndReply(CMD_QCHAN, "")) {
+        int32_t ch = 0;
+        if (IntAt(RXReply, 5, 2, ch) && IsChannel(ch)) {
+            ChanTarget = ch;
+            CurChannel = CurChanIdx = ch;
+            ChanKnobPos = ch;
+            w.PutChanString(ChanDigits(ChanTarget));
+            w.UpdateLeftPanel();
+            w.DoMessages();
+        } else {
+            w.LogMessage("ParseStatus failed.");
+        }
+    }
+    if (w.SendCommand(CMD_DLTA, "")) {
+        DltaActive = true;
+        if (!w.GetReply())
+            w.LogMessage("Reply not received.");
+        else if (w.SendAndReply(CMD_CHAN, ChanParamBlank(ChanTarget))) {
+            w.GetStatus();
+            if (!w.ParseStatus())
+                w.LogMessage("ParseStatus failed.");
+        }
+    } else {
+        w.LogMessage("Command failed.");
+    }
+    BusyFlag = false;
+}
+
+void TDE3701::BCHANClick() { ChannelKey(*this, ChanOp::Recall); }
+void TDE3701::BSTOREClick() { ChannelKey(*this, ChanOp::Store); }
+
+// The channel a recall or store acts on: the one the display shows, typed on the
+// keypad or turned in with the knob or wheel; the last selected one otherwise.
+static int32_t ShownChannel(const TDE3701 &w)
+{
+    int32_t n = 0;
+    if (TextToInt(w.GetChanString().toStdString(), n) && IsChannel(n))
+        return n;
+    return IsChannel(CurChannel) ? CurChannel : 0;
+}
+
+void TDE3701::BSCANClick()
+{
+    if (MUSEPROGCH->isChecked()) {
+        if (PanelState == 1) {
+            PanelState = 6;
+            if (FCHSCAN) {
+                FCHSCAN->show();
+                FCHSCAN->SPCHSTART->setFocus();
+            }
+        } else if (PanelState == 4 || PanelState == 5) {
+            ChanTarget = ShownChannel(*this);
+            TRXState &ch = RXChannels[ChanTarget];
+            ch.ScanFlag = !ch.ScanFlag;
+            LBSCAN->setVisible(ch.ScanFlag);
+        }
+        return;
+    }
+    if (PanelState == 1) {
+        SetActiveButtons();
+        SavedRXState = RXState;
+        if (BusyFlag)
+            return;
+        BusyFlag = true;
+        // Fields that do not hold a number keep the window's previous values.
+        if (SendAndReply(CMD_QSCCH, "")) {
+            const std::size_t at = RXReply.find("SCCH");
+            if (at != std::string::npos && FCHSCAN) {
+                const std::size_t p = at + 1;
+                int32_t v = 0;
+                if (IntAt(RXReply, p + 4, 2, v) && IsChannel(v))
+                    FCHSCAN->SPCHSTART->setValue(v);
+                if (IntAt(RXReply, p + 7, 2, v) && IsChannel(v))
+                    FCHSCAN->SPCHEND->setValue(v);
+                double dwell = 0;
+                if (p + 9 < RXReply.size() &&
+                    TextToDouble(AdjustDecimalSeparator(RXReply.substr(p + 9, 5)), dwell))
+                    FCHSCAN->FSPDWELL->setValue(dwell);
+                if (IntAt(RXReply, p + 16, 1, v) && v >= 0 && v < FCHSCAN->CBCOR->count())
+                    FCHSCAN->CBCOR->setCurrentIndex(v);
+            }
+        }
+        if (SendAndReply(CMD_QSCAN, "")) {
+            const std::size_t at = RXReply.find("SCAN");
+            int32_t v = 0;
+            if (at != std::string::npos && FCHSCAN && IntAt(RXReply, at + 1 + 6, 1, v) && v >= 0 &&
+                v < FCHSCAN->CBDIR->count())
+                FCHSCAN->CBDIR->setCurrentIndex(v);
+        }
+        if (SendAndReply(CMD_QCORL, "")) {
+            const std::size_t at = RXReply.find("CORL");
+            int32_t v = 0;
+            if (at != std::string::npos && FCHSCAN && IntAt(RXReply, at + 1 + 4, 3, v) && v >= 0 && v <= 255)
+                FCHSCAN->SPCORLEVEL->setValue(v);
+        }
+        BusyFlag = false;
+        if (FCHSCAN) {
+            FCHSCAN->show();
+            FCHSCAN->SPCHSTART->setFocus();
+        }
+        PanelState = 6;
+    } else if (PanelState == 4) {
+        LBSCAN->setVisible(LBSCAN->isHidden());
+        if (!SendCommand(CMD_FLG, FlagParam(!LBSCAN->isHidden())))
+            LogMessage("Command failed.");
+    }
+}
+
+void TDE3701::BDigitClick(int digit)
+{
+    if (BusyFlag)
+        return;
+    KeyboardHandler(QString(QChar('0' + digit)));
+}
+
+void TDE3701::BBFOClick()
+{
+    if (PanelState != 1)
+        return;
+    PanelState = 3;
+    RXState.TuneEnabled = false;
+    LBBFO->show();
+    LBLOCK->hide();
+    LogMessage("Set BFO frequency.");
+    SetActiveButtons();
+}
+
+// Ends a BITE run from the panel: the receiver leaves its test, state and timers come back.
+static void EndBite(TDE3701 &w)
+{
+    BusyFlag = true;
+    w.SendAndReply(CMD_RCL, "");
+    RXState = SavedRXState;
+    if (BiteSMeterWasOn)
+        w.TSmeter->start();
+    else
+        w.TSmeter->stop();
+    if (BiteTimerWasOn)
+        w.TBITE->start();
+    else
+        w.TBITE->stop();
+    PanelState = 1;
+    w.SetActiveButtons();
+    w.LBBITE->setText("");
+    BiteStopFlag = true;
+    BusyFlag = false;
+}
+
+void TDE3701::BENTERClick()
+{
+    if (PanelState == 0)
+        return;   // nothing to complete while the receiver is off
+    BusyFlag = true;
+    switch (PanelState) {
+    case 2: {
+        QString s = GetRxstring();
+        const qsizetype p = s.indexOf(QChar('-'));
+        if (p >= 0)
+            s[p] = QChar('0');
+        int32_t hz = 0;
+        // Nearest Hz of a three-decimal kHz text is its exact value.
+        if (KHzTextToHz(s.toStdString(), hz) && hz >= 0 && hz <= knob::MaxFreqHz) {
+            RXState.FreqHz = hz;
+            SetRXFreq();
+        } else {
+            LogMessage("RX can't tune to that frequency.");
+        }
+        PanelState = 1;
+        break;
+    }
+    case 3:
+        PanelState = 1;
+        break;
+    case 4:
+    case 5: {
+        const bool recall = PanelState == 4;
+        ChanTarget = ShownChannel(*this);
+        if (MUSEPROGCH->isChecked()) {
+            if (recall) {
+                RXState = RXChannels[ChanTarget];
+                RXState.TuneEnabled = false;
+                UpdateDisplay();
+                RestoreState();
+            } else {
+                RXChannels[ChanTarget] = SavedRXState;
+                RXChannels[ChanTarget].ScanFlag = !LBSCAN->isHidden();
+                RXState = SavedRXState;
+                RXState.TuneEnabled = false;
+                UpdateDisplay();
+            }
+            CurChannel = CurChanIdx = ChanTarget;
+            PanelState = 1;
+        } else {
+            CurChannel = CurChanIdx = ChanTarget;
+            SendAndReply(CMD_RCL, "");
+            if (SendAndReply(recall ? CMD_CHAN : CMD_STRE, ChanParamZero(ChanTarget))) {
+                GetStatus();
+                if (!ParseStatus())
+                    LogMessage("ParseStatus failed.");
+                UpdateDisplay();
+                PanelState = 1;
+            }
+        }
+        break;
+    }
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+        // A run waiting for the operator must not be left waiting once the panel is back in normal mode.
+        EndBite(*this);
+        break;
+    case 13: {
+        int32_t n = 0;
+        if (!TextToInt(GetAddrString().toStdString(), n) || n < 0 || n > 99) {
+            BusyFlag = false;
+            return;   // the entry stays on the display for another try
+        }
+        {
+            PanelState = 1;
+            BusyFlag = false;
+            SHSWMouseUp();
+            if (CurrentRXNumber >= 0 && CurrentRXNumber < int32_t(CommParms.RXAddr.size()))
+                CommParms.RXAddr[static_cast<std::size_t>(CurrentRXNumber)] = n;
+            RXAddress = n;
+            SaveConfig();
+            SHSWMouseUp();
+        }
+        break;
+    }
+    default:
+        PanelState = 1;
+        UpdateRightPanel();
+        break;
+    }
+    UpdateDisplay();
+    SetActiveButtons();
+    BusyFlag = false;
+}
+
+void TDE3701::BRCLClick()
+{
+    switch (PanelState) {
+    case 4:
+    case 5:
+        SendAndReply(CMD_RCL, "");
+        PanelState = 1;
+        DltaActive = false;
+        RXState = SavedRXState;
+        UpdateDisplay();
+        BusyFlag = false;
+        break;
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+        EndBite(*this);
+        break;
+    case 10:
+        if (BusyFlag)
+            return;
+        BusyFlag = true;
+        SendAndReply(CMD_BITE, BiteLevelStr + "," + NextTestStr);
+        BiteStopFlag = true;
+        BusyFlag = false;
+        break;
+    case 13:
+        UpdateDisplay();
+        PanelState = 1;
+        BusyFlag = false;
+        break;
+    case 90:
+    case 91:
+    case 92:
+    case 93:
+    case 94:
+        PanelState = 1;
+        MenuPage = 1;
+        UpdateDisplay();
+        break;
+    default:
+        BusyFlag = false;
+        break;
+    }
+}
+
+void TDE3701::BADDRClick()
+{
+    switch (PanelState) {
+    case 1:
+        PanelState = 12;
+        UpdateLeftPanel();
+        break;
+    case 12:
+        PanelState = 13;
+        LBWARN->show();
+        PutAddrString(" _");
+        LogMessage("Enter RX address, ENTER when done, RCL to exit");
+        break;
+    case 13:
+        LBWARN->hide();
+        PanelState = 12;
+        UpdateLeftPanel();
+        break;
+    default:
+        break;
+    }
+}
+
+void TDE3701::BREMClick()
+{
+    BusyFlag = true;
+    if (PanelState == 1) {
+        if (RemoteActive) {
+            if (!SendCommand(CMD_REM, DecimalParam(0)))
+                LogMessage("Command failed.");
+            else if (!GetReply())
+                LogMessage("Command not acknowledged, reason:");
+            else {
+                RemoteActive = false;
+                LBREMOTE->hide();
+            }
+        } else {
+            if (!SendCommand(CMD_REM, DecimalParam(MLOCKRX->isChecked() ? 2 : 1)))
+                LogMessage("Command failed.");
+            else if (!GetReply())
+                LogMessage("Command not acknowledged, reason:");
+            else {
+                RemoteActive = true;
+                LBREMOTE->show();
+            }
+        }
+    }
+    if (PanelState != 0 && RemoteActive) {
+        GetStatus();
+        if (!ParseStatus())
+            LogMessage("ParseStatus failed.");
+        UpdateDisplay();
+    }
+    BusyFlag = false;
+}
+
+void TDE3701::BMETERClick()
+{
+    RXState.MeterMode = !RXState.MeterMode;
+    UpdateCenterPanel();
+}
+
+void TDE3701::ShowMenuNotImplemented(int)
+{
+    LBDISPLINE1->setText("    Menu system     ");
+    LBDISPLINE2->setText("not yet implemented ");
+    LogMessage("Press RCL to continue.");
+}
+
+void TDE3701::BMENUClick()
+{
+    if (PanelState >= 90) {
+        MenuPage = MenuPage >= 6 ? 1 : MenuPage + 1;
+    } else {
+        MenuPage = 1;
+        PanelState = 90;
+        UpdateRightPanel();
+    }
+    ShowMenuNotImplemented(MenuPage);
+}
+
+void TDE3701::BRUNHClick()
+{
+    LogMessage("No remote command for RUN/HOLD key.");
+}
+
+// The receiver has no remote equivalent of the M keys.
 void TDE3701::BM1Click() {}
 void TDE3701::BM2Click() {}
 void TDE3701::BM3Click() {}
 void TDE3701::BM4Click() {}
-void TDE3701::BMETERClick() {}
-void TDE3701::BMENUClick() {}
-void TDE3701::BRUNHClick() {}
-void TDE3701::BLSClick() {}
-void TDE3701::BDigitClick(int) {}
-void TDE3701::FormKeyPress(QChar &) {}
-void TDE3701::ShowMenuNotImplemented(int) {}
-void TDE3701::WireKeys() {}
+
+void TDE3701::BLSClick()
+{
+    if (BusyFlag)
+        return;
+    BusyFlag = true;
+    const bool mute = !RXState.MuteOn;
+    if (SendCommand(CMD_MUTE, FlagParam(mute))) {
+        RXState.MuteOn = mute;
+        if (mute)
+            LogMessage("WARNING: audio muted!");
+    } else {
+        LogMessage("Command failed.");
+    }
+    BusyFlag = false;
+    UpdateCenterPanel();
+}
+
+void TDE3701::FormKeyPress(QChar &Key)
+{
+    if (KeyForwarding || PanelState == 0 || SPFREQ->hasFocus() || InputLock)
+        return;
+    if (PanelState == 13) {
+        KeyboardHandler(QString(Key));
+        return;   // left to the focused control as well
+    }
+    const QChar c = Key.toLower();
+    Key = QChar();
+    switch (c.unicode()) {
+    case 13: BENTERClick(); break;
+    case '*':
+        if (RXState.TuneEnabled)
+            BFREQClick();
+        else
+            LogMessage("Tuning disabled.");
+        break;
+    case '+':
+        if (RXState.TuneEnabled && int64_t(RXState.FreqHz) + RXState.TuneStep <= knob::MaxFreqHz) {
+            RXState.FreqHz += RXState.TuneStep;
+            SetRXFreq();
+            UpdateDisplay();
+        }
+        break;
+    case '-':
+        if (RXState.TuneEnabled && int64_t(RXState.FreqHz) - RXState.TuneStep >= 0) {
+            RXState.FreqHz -= RXState.TuneStep;
+            SetRXFreq();
+            UpdateDisplay();
+        }
+        break;
+    case '.': BSQLClick(); break;
+    case '/':
+        RXState.TuneStep = knob::NextKeyboardStep(RXState.TuneStep);
+        RXState.TuneEnabled = RXState.TuneStep != -1;
+        UpdateDisplay();
+        break;
+    case 'a': BAMClick(); break;
+    case 'b':
+        RestoreState();
+        UpdateDisplay();
+        break;
+    case 'c': BCWClick(); break;
+    case 'f':
+        if (RXState.Mode == 4)
+            BFSKClick();
+        else
+            BFMClick();
+        break;
+    case 'i': BISBClick(); break;
+    case 'l': BLSBClick(); break;
+    case 'r': BRCLClick(); break;
+    case 'u': BUSBClick(); break;
+    default:
+        if (c >= QChar('0') && c <= QChar('9'))
+            BDigitClick(c.unicode() - '0');
+        break;
+    }
+}
+
+void TDE3701::WireKeys()
+{
+    const std::pair<TJButton *, void (TDE3701::*)()> keys[] = {
+        {BREM, &TDE3701::BREMClick},     {BADDR, &TDE3701::BADDRClick},   {BFREQ, &TDE3701::BFREQClick},
+        {BCHAN, &TDE3701::BCHANClick},   {BSCAN, &TDE3701::BSCANClick},   {BSTORE, &TDE3701::BSTOREClick},
+        {BPLMI, &TDE3701::B0Click},      {BRCL, &TDE3701::BRCLClick},     {BBFO, &TDE3701::BBFOClick},
+        {BENTER, &TDE3701::BENTERClick}, {BM1, &TDE3701::BM1Click},       {BM2, &TDE3701::BM2Click},
+        {BM3, &TDE3701::BM3Click},       {BM4, &TDE3701::BM4Click},       {BMETER, &TDE3701::BMETERClick},
+        {BMENU, &TDE3701::BMENUClick},   {BRUNH, &TDE3701::BRUNHClick},   {BLS, &TDE3701::BLSClick},
+    };
+    for (const auto &[key, handler] : keys)
+        connect(key, &TJButton::clicked, this, handler);
+    for (int d = 0; d <= 9; ++d)
+        connect(BDigits[static_cast<std::size_t>(d)], &TJButton::clicked, this, [this, d] { BDigitClick(d); });
+
+    auto *preview = new TKeyPreview(this);
+    for (QWidget *c : Client->findChildren<QWidget *>())
+        if (c->focusPolicy() != Qt::NoFocus)
+            c->installEventFilter(preview);
+}

@@ -1,21 +1,397 @@
-// Tuning knob and wheels. (placeholder until built)
-#include "receiver/de3701.h"
+// Tuning knob, TUNE keys, mouse wheels and digit clicks, the IF-gain/squelch knob.
+#include <QAction>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
-void TDE3701::SHKNOB1MouseMove(QPoint, Qt::MouseButtons) {}
-void TDE3701::SHKNOBMouseUp(Qt::MouseButton) {}
-void TDE3701::BTUNEPClick() {}
-void TDE3701::BTUNEMClick() {}
-void TDE3701::MKHZTClick(QAction *) {}
-void TDE3701::SPFREQChange() {}
-void TDE3701::SPFREQMouseWheel(QWidget *, int, bool &) {}
-void TDE3701::RXfreqMouseUp(QWidget *, Qt::MouseButton) {}
-void TDE3701::RXFreqMouseWheel(QWidget *, int, bool &) {}
-void TDE3701::CHANMouseUp(QWidget *, Qt::MouseButton) {}
-void TDE3701::CHANMouseWheel(QWidget *, int, bool &) {}
-void TDE3701::FormMouseWheel(int, bool &) {}
-void TDE3701::SHRFGMouseEnter() {}
-void TDE3701::SHRFGMouseWheel(int, bool &) {}
-void TDE3701::SHVOLMouseEnter() {}
-void TDE3701::SHVOLMouseWheel(int, bool &) {}
-void TDE3701::SHPHMouseEnter() {}
-void TDE3701::WireKnob() {}
+#include "receiver/de3701.h"
+#include "receiver/logic/commands.h"
+#include "receiver/logic/paramformat.h"
+#include "receiver/logic/clock.h"
+#include "receiver/logic/displayformat.h"
+#include "receiver/logic/knobmath.h"
+
+namespace {
+
+constexpr int32_t FreqLimit = 30000000;   // first frequency the receiver cannot tune
+
+QString ChanDigits(int32_t n) { return QString::fromStdString(ChanParamZero(n)); }
+
+// A digit label's weight; the decimal point has none.
+int32_t Weight(const QWidget *w) { return std::max(Tag(w), 0); }
+
+int Direction(int delta) { return delta > 0 ? 1 : delta < 0 ? -1 : 0; }
+
+} // namespace
+
+bool TDE3701::ChannelChain(int32_t channel)
+{
+    if (!SendAndReply(CMD_CHAN, ChanParamZero(channel)) || !SendAndReply(CMD_QALL, ""))
+        return false;
+    if (!ParseStatus()) {
+        LogMessage("ParseStatus failed.");
+        return false;
+    }
+    return true;
+}
+
+void TDE3701::SHKNOB1MouseMove(QPoint pos, Qt::MouseButtons)
+{
+    if (KnobBusy || BusyFlag || PanelState < 1 || PanelState > 5 || (PanelState == 1 && !RXState.TuneEnabled))
+        return;
+    BusyFlag = KnobBusy = true;
+
+    const bool timed = MTIMED->isChecked();
+    int64_t interval = 0;
+    if (timed) {
+        // Taken before the disc test: a move in a corner restarts the interval too.
+        const int64_t now = Clock().ElapsedMs();
+        interval = knob::CapInterval(now - static_cast<int64_t>(KnobLastTime));
+        KnobLastTime = static_cast<double>(now);
+    }
+    const double dx = pos.x() - KnobCX, dy = pos.y() - KnobCY;
+    if (dx * dx + dy * dy > KnobR * KnobR) {
+        KnobBusy = BusyFlag = false;
+        return;
+    }
+    const double A = std::atan2(pos.y() - SHKNOB1->height() / 2.0, pos.x() - SHKNOB1->width() / 2.0);
+    SHKNOB->move(static_cast<int>(KnobRadius * std::cos(A) + KnobDotX0),
+                 static_cast<int>(KnobRadius * std::sin(A) + KnobDotY0));
+    const double V = A + std::numbers::pi;
+    const double D = knob::AngleChange(KnobPrevAngle, V);
+    KnobPrevAngle = V;
+    const int32_t step = timed ? knob::TimedStep(interval, D) : knob::FixedStep(HzPerTurn, D);
+
+    DoMessages();
+
+    switch (PanelState) {
+    case 1: {
+        bool clamped = false;
+        RXState.FreqHz = knob::ClampedFreq(int64_t(RXState.FreqHz) + step, clamped);
+        if (clamped)
+            LogMessage("RX can't tune to that frequency.");
+        SetRXFreq();
+        DispRXf();
+        break;
+    }
+    case 3:
+        if (step != 0) {
+            RXState.BFOHz = knob::StepBFO(RXState.BFOHz, step);
+            if (!SendCommand(CMD_BFO, DecimalParam(RXState.BFOHz)) || !GetReply())
+                LogMessage("Command failed.");
+            BusyFlag = false;
+            UpdateDisplay();
+        }
+        break;
+    case 4:
+    case 5:
+        if (step != 0) {
+            ChanKnobPos = knob::StepChannelPos(ChanKnobPos, step > 0 ? 1 : -1);
+            CurChanIdx = knob::ChannelOfPos(ChanKnobPos);
+            if (CurChanIdx == LastKnobChan)
+                break;
+            LastKnobChan = CurChanIdx;
+            PutChanString(ChanDigits(CurChanIdx));
+            CurChannel = CurChanIdx;
+            if (!MUSEPROGCH->isChecked()) {
+                ChannelChain(CurChanIdx);
+            } else if (PanelState == 4) {
+                RXState = RXChannels[CurChanIdx];
+                UpdateDisplay();
+            }
+            UpdateLeftPanel();
+            UpdateRightPanel();
+            DoMessages();
+        }
+        break;
+    default:
+        break;   // frequency entry: only the dot follows
+    }
+    KnobBusy = BusyFlag = false;
+}
+
+void TDE3701::SHKNOBMouseUp(Qt::MouseButton)
+{
+    switch (PanelState) {
+    case 1:
+        RXState.TuneEnabled = !RXState.TuneEnabled;
+        if (!RXState.TuneEnabled) {
+            SPFREQ->setEnabled(false);
+            LBKHZT->hide();
+        } else {
+            SPFREQ->setEnabled(true);
+            KnobLastTime = static_cast<double>(Clock().ElapsedMs());
+            LBKHZT->setText(DisplayFormat::KHzPerTurnText(HzPerTurn));
+        }
+        UpdateDisplay();
+        break;
+    case 3:
+    case 4:
+    case 5:
+        BENTERClick();
+        break;
+    default:
+        break;
+    }
+}
+
+static void ApplyTuneChange(TDE3701 &w, const knob::TuneChange &c, bool up)
+{
+    RXState.TuneStep = c.step;
+    if (up)
+        RXState.TuneEnabled = true;
+    else if (c.disablesTuning)
+        RXState.TuneEnabled = false;
+    w.LogMessage(c.message);
+    w.LBKHZT->setVisible(RXState.TuneEnabled);
+    w.UpdateDisplay();
+    w.UpdateSpinAndCombos();
+}
+
+void TDE3701::BTUNEPClick() { ApplyTuneChange(*this, knob::TuneUp(RXState.TuneStep), true); }
+void TDE3701::BTUNEMClick() { ApplyTuneChange(*this, knob::TuneDown(RXState.TuneStep), false); }
+
+void TDE3701::MKHZTClick(QAction *sender)
+{
+    if (!sender)
+        return;
+    HzPerTurn = Tag(sender);
+    if (MTIMED->isChecked()) {
+        LBKHZT->hide();
+    } else {
+        LBKHZT->setText(DisplayFormat::KHzPerTurnText(HzPerTurn));
+        LBKHZT->show();
+    }
+}
+
+void TDE3701::SPFREQChange()
+{
+    if (SpinUpdating || BusyFlag || !RXState.TuneEnabled || PanelState == 0)
+        return;
+    BusyFlag = true;
+    RXState.FreqHz = SPFREQ->value();
+    SetRXFreq();
+    UpdateDisplay();
+    BusyFlag = false;
+}
+
+void TDE3701::SPFREQMouseWheel(QWidget *, int delta, bool &handled)
+{
+    SPFREQ->setValue(SPFREQ->value() + Direction(delta));
+    handled = true;
+}
+
+void TDE3701::RXfreqMouseUp(QWidget *sender, Qt::MouseButton button)
+{
+    // The digits stay clickable in the switched-off look; nothing goes to a closed port.
+    if (PanelState == 0 || BusyFlag || FreqClickBusy || !RXState.TuneEnabled)
+        return;
+    FreqClickBusy = true;
+    const int32_t W = Weight(sender);
+    if (button == Qt::LeftButton) {
+        if (int64_t(RXState.FreqHz) - W >= 0)
+            RXState.FreqHz -= W;
+    } else if (button == Qt::RightButton) {
+        if (int64_t(RXState.FreqHz) + W < FreqLimit)
+            RXState.FreqHz += W;
+    }
+    if (!SetRXFreq())
+        LogMessage("Command failed.");
+    DispRXf();
+    FreqClickBusy = false;
+}
+
+void TDE3701::RXFreqMouseWheel(QWidget *sender, int delta, bool &handled)
+{
+    if (PanelState == 0 || BusyFlag || FreqWheelBusy || !RXState.TuneEnabled)
+        return;
+    FreqWheelBusy = true;
+    const int32_t W = Weight(sender);
+    if (delta > 0) {
+        if (int64_t(RXState.FreqHz) + W < FreqLimit) {
+            RXState.FreqHz += W;
+            if (!SetRXFreq())
+                LogMessage("Command failed.");
+        } else {
+            LogMessage("RX can't tune to that frequency.");
+        }
+    } else if (delta < 0) {
+        if (int64_t(RXState.FreqHz) - W < 0) {
+            LogMessage("RX can't tune to that frequency.");
+        } else {
+            RXState.FreqHz -= W;
+            if (!SetRXFreq())
+                LogMessage("Command failed.");
+        }
+    }
+    DispRXf();
+    SpinEditUpdateOnly(SPFREQ, RXState.FreqHz);
+    handled = true;
+    FreqWheelBusy = false;
+}
+
+// Shared by the click and the wheel on the channel (and address) digits.
+static void StepChannelDigits(TDE3701 &w, int32_t change)
+{
+    CurChanIdx = knob::WrapChannel(CurChanIdx + change);
+    w.PutChanString(ChanDigits(CurChanIdx));
+    CurChannel = CurChanIdx;
+    if (PanelState == 4)
+        RXState = RXChannels[CurChanIdx];
+    w.UpdateDisplay();
+}
+
+void TDE3701::CHANMouseUp(QWidget *sender, Qt::MouseButton button)
+{
+    if (BusyFlag || ChanClickBusy)
+        return;
+    ChanClickBusy = true;
+    const int32_t W = Tag(sender);
+    StepChannelDigits(*this, button == Qt::LeftButton ? -W : button == Qt::RightButton ? W : 0);
+    ChanClickBusy = false;
+}
+
+void TDE3701::CHANMouseWheel(QWidget *sender, int delta, bool &handled)
+{
+    if (BusyFlag || ChanWheelBusy)
+        return;
+    ChanWheelBusy = true;
+    StepChannelDigits(*this, Direction(delta) * Tag(sender));
+    ChanWheelBusy = false;
+    handled = true;
+}
+
+void TDE3701::FormMouseWheel(int delta, bool &handled)
+{
+    if (FreqWheelBusy || BusyFlag)
+        return;
+    FreqWheelBusy = true;
+    const int dir = Direction(delta);
+    switch (PanelState) {
+    case 1:
+        if (RXState.TuneEnabled && dir != 0) {
+            const int64_t f = int64_t(RXState.FreqHz) + int64_t(dir) * RXState.TuneStep;
+            if (f < FreqLimit && f >= 0) {
+                RXState.FreqHz = static_cast<int32_t>(f);
+                if (SetRXFreq())
+                    DispRXf();
+                else
+                    LogMessage("Command failed.");
+            } else {
+                LogMessage("RX can't tune to that frequency.");
+            }
+        }
+        UpdateLeftPanel();
+        break;
+    case 4:
+    case 5:
+        CurChanIdx = knob::WrapChannel(CurChanIdx + dir);
+        PutChanString(ChanDigits(CurChanIdx));
+        if (MUSEPROGCH->isChecked()) {
+            RXState = RXChannels[CurChanIdx];
+            UpdateDisplay();
+            CurChannel = CurChanIdx;
+        } else {
+            if (ChanWheelBusy) {
+                FreqWheelBusy = false;
+                return;
+            }
+            ChanWheelBusy = true;
+            ChannelChain(CurChanIdx);
+            ChanWheelBusy = false;
+        }
+        UpdateDisplay();
+        break;
+    default:
+        break;
+    }
+    handled = true;
+    FreqWheelBusy = false;
+}
+
+void TDE3701::SHRFGMouseEnter()
+{
+    if (InputLock || PanelState == 0)
+        return;
+    LogMessage("Use mouse wheel to set IF Gain or squelch level");
+    if (RXState.AGCMode == 0 && !RXState.SquelchOn)
+        LogMessage("NOTE: MAN AGC or squelch not active.");
+}
+
+void TDE3701::SHRFGMouseWheel(int delta, bool &handled)
+{
+    if (InputLock || PanelState == 0)
+        return;
+    handled = true;
+    if (BusyFlag)
+        return;
+    BusyFlag = true;
+    const bool squelch = RXState.SquelchOn;
+    int32_t &value = squelch ? RXState.CORLevel : RXState.IFGain;
+    value = std::clamp(value + Direction(delta), 0, 255);
+    if (SendAndReply(squelch ? CMD_CORL : CMD_G, DecimalParam(value)) &&
+        SendAndReply(squelch ? CMD_QCORL : CMD_QG, "")) {
+        if (ParseStatus()) {
+            UpdateIFGainAndSquelch();
+            DoMessages();
+        } else {
+            LogMessage("ParseStatus failed.");
+        }
+    }
+    BusyFlag = false;
+}
+
+void TDE3701::SHVOLMouseEnter()
+{
+    LogMessage("No remote commands to set volume.");
+}
+
+void TDE3701::SHVOLMouseWheel(int, bool &)
+{
+    if (!InputLock)
+        LogMessage("No remote commands to set volume.");
+}
+
+void TDE3701::SHPHMouseEnter()
+{
+    if (!InputLock && PanelState != 0)
+        LogMessage("You can't plug phones here 8-)!");
+}
+
+void TDE3701::WireKnob()
+{
+    connect(SHKNOB1->Events(), &TMouseSignals::MouseMove, this,
+            [this](QWidget *, QPoint pos, Qt::MouseButtons buttons) { SHKNOB1MouseMove(pos, buttons); });
+    for (TShape *s : {SHKNOB1, SHKNOB})
+        connect(s->Events(), &TMouseSignals::MouseUp, this,
+                [this](QWidget *, Qt::MouseButton button, QPoint) { SHKNOBMouseUp(button); });
+    connect(BTUNEP, &TJButton::clicked, this, &TDE3701::BTUNEPClick);
+    connect(BTUNEM, &TJButton::clicked, this, &TDE3701::BTUNEMClick);
+    for (QAction *a : {M0P5KHZT, M1KHZT, M10KHZT, M100KHZT, MTIMED})
+        connect(a, &QAction::triggered, this, [this, a] { MKHZTClick(a); });
+
+    connect(SPFREQ, &QSpinBox::valueChanged, this, [this] { SPFREQChange(); });
+    for (TSpinEditEx *s : {SPFREQ, SPRXNUM})
+        connect(s->Events(), &TMouseSignals::MouseWheel, this, &TDE3701::SPFREQMouseWheel);
+
+    for (TLabel *l : RXFreqLabels) {
+        connect(l->Events(), &TMouseSignals::MouseUp, this,
+                [this](QWidget *sender, Qt::MouseButton button, QPoint) { RXfreqMouseUp(sender, button); });
+        connect(l->Events(), &TMouseSignals::MouseWheel, this, &TDE3701::RXFreqMouseWheel);
+    }
+    for (TLabel *l : {LBCHANTENS, LBCHANUNITS, LBADDRTENS, LBADDRUNITS}) {
+        connect(l->Events(), &TMouseSignals::MouseUp, this,
+                [this](QWidget *sender, Qt::MouseButton button, QPoint) { CHANMouseUp(sender, button); });
+        connect(l->Events(), &TMouseSignals::MouseWheel, this, &TDE3701::CHANMouseWheel);
+    }
+
+    connect(SHRFG->Events(), &TMouseSignals::MouseEnter, this, [this] { SHRFGMouseEnter(); });
+    connect(SHRFG->Events(), &TMouseSignals::MouseWheel, this,
+            [this](QWidget *, int delta, bool &handled) { SHRFGMouseWheel(delta, handled); });
+    connect(LBIFGSQ->Events(), &TMouseSignals::MouseWheel, this,
+            [this](QWidget *, int delta, bool &handled) { SHRFGMouseWheel(delta, handled); });
+    connect(SHVOL->Events(), &TMouseSignals::MouseEnter, this, [this] { SHVOLMouseEnter(); });
+    connect(SHVOL->Events(), &TMouseSignals::MouseWheel, this,
+            [this](QWidget *, int delta, bool &handled) { SHVOLMouseWheel(delta, handled); });
+    connect(SHPH->Events(), &TMouseSignals::MouseEnter, this, [this] { SHPHMouseEnter(); });
+}

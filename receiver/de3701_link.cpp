@@ -1,14 +1,345 @@
-// Serial link and message framing. (placeholder until built)
-#include "receiver/de3701.h"
+// Serial link and message framing: the port's set-up, command and poll frames,
+// the RTS/CTS handshake, the reply reader and the few link-level operations
+// the power sequence and the panel build on.
+#include <QAction>
+#include <QCoreApplication>
 
-bool TDE3701::OpenPort() { return false; }
-void TDE3701::ClosePort(bool) {}
-bool TDE3701::SendCommand(const std::string &, const std::string &) { BusyFlag = false; return false; }
-bool TDE3701::GetReply() { BusyFlag = false; return false; }
+#include "receiver/de3701.h"
+#include "receiver/logic/clock.h"
+#include "receiver/logic/commands.h"
+#include "receiver/logic/linkframe.h"
+
+namespace {
+
+constexpr int ProtocolCTR = 1;
+constexpr int ProtocolRTS = 2;
+
+constexpr int CharTimeoutMs = 300;
+constexpr int CtsTxWaitMs = 500;
+constexpr int CtsRxWaitMs = 300;
+constexpr int CtsPollStepMs = 2;
+constexpr int WakeUpLimitMs = 3000;
+constexpr int RtsPulseMs = 100;
+constexpr int RtsDropPauseMs = 25;
+constexpr int MaxAttempts = 6;
+
+linkframe::FrameFormat CurrentFormat()
+{
+    return {CommParms.NumAddrChars, CommParms.NumLCCChars, CommParms.CRCEnabled};
+}
+
+QString Tr(const char *text) { return QCoreApplication::translate("TDE3701", text); }
+
+} // namespace
+
+bool TDE3701::OpenPort()
+{
+    if (port)
+        ClosePort(false);
+    modemLinesUsable = true;
+    setupRefusalLogged = false;
+    lineRefusalLogged = false;
+    replyPending = false;
+
+    port = SerialPortFactory()();
+    if (!port || !port->Open(CommParms.PortName) || port->Handle() <= 0) {
+        port.reset();
+        SerHandle = 0;
+        return false;
+    }
+    SerHandle = port->Handle();
+    LogMessage(Tr("Serial port opened."));
+
+    if (!port->Setup(CommParms.Speed, CommParms.Parity))
+        NoteLineRefused(true);
+    if (!port->SetDTR(true))
+        NoteLineRefused(false);
+    const bool rtsOn = CommParms.Protocol != ProtocolCTR && CommParms.Protocol != ProtocolRTS;
+    if (!port->SetRTS(rtsOn))
+        NoteLineRefused(false);
+    return true;
+}
+
+void TDE3701::ClosePort(bool dropLines)
+{
+    if (port) {
+        port->FlushInput();
+        port->FlushOutput();
+        if (dropLines && modemLinesUsable) {
+            port->SetRTS(false);
+            port->SetDTR(false);
+        }
+        port->Close();
+        port.reset();
+    }
+    SerHandle = 0;
+    replyPending = false;
+}
+
+// The device refusing a setting is not fatal (a pseudo-terminal has neither
+// 7-bit characters nor modem lines); say so once per opening, then go on.
+void TDE3701::NoteLineRefused(bool setup)
+{
+    if (setup) {
+        if (!setupRefusalLogged)
+            LogMessage(Tr("Serial line settings not fully accepted by the device; continuing with its own."));
+        setupRefusalLogged = true;
+        return;
+    }
+    modemLinesUsable = false;
+    if (!lineRefusalLogged)
+        LogMessage(Tr("Serial device has no modem control lines; RTS, DTR and CTS are not used."));
+    lineRefusalLogged = true;
+}
+
+bool TDE3701::WaitForCTS(int limitMs)
+{
+    if (!modemLinesUsable)
+        return true;   // nothing to wait for on a line without CTS
+    const int64_t start = Clock().ElapsedMs();
+    for (;;) {
+        if (port->GetCTS())
+            return true;
+        if (Clock().ElapsedMs() - start >= limitMs)
+            return false;
+        Clock().SleepMs(CtsPollStepMs);
+    }
+}
+
+bool TDE3701::WriteFrame(const std::string &frame)
+{
+    return port->Write(frame) == static_cast<long>(frame.size());
+}
+
+// A caller that sent a setting without reading its reply leaves that reply on
+// its way; read it off here so it is not taken for the next acknowledgement.
+void TDE3701::DiscardPendingReply()
+{
+    replyPending = false;
+    const int protocol = CommParms.Protocol;
+    if (protocol == ProtocolCTR || protocol == ProtocolRTS)
+        port->SetRTS(true);
+    linkframe::ReplyReader reader;
+    uint8_t byte = 0;
+    while (port->ReadByte(byte, CharTimeoutMs) == 1) {
+        if (reader.Feed(byte) != linkframe::ReplyReader::Status::More)
+            break;
+    }
+    if (MSHOWC->isChecked() && !reader.Text().empty())
+        LogMessage(Tr("Recv: ") + QString::fromStdString(ShowControlChars(reader.Text())));
+    if (protocol == ProtocolCTR || protocol == ProtocolRTS)
+        port->SetRTS(false);
+}
+
+bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
+{
+    if (!port) {
+        RXReply.assign(1, '\0');
+        BusyFlag = false;
+        return false;
+    }
+    const int protocol = CommParms.Protocol;
+    const linkframe::FrameFormat format = CurrentFormat();
+
+    bool result = false;
+    bool done = false;
+    int attempt = 0;
+    do {
+        if (replyPending)
+            DiscardPendingReply();
+        if (protocol == ProtocolCTR) {
+            port->SetRTS(false);
+        } else if (protocol == ProtocolRTS) {
+            port->SetRTS(true);
+            if (CommParms.WaitCTS && !WaitForCTS(CtsTxWaitMs))
+                LogMessage(Tr("Timeout waiting for CTS (TX)."));
+        }
+        LevelReadEnabled = false;
+
+        const std::string frame = linkframe::CommandFrame(format, RXAddress, Cmd, Param);
+        result = true;
+        if (MSHOWC->isChecked())
+            LogMessage(Tr("Sent: ") + QString::fromStdString(ShowControlChars(frame)));
+        // Whatever is still waiting belongs to an earlier exchange.
+        port->FlushInput();
+        if (!WriteFrame(frame))
+            result = false;
+
+        if (protocol == ProtocolCTR) {
+            port->SetRTS(true);
+            Clock().SleepMs(RtsPulseMs);
+            port->SetRTS(false);
+        } else if (protocol == ProtocolRTS) {
+            Clock().SleepMs(RtsPulseMs);
+        }
+
+        const std::string poll = linkframe::PollFrame(format, RXAddress);
+        if (MSHOWC->isChecked())
+            LogMessage(Tr("Sent: ") + QString::fromStdString(ShowControlChars(poll)));
+        if (!WriteFrame(poll))
+            result = false;
+        if (protocol == ProtocolCTR || protocol == ProtocolRTS)
+            port->SetRTS(false);
+
+        // The first complete acknowledgement ends the attempts, with or
+        // without a link-control character in it.
+        if (GetReply()) {
+            done = true;
+        } else {
+            LogMessage(Tr("Command not acknowledged, reason:") + QString::fromStdString(RXReply));
+            result = false;
+            // A bad acknowledgement still means the poll will be answered.
+            replyPending = lastReadComplete;
+        }
+        ++attempt;
+    } while (!done && attempt < MaxAttempts);
+
+    if (MSmeter->isChecked())
+        LevelReadEnabled = isEnabled();
+    if (protocol == ProtocolCTR)
+        port->SetRTS(false);
+    BusyFlag = false;
+    replyPending = done || replyPending;
+    return result;
+}
+
+bool TDE3701::GetReply()
+{
+    BusyFlag = true;
+    replyPending = false;
+    lastReadComplete = false;
+    if (!port) {
+        RXReply.assign(1, '\0');
+        BusyFlag = false;
+        return false;
+    }
+    const int protocol = CommParms.Protocol;
+    if (protocol == ProtocolCTR) {
+        port->SetRTS(true);
+    } else if (protocol == ProtocolRTS) {
+        port->SetRTS(true);
+        if (CommParms.WaitCTS && !WaitForCTS(CtsRxWaitMs))
+            LogMessage(Tr("Timeout waiting for CTS (RX)."));
+    }
+
+    RXReply.clear();
+    uint8_t buffer = 0;   // a time-out appends whatever it holds: the last byte, or NUL
+    bool complete = false;
+    for (;;) {
+        const int64_t start = Clock().ElapsedMs();
+        uint8_t byte = 0;
+        const int got = port->ReadByte(byte, CharTimeoutMs);
+        if (got == 1) {
+            buffer = byte;
+        } else if (got < 0) {
+            // A broken line behaves like a silent one: no tight retry loop.
+            const int64_t left = CharTimeoutMs - (Clock().ElapsedMs() - start);
+            if (left > 0)
+                Clock().SleepMs(static_cast<int>(left));
+        }
+        const bool timedOut = got != 1 || Clock().ElapsedMs() - start > CharTimeoutMs;
+        RXReply += static_cast<char>(buffer);
+        if (timedOut)
+            break;
+        if (buffer == static_cast<uint8_t>(linkframe::CR)) {
+            complete = true;
+            break;
+        }
+        if (RXReply.size() >= linkframe::MaxFrameLength)
+            break;   // longer than any frame: a failed read
+    }
+
+    if (MSHOWC->isChecked())
+        LogMessage(Tr("Recv: ") + QString::fromStdString(ShowControlChars(RXReply)));
+    if (protocol == ProtocolCTR || protocol == ProtocolRTS) {
+        Clock().SleepMs(RtsDropPauseMs);
+        port->SetRTS(false);
+    }
+
+    lastReadComplete = complete;
+    bool result = complete;
+    if (complete) {
+        const linkframe::StrippedReply r = linkframe::StripReply(CurrentFormat(), RXAddress, RXReply);
+        if (r.hasLcc)
+            LCCBits = TLCC::FromChar(r.lcc);
+        if (!r.addressOk) {
+            if (r.addressNumeric)
+                LogMessage(Tr("Invalid address %1, expected %2").arg(r.address).arg(RXAddress));
+            else
+                LogMessage(Tr("Invalid address \"%1\", expected %2")
+                               .arg(QString::fromStdString(ShowControlChars(r.addressText)))
+                               .arg(RXAddress));
+            result = false;
+        }
+        if (!r.crcOk) {
+            LogMessage(Tr("CRC error: got %1, expected %2")
+                           .arg(QString::fromStdString(ShowControlChars(r.crcReceived)),
+                                QString::fromStdString(r.crcExpected)));
+            result = false;
+        }
+        RXReply = r.payload;
+    }
+    BusyFlag = false;
+    return result;
+}
+
 bool TDE3701::GetAck() { return GetReply(); }
-std::string TDE3701::CalcCRC(const std::string &) { return "   "; }
-std::string TDE3701::ShowControlChars(const std::string &s) { return s; }
-bool TDE3701::OpenRemote() { return false; }
-bool TDE3701::CloseRemote() { return false; }
-void TDE3701::ReleaseKBLock() {}
-bool TDE3701::SetRXFreq() { return false; }
+
+std::string TDE3701::CalcCRC(const std::string &s) { return linkframe::CalcCRC(s); }
+
+std::string TDE3701::ShowControlChars(const std::string &s) { return linkframe::ShowControlChars(s); }
+
+bool TDE3701::OpenRemote()
+{
+    const int64_t start = Clock().ElapsedMs();
+    bool answered = false;
+    do {
+        bool replyOk = false;
+        if (SendCommand("", "")) {
+            if (RXReply.find("BITE1") != std::string::npos)
+                LogMessage(Tr("Got power-on BITE message: ") + QString::fromStdString(RXReply));
+            replyOk = GetReply();
+            if (!replyOk)
+                LogMessage(Tr("Reply not received."));
+        } else {
+            LogMessage(Tr("Command failed."));
+        }
+        // Only a good empty reply means the receiver is there; a reply that
+        // failed its address or CRC check may have an empty payload too.
+        answered = replyOk && RXReply.empty();
+    } while (!answered && Clock().ElapsedMs() - start <= WakeUpLimitMs);
+    return answered;
+}
+
+bool TDE3701::CloseRemote()
+{
+    if (!SendCommand(CMD_REM, "0")) {
+        LogMessage(Tr("Command failed."));
+        return false;
+    }
+    if (!GetReply()) {
+        LogMessage(Tr("Reply not received."));
+        return false;
+    }
+    return true;
+}
+
+void TDE3701::ReleaseKBLock()
+{
+    if (!SendCommand(CMD_REM, "1"))
+        LogMessage(Tr("Command failed."));
+}
+
+bool TDE3701::SetRXFreq()
+{
+    if (!SendCommand(CMD_F, std::to_string(RXState.FreqHz))) {
+        LogMessage(Tr("Command failed."));
+        return false;
+    }
+    if (!GetReply()) {
+        LogMessage(Tr("Command not acknowledged, reason:"));
+        return false;
+    }
+    SavedRXState = RXState;
+    return true;
+}

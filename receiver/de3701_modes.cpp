@@ -1,21 +1,353 @@
-// Mode, squelch, AGC and bandwidth controls. (placeholder until built)
-#include "receiver/de3701.h"
+// Mode, squelch, AGC and bandwidth controls of the lower right key block and
+// the mode, bandwidth and AGC lists beside the frequency field.
+#include <QCoreApplication>
+#include <algorithm>
 
-void TDE3701::BUSBClick() {}
-void TDE3701::BLSBClick() {}
-void TDE3701::BAMClick() {}
-void TDE3701::BFMClick() {}
-void TDE3701::BCWClick() {}
-void TDE3701::BFSKClick() {}
-void TDE3701::BISBClick() {}
-void TDE3701::BSQLClick() {}
-void TDE3701::BMANClick() {}
-void TDE3701::BAGCMClick() {}
-void TDE3701::BAGCPClick() {}
-void TDE3701::BBWMClick() {}
-void TDE3701::BBWPClick() {}
-void TDE3701::CBXMODEChange() {}
-void TDE3701::CBXBWChange() {}
-void TDE3701::CBXAGCChange() {}
-void TDE3701::SetBWCombo() {}
-void TDE3701::WireModes() {}
+#include "receiver/de3701.h"
+#include "receiver/logic/commands.h"
+#include "receiver/logic/paramformat.h"
+
+namespace {
+
+const char *const kCommandFailed = QT_TRANSLATE_NOOP("TDE3701", "Command failed.");
+const char *const kReplyNotReceived = QT_TRANSLATE_NOOP("TDE3701", "Reply not received.");
+const char *const kParseFailed = QT_TRANSLATE_NOOP("TDE3701", "ParseStatus failed.");
+const char *const kSquelchNote = QT_TRANSLATE_NOOP("TDE3701", "NOTE: Squelch does not work in MAN modes.");
+
+QString Tr(const char *text) { return QCoreApplication::translate("TDE3701", text); }
+
+// The filters of the current mode: upper sideband for USB and ISB upper, lower
+// sideband for LSB and ISB lower, the symmetric ones for everything else.
+struct TFilterList {
+    const std::array<TBandwidth, 16> *entries;
+    int32_t count;
+
+    const TBandwidth &operator[](int32_t i) const { return (*entries)[static_cast<std::size_t>(i)]; }
+};
+
+TFilterList CurrentFilterList()
+{
+    const auto clampCount = [](int32_t n) { return std::clamp<int32_t>(n, 0, 16); };
+    switch (RXState.Mode) {
+    case 1:
+    case 7: return {&BWList1, clampCount(BWList1Count)};
+    case 2:
+    case 8: return {&BWList2, clampCount(BWList2Count)};
+    default: return {&BWList3, clampCount(BWList3Count)};
+    }
+}
+
+bool IsManualAGC(int32_t agcMode) { return agcMode == 1 || agcMode == 2; }
+
+// The AGC list's items: parameter and the AGC mode and time they stand for.
+struct TAGCItem {
+    const char *param;
+    int32_t mode, time;
+};
+constexpr TAGCItem kAGCItems[] = {
+    {"0,0", 0, 0}, {"0,1", 0, 1}, {"0,2", 0, 2}, {"0,3", 0, 3}, {"0,4", 0, 4}, {"1,0", 1, 0},
+    {"2,0", 2, 0}, {"2,1", 2, 1}, {"2,2", 2, 2}, {"2,3", 2, 3}, {"2,4", 2, 4},
+};
+
+// Holds BusyFlag for a handler's exchange and drops it on every way out.
+class TBusyScope {
+public:
+    TBusyScope() { BusyFlag = true; }
+    ~TBusyScope() { BusyFlag = false; }
+    TBusyScope(const TBusyScope &) = delete;
+    TBusyScope &operator=(const TBusyScope &) = delete;
+};
+
+} // namespace
+
+// ---- Mode keys
+
+namespace {
+enum class TModeFollowUp { Status, ParsedStatus, ParsedNoList };
+}
+
+static void RunModeKey(TDE3701 *w, int32_t mode, TModeFollowUp followUp)
+{
+    if (BusyFlag)
+        return;
+    TBusyScope busy;
+    if (!w->SendCommand(CMD_M, DecimalParam(mode))) {
+        w->LogMessage(Tr(kCommandFailed));
+        return;
+    }
+    if (!w->GetReply()) {
+        w->LogMessage(Tr(kReplyNotReceived));
+        return;
+    }
+    if (followUp != TModeFollowUp::Status && !w->ParseStatus())
+        return;   // a rejected reply ends the key quietly
+    w->GetStatus();
+    w->SetActiveButtons();
+    if (followUp == TModeFollowUp::ParsedNoList) {
+        w->UpdateDisplay();
+        return;
+    }
+    w->UpdateRightPanel();
+    w->UpdateSpinAndCombos();
+    w->SetBWCombo();
+}
+
+void TDE3701::BUSBClick() { RunModeKey(this, 1, TModeFollowUp::Status); }
+void TDE3701::BLSBClick() { RunModeKey(this, 2, TModeFollowUp::Status); }
+void TDE3701::BAMClick() { RunModeKey(this, 3, TModeFollowUp::Status); }
+void TDE3701::BFMClick() { RunModeKey(this, 4, TModeFollowUp::Status); }
+void TDE3701::BCWClick() { RunModeKey(this, 5, TModeFollowUp::Status); }
+void TDE3701::BFSKClick() { RunModeKey(this, 6, TModeFollowUp::ParsedNoList); }
+
+void TDE3701::BISBClick()
+{
+    // Alternates the two sidebands; from any other mode it starts with the upper one.
+    RunModeKey(this, RXState.Mode == 7 ? 8 : 7, TModeFollowUp::ParsedStatus);
+}
+
+// ---- Squelch and AGC keys
+
+void TDE3701::BSQLClick()
+{
+    if (BusyFlag)
+        return;
+    TBusyScope busy;
+    const bool on = !RXState.SquelchOn;
+    if (on && IsManualAGC(RXState.AGCMode))
+        LogMessage(Tr(kSquelchNote));   // sent all the same
+    if (!SendCommand(CMD_SQU, FlagParam(on))) {
+        LogMessage(Tr(kCommandFailed));
+        return;
+    }
+    if (!GetReply()) {
+        LogMessage(Tr(kReplyNotReceived));
+        return;
+    }
+    if (!SendCommand(CMD_QSQU, "")) {
+        LogMessage(Tr(kCommandFailed));
+        return;
+    }
+    if (!GetReply()) {
+        LogMessage(Tr(kReplyNotReceived));
+        return;
+    }
+    if (!ParseStatus()) {
+        LogMessage(Tr(kParseFailed));
+        return;
+    }
+    UpdateRightPanel();
+    UpdateIFGainAndSquelch();
+    UpdateSquelchLabel();
+}
+
+// "AGC" with a new setting, then "QAGC" parsed; false after the first failure, which is logged.
+static bool SendAGCAndRead(TDE3701 *w, int32_t mode, int32_t time)
+{
+    if (!w->SendCommand(CMD_AGC, AGCParam(mode, time))) {
+        w->LogMessage(Tr(kCommandFailed));
+        return false;
+    }
+    if (!w->GetReply()) {
+        w->LogMessage(Tr(kReplyNotReceived));
+        return false;
+    }
+    if (!w->SendCommand(CMD_QAGC, "")) {
+        w->LogMessage(Tr(kCommandFailed));
+        return false;
+    }
+    if (!w->GetReply()) {
+        w->LogMessage(Tr(kReplyNotReceived));
+        return false;
+    }
+    if (!w->ParseStatus()) {
+        w->LogMessage(Tr(kParseFailed));
+        return false;
+    }
+    return true;
+}
+
+void TDE3701::BMANClick()
+{
+    if (BusyFlag)
+        return;
+    TBusyScope busy;
+    // AGC -> MAN -> AGC and MAN -> AGC; a mode the receiver never reports starts over at AGC.
+    const int32_t m = RXState.AGCMode;
+    const int32_t next = (m < 0 || m >= 2) ? 0 : m + 1;
+    if (SendAGCAndRead(this, next, RXState.AGCTime)) {
+        SetActiveButtons();
+        UpdateRightPanel();
+        UpdateSpinAndCombos();
+        UpdateIFGainAndSquelch();
+    }
+    if (RXState.SquelchOn && IsManualAGC(RXState.AGCMode)) {
+        LogMessage(Tr(kSquelchNote));
+        GetStatus();
+        UpdateRightPanel();
+    }
+}
+
+static void StepAGCTime(TDE3701 *w, int32_t delta)
+{
+    if (BusyFlag)
+        return;
+    TBusyScope busy;
+    // At either end of the range the unchanged setting is sent again.
+    const int32_t t = std::clamp<int32_t>(RXState.AGCTime + delta, 0, 4);
+    if (!SendAGCAndRead(w, RXState.AGCMode, t))
+        return;
+    RXState.AGCTime = t;
+    w->SetActiveButtons();
+    w->UpdateDisplay();
+    w->UpdateSpinAndCombos();
+}
+
+void TDE3701::BAGCMClick() { StepAGCTime(this, -1); }
+void TDE3701::BAGCPClick() { StepAGCTime(this, +1); }
+
+// ---- Bandwidth keys
+
+static void StepFilter(TDE3701 *w, int32_t delta)
+{
+    if (BusyFlag)
+        return;
+    TBusyScope busy;
+    const TFilterList list = CurrentFilterList();
+    if (list.count == 0)
+        return;   // the receiver reported no filter for this mode
+    BWIndex = std::clamp<int32_t>(BWIndex + delta, 0, list.count - 1);
+    const TBandwidth entry = list[BWIndex];
+    if (!w->SendCommand(CMD_B, FilterParam(entry.BWType, entry.BWNumber))) {
+        w->LogMessage(Tr(kCommandFailed));
+        return;
+    }
+    if (!w->GetReply()) {
+        w->LogMessage(Tr(kReplyNotReceived));
+        return;
+    }
+    if (!w->SendCommand(CMD_QB, "")) {
+        w->LogMessage(Tr(kCommandFailed));
+        return;
+    }
+    if (!w->GetReply()) {
+        w->LogMessage(Tr(kReplyNotReceived));
+        return;
+    }
+    if (!w->ParseStatus()) {
+        w->LogMessage(Tr(kParseFailed));
+        return;
+    }
+    RXState.BWHz = entry.FHigh - entry.FLow;
+    BusyFlag = false;
+    w->UpdateRightPanel();
+    w->UpdateSpinAndCombos();
+    w->SetBWCombo();
+}
+
+void TDE3701::BBWMClick()
+{
+    StepFilter(this, -1);
+    DoMessages();
+}
+
+void TDE3701::BBWPClick() { StepFilter(this, +1); }
+
+// ---- Lists
+
+void TDE3701::CBXMODEChange()
+{
+    if (BusyFlag)
+        return;
+    const int mode = CBXMODE->currentIndex();
+    if (mode < 0)
+        return;
+    TBusyScope busy;
+    if (!SendCommand(CMD_M, DecimalParam(mode))) {
+        LogMessage(Tr(kCommandFailed));
+        return;
+    }
+    // No reply is read here; the link takes the unread one off the line before the next command.
+    RXState.Mode = mode;
+    GetStatus();
+    UpdateDisplay();
+    EnableCmdKeys();
+    EnableCombosAndEdits();
+    SetActiveButtons();
+}
+
+void TDE3701::CBXBWChange()
+{
+    if (BusyFlag)
+        return;
+    TBusyScope busy;
+    const TFilterList list = CurrentFilterList();
+    if (list.count == 0)
+        return;   // the receiver reported no filter for this mode
+    BWIndex = std::clamp<int32_t>(CBXBW->currentIndex(), 0, list.count - 1);
+    const TBandwidth entry = list[BWIndex];
+    if (!SendCommand(CMD_B, FilterParam(entry.BWType, entry.BWNumber))) {
+        LogMessage(Tr(kCommandFailed));
+        return;
+    }
+    if (!SendCommand(CMD_QB, "")) {
+        LogMessage(Tr(kCommandFailed));
+        return;
+    }
+    if (!GetReply())
+        return;
+    RXState.BWHz = entry.FHigh - entry.FLow;
+    BusyFlag = false;
+    GetStatus();
+    UpdateDisplay();
+    UpdateSpinAndCombos();
+    SetBWCombo();
+}
+
+void TDE3701::CBXAGCChange()
+{
+    // The AGC list runs also while another exchange holds the flag.
+    BusyFlag = true;
+    const int item = CBXAGC->currentIndex();
+    if (item >= 0 && item < int(std::size(kAGCItems))) {
+        // The choice stands whatever the receiver answers.
+        const TAGCItem &a = kAGCItems[item];
+        RXState.AGCMode = a.mode;
+        RXState.AGCTime = a.time;
+        if (SendCommand(CMD_AGC, a.param))
+            GetReply();
+    }
+    EnableCmdKeys();
+    EnableCombosAndEdits();
+    UpdateDisplay();
+    UpdateSpinAndCombos();
+    BusyFlag = false;
+}
+
+void TDE3701::SetBWCombo()
+{
+    CBXBW->clear();
+    const TFilterList list = CurrentFilterList();
+    for (int32_t i = 0; i < list.count; ++i)
+        CBXBW->addItem(QString::number(list[i].BWHz));
+    const int k = CBXBW->findText(QString::number(RXState.BWHz), Qt::MatchExactly);
+    if (k >= 0)
+        BWIndex = k;
+    CBXBW->setCurrentIndex(k);
+}
+
+void TDE3701::WireModes()
+{
+    const std::pair<TJButton *, void (TDE3701::*)()> keys[] = {
+        {BUSB, &TDE3701::BUSBClick},   {BLSB, &TDE3701::BLSBClick},   {BAM, &TDE3701::BAMClick},
+        {BFM, &TDE3701::BFMClick},     {BCW, &TDE3701::BCWClick},     {BFSK, &TDE3701::BFSKClick},
+        {BISB, &TDE3701::BISBClick},   {BSQL, &TDE3701::BSQLClick},   {BMAN, &TDE3701::BMANClick},
+        {BAGCM, &TDE3701::BAGCMClick}, {BAGCP, &TDE3701::BAGCPClick}, {BBWM, &TDE3701::BBWMClick},
+        {BBWP, &TDE3701::BBWPClick},
+    };
+    for (const auto &[key, handler] : keys)
+        connect(key, &TJButton::clicked, this, handler);
+    // Only the user's picks: the program's own index changes must not send anything.
+    connect(CBXMODE, &QComboBox::activated, this, &TDE3701::CBXMODEChange);
+    connect(CBXBW, &QComboBox::activated, this, &TDE3701::CBXBWChange);
+    connect(CBXAGC, &QComboBox::activated, this, &TDE3701::CBXAGCChange);
+}

@@ -1,8 +1,373 @@
-// Power-on and power-off. (placeholder until built)
-#include "receiver/de3701.h"
+// Power-on and power-off: bringing the receiver under remote control and
+// handing it back, and switching to another receiver on the same line.
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTimer>
 
-void TDE3701::SHSWMouseUp() {}
-void TDE3701::PowerOn() {}
-void TDE3701::PowerOff() {}
-void TDE3701::SPRXNUMChange() {}
-void TDE3701::WirePower() {}
+#include "receiver/de3701.h"
+#include "receiver/dialogs.h"
+#include "receiver/logic/filters.h"
+
+namespace {
+
+QString Tr(const char *text) { return QCoreApplication::translate("TDE3701", text); }
+
+// Holds PowerSequenceActive for the length of a sequence; nests for the retry.
+class TSequenceGuard {
+public:
+    explicit TSequenceGuard(bool &flag) : flag(flag), previous(flag) { flag = true; }
+    ~TSequenceGuard() { flag = previous; }
+    TSequenceGuard(const TSequenceGuard &) = delete;
+    TSequenceGuard &operator=(const TSequenceGuard &) = delete;
+
+private:
+    bool &flag;
+    bool previous;
+};
+
+// Marks the delivery of user input to the receiver selector. Only a value
+// change made while it is marked switches receivers; the program's own
+// setValue (configuration read, link dialog) never does.
+class TSelectorInputWatch : public QObject {
+public:
+    TSelectorInputWatch(QObject *parent, bool &marked) : QObject(parent), marked(marked) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::FocusOut:   // a typed number is taken when the selector loses the focus
+        case QEvent::Timer:      // auto-repeat of a held arrow
+            break;
+        default:
+            return false;
+        }
+        if (marked)
+            return false;
+        // Deliver it here so the mark covers exactly this event. The event's
+        // accepted state is kept, so Qt still propagates an ignored key.
+        marked = true;
+        watched->event(e);
+        marked = false;
+        return true;
+    }
+
+private:
+    bool &marked;
+};
+
+// A query of the power-on sequence: command, reply, parse; each failure logged.
+bool Query(TDE3701 &w, const char *cmd)
+{
+    if (!w.SendCommand(cmd, "")) {
+        w.LogMessage(Tr("Command failed."));
+        return false;
+    }
+    if (!w.GetReply()) {
+        w.LogMessage(Tr("Reply not received."));
+        return false;
+    }
+    if (!w.ParseStatus()) {
+        w.LogMessage(Tr("ParseStatus failed."));
+        return false;
+    }
+    return true;
+}
+
+void SetPanelColor(QFrame *panel, uint32_t bgr)
+{
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, ColorFromBGR(bgr));
+    panel->setPalette(pal);
+}
+
+} // namespace
+
+void TDE3701::WirePower()
+{
+    for (TShape *s : {SHSWB2, SHSW})
+        connect(s->Events(), &TMouseSignals::MouseUp, this,
+                [this](QWidget *, Qt::MouseButton, QPoint) { SHSWMouseUp(); });
+
+    // A receiver number is taken when it is complete, not digit by digit.
+    SPRXNUM->setKeyboardTracking(false);
+    auto *watch = new TSelectorInputWatch(this, SelectorUserInput);
+    SPRXNUM->installEventFilter(watch);
+    if (QLineEdit *edit = SPRXNUM->findChild<QLineEdit *>())
+        edit->installEventFilter(watch);
+    connect(SPRXNUM, &QSpinBox::valueChanged, this, [this](int) {
+        if (SelectorUserInput)
+            SPRXNUMChange();
+    });
+}
+
+void TDE3701::SHSWMouseUp()
+{
+    // Both sequences process pending events; a click meanwhile must not start
+    // the other one half-way through.
+    if (PowerSequenceActive)
+        return;
+    if (PanelState == 0)
+        PowerOn();
+    else if (!BusyFlag)
+        PowerOff();
+}
+
+void TDE3701::PowerOn()
+{
+    TSequenceGuard guard(PowerSequenceActive);
+
+    SHSW->move(SHSW->x(), SHSWB2->y());
+    PanelState = 1;
+    MSGDblClick();   // clears the pane
+
+    ReadConfig();
+    ReadChanFile();
+    SetMainFormCaption();
+
+    // Yes to a failure question runs power-on again from here.
+    const auto retry = [this] {
+        BusyFlag = false;
+        PanelState = 0;
+        SerHandle = 0;
+        if (LastStateLoaded)
+            SaveLastState();
+        PowerOn();
+    };
+
+    if (!OpenPort()) {
+        const QString text = QStringLiteral("Unable to open serial port \"") +
+                             QString::fromStdString(CommParms.PortName) +
+                             QStringLiteral("\".\nCheck name and user privileges.\nRetry?");
+        switch (Dialogs().Message(this, DlgType::Confirmation, QStringLiteral("Error"), text, DlgButtons::YesNo)) {
+        case DlgResult::Yes: retry(); break;
+        case DlgResult::No: CloseProgram(); break;
+        default: BusyFlag = false; break;
+        }
+        return;
+    }
+
+    TSmeter->stop();
+    TSMDISP->stop();
+    TBITE->stop();
+    LevelReadEnabled = false;
+    MSmeter->setEnabled(false);
+
+    if (!OpenRemote()) {
+        ClosePort(false);
+        const QString text = Tr("Failed to initialize communications.") + QStringLiteral("\n") + Tr("Retry?");
+        switch (Dialogs().Message(this, DlgType::Confirmation, Tr("Error"), text, DlgButtons::YesNo)) {
+        case DlgResult::Yes: retry(); break;
+        case DlgResult::No: CloseProgram(); break;
+        default: break;
+        }
+        return;
+    }
+
+    LogMessage(Tr("Receiver reply received."));
+    BusyFlag = true;
+
+    if (SendCommand("REM", MLOCKRX->isChecked() ? "2" : "1")) {
+        if (!GetReply())
+            LogMessage(Tr("Reply not received."));
+    } else {
+        LogMessage(Tr("Command failed."));
+    }
+
+    if (Query(*this, "QSN"))
+        LogMessage(Tr("Reading RX serial number."));
+    if (Query(*this, "QID"))
+        LogMessage(Tr("Reading equipment ID."));
+    if (Query(*this, "QSW"))
+        LogMessage(Tr("Reading firmware version."));
+    LogMessage(Tr("Reading serial parameters."));
+    Query(*this, "QLINK");
+    if (Query(*this, "QBWL"))
+        LogMessage(Tr("Reading bandwidths list."));
+
+    // Details of every filter the list named; a filter that cannot be read
+    // keeps its old details and goes to no list.
+    ClearFilterLists();
+    for (TBandwidth &entry : BWTable) {
+        if (entry.BWType < 0)
+            break;
+        if (!SendCommand("QBCON", std::to_string(entry.BWType) + "," + std::to_string(entry.BWNumber))) {
+            LogMessage(Tr("Command failed."));
+            continue;
+        }
+        if (!GetReply()) {
+            LogMessage(Tr("Reply not received."));
+            continue;
+        }
+        if (RXReply.empty())
+            continue;
+        if (!ReadFilterDetails(RXReply, entry)) {
+            LogMessage(Tr("ParseStatus failed."));
+            continue;
+        }
+        AddToFilterList(entry);
+        for (QFrame *panel : {PLEFT, PCENTER, PRIGHT})
+            SetPanelColor(panel, PanelLitColor);
+    }
+    BWCount = CountFilters(BWTable);
+    LogMessage(Tr("BW list read: found %1 bandwidths.").arg(BWCount));
+
+    LogMessage(Tr("Reading RF amplifier status."));
+    Query(*this, "QRFAMP");
+    LogMessage(Tr("Reading IF gain setting."));
+    Query(*this, "QG");
+    BusyFlag = false;
+
+    // Read by position, not parsed.
+    LogMessage(Tr("Reading COR/Squelch level."));
+    if (!SendCommand("QCORL", "")) {
+        LogMessage(Tr("Command failed."));
+    } else if (!GetReply()) {
+        LogMessage(Tr("Reply not received."));
+    } else if (RXReply.find("CORL") != std::string::npos) {
+        int32_t level = 0;
+        if (ReadCorLevel(RXReply, level))
+            RXState.CORLevel = level;
+        else
+            LogMessage(Tr("ParseStatus failed."));
+    }
+
+    // The last state is only loaded; the status read below overwrites what the receiver reports.
+    LoadLastState();
+    ReadChanFile();
+    LogMessage(Tr("Reading RX status."));
+    GetStatus();
+    SetBWCombo();
+    LogMessage(Tr("Ready!"));
+    SavedRXState = RXState;
+    DoMessages();
+
+    if (MSmeter->isChecked()) {
+        TSmeter->start();
+        LevelReadEnabled = true;
+        TSMDISP->start();
+    } else {
+        TSmeter->stop();
+        TSMDISP->stop();
+        LevelReadEnabled = false;
+        RXState.RFLevel = 255;
+        RXState.AFLevel = 255;
+    }
+    if (MCONTBITE->isChecked())
+        TBITE->start();
+    else
+        TBITE->stop();
+    TUPDDISP->start();
+    FontMagnify();
+
+    PanelState = 1;
+    EnableAllControls();
+    EnableAllButtons();
+    UpdateSpinAndCombos();
+    UpdateDisplay();
+    LBMASTER->show();
+
+    StartServer();
+    Lbnetw->setVisible(ClientCount >= 1);
+    BusyFlag = false;
+}
+
+void TDE3701::PowerOff()
+{
+    TSequenceGuard guard(PowerSequenceActive);
+    // After a failure box closed without an answer the port is already
+    // closed: nothing to tell the receiver then.
+    const bool portOpen = Port() && Port()->IsOpen() && SerHandle > 0;
+
+    if (portOpen)
+        ReleaseKBLock();
+    TSmeter->stop();
+    TSMDISP->stop();
+    TBITE->stop();
+    LevelReadEnabled = false;
+    MSmeter->setEnabled(false);
+    SHSW->move(SHSW->x(), SHSWB2->y() + SHSW->height());
+    if (portOpen)
+        CloseRemote();
+    ClosePort(true);
+
+    SaveConfig();
+    // Files are never overwritten with values that were not loaded.
+    if (ChanFileLoaded)
+        SaveChanFile();
+    if (LastStateLoaded)
+        SaveLastState();
+
+    PutRXString(QString());
+    DisableAllControls();
+    for (QWidget *c : Components) {
+        if (qobject_cast<TLabel *>(c) || (qobject_cast<TShape *>(c) && Tag(c) != -1))
+            c->hide();
+    }
+    for (TComboBoxEx *list : {CBXMODE, CBXBW, CBXAGC}) {
+        const QSignalBlocker quiet(list);   // deselecting is no user choice
+        list->setCurrentIndex(-1);
+    }
+    MBSCANW->setEnabled(false);
+    StopServer();
+
+    ClientCount = 0;
+    PanelState = 0;
+    BusyFlag = false;
+    FreqWheelBusy = FreqClickBusy = ChanWheelBusy = ChanClickBusy = false;
+}
+
+namespace {
+
+// Power-off, the new address, SaveConfig, power-on; as one sequence, so
+// nothing can click in between.
+template <class SetAddress> void SwitchReceiver(TDE3701 &w, SetAddress setAddress)
+{
+    TSequenceGuard guard(w.PowerSequenceActive);
+    PanelState = 1;
+    BusyFlag = false;
+    w.PowerOff();
+    setAddress();
+    w.SaveConfig();
+    w.PowerOn();
+}
+
+} // namespace
+
+void TDE3701::SPRXNUMChange()
+{
+    if (CommParms.NumRX == 1) {
+        SPRXNUM->setValue(1);
+        return;
+    }
+    // The configuration read inside power-on sets the selector itself.
+    if (PowerSequenceActive || PanelState == 0)
+        return;
+    const int number = SPRXNUM->value();
+    if (number < 1 || number >= static_cast<int>(CommParms.RXAddr.size()))
+        return;
+    SwitchReceiver(*this, [number] {
+        CurrentRXNumber = number;
+        RXAddress = CommParms.RXAddr[static_cast<std::size_t>(number)];
+    });
+}
+
+void TDE3701::SwitchReceiverAddress(int32_t address)
+{
+    if (PowerSequenceActive)
+        return;
+    SwitchReceiver(*this, [address] {
+        if (CurrentRXNumber >= 1 && CurrentRXNumber < static_cast<int32_t>(CommParms.RXAddr.size()))
+            CommParms.RXAddr[static_cast<std::size_t>(CurrentRXNumber)] = address;
+        RXAddress = address;
+    });
+}

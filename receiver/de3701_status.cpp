@@ -1,8 +1,99 @@
-// Status parsing and level reading. (placeholder until built)
+// Status parsing and level reading.
 #include "receiver/de3701.h"
 
-bool TDE3701::ParseStatus() { return false; }
-void TDE3701::GetStatus() {}
-void TDE3701::GetLevel() {}
-std::string TDE3701::AdjustDecimalSeparator(const std::string &s) { return s; }
-double TDE3701::InterpolateRFLevel(int32_t) { return 0; }
+#include <string_view>
+
+#include "receiver/logic/commands.h"
+#include "receiver/logic/rflevel.h"
+#include "receiver/logic/statusparser.h"
+#include "receiver/logic/textconv.h"
+
+namespace {
+// A receiver that answers the level query with empty replies without end must
+// not keep the level poll reading for ever.
+constexpr int MaxEmptyLevelReplies = 8;
+} // namespace
+
+bool TDE3701::ParseStatus()
+{
+    // Logging processes pending events, and a handler run there may read a new
+    // reply into RXReply: parse a copy.
+    const std::string reply = RXReply;
+    TStatusContext ctx{RXState,   BWTable, RXChannels, CurChanIdx, CurChannel, FaultFlag,
+                       RXModel,   RXIdent, RXFirmware, RXSerial,   LinkParams,
+                       [this](const std::string &line) { LogMessage(line); }};
+    const TParseOutcome outcome = ParseStatusText(reply, ctx);
+    if (outcome.IdentityRead) {
+        LBRAXXXX->setText(QString::fromStdString(RXModel));
+        const TIdentLabel label = IdentLabelFor(RXIdent);
+        LBHFREC->setText(QString::fromStdString(label.Text));
+        LBHFREC->setToolTip(QString::fromStdString(label.Hint));
+    }
+    return outcome.Ok;
+}
+
+void TDE3701::GetStatus()
+{
+    BusyFlag = true;
+    for (const char *query : {CMD_QALL, CMD_QSQU, CMD_QCHAN, CMD_QRFAMP}) {
+        // During channel recall or store selection the panel owns the channel number.
+        if (std::string_view(query) == CMD_QCHAN && (PanelState == 4 || PanelState == 5))
+            continue;
+        if (!SendCommand(query, {})) {
+            LogMessage(tr("Command failed."));
+            continue;
+        }
+        if (!GetReply()) {
+            LogMessage(tr("Reply not received."));
+            continue;
+        }
+        if (!ParseStatus())
+            LogMessage(tr("ParseStatus failed."));
+    }
+    if (!DltaActive)
+        UpdateDisplay();
+    BusyFlag = false;
+}
+
+void TDE3701::GetLevel()
+{
+    if (BusyFlag)
+        return;
+    BusyFlag = true;
+    bool failed = false;
+    const bool rf = RXState.MeterMode;
+    const std::string keyword = rf ? "RFL" : "AFL";
+    if (!SendCommand(rf ? CMD_QRFL : CMD_QAFL, {})) {
+        LogMessage(tr("Command failed."));
+        failed = true;
+    } else {
+        // Empty replies are skipped; a time-out or a rejected reply ends the read.
+        bool received = GetReply();
+        for (int skipped = 0; received && RXReply.empty() && skipped < MaxEmptyLevelReplies; ++skipped)
+            received = GetReply();
+        // A reply that failed its address or CRC check carries no level we can trust.
+        if (received && RXReply.starts_with(keyword)) {
+            const std::string reply = RXReply;
+            const auto end = reply.find(';', keyword.size());
+            const std::string digits =
+                reply.substr(keyword.size(), end == std::string::npos ? std::string::npos : end - keyword.size());
+            int32_t level = 0;
+            if (TextToInt(digits, level)) {
+                LevelStr = digits;
+                (rf ? RXState.RFLevel : RXState.AFLevel) = level;
+            } else {
+                LogMessage(tr("Invalid value in reply field: ") + QString::fromStdString(reply));
+            }
+        }
+    }
+    if (failed) {
+        LevelStr.clear();
+        RXState.AFLevel = 255;
+        RXState.RFLevel = 255;
+    }
+    BusyFlag = false;
+}
+
+std::string TDE3701::AdjustDecimalSeparator(const std::string &s) { return ::AdjustDecimalSeparator(s); }
+
+double TDE3701::InterpolateRFLevel(int32_t code) { return ::InterpolateRFLevel(code); }

@@ -1,8 +1,38 @@
-// Level meter and panel timers. (placeholder until built)
-#include "receiver/de3701.h"
+// The panel's timers: the level poll, the bar graph and the display refresh
+// requested by the rig-control server.
+#include <QTimer>
 
-void TDE3701::TSmeterTimer() {}
-void TDE3701::TSMDISPTimer() {}
-void TDE3701::TUPDDISPTimer() {}
+#include "receiver/de3701.h"
+#include "receiver/logic/rflevel.h"
+
+void TDE3701::WireTimers()
+{
+    connect(TSmeter, &QTimer::timeout, this, &TDE3701::TSmeterTimer);
+    connect(TSMDISP, &QTimer::timeout, this, &TDE3701::TSMDISPTimer);
+    connect(TUPDDISP, &QTimer::timeout, this, &TDE3701::TUPDDISPTimer);
+    // TNET has no work of its own; nothing is connected to it.
+}
+
+void TDE3701::TSmeterTimer()
+{
+    // GetLevel itself stays out while another exchange holds BusyFlag.
+    if (LevelReadEnabled && PanelState != 0)
+        GetLevel();
+}
+
+void TDE3701::TSMDISPTimer()
+{
+    const int lit = RXState.MeterMode ? RFLevelSegments(RXState.RFLevel) : AFLevelSegments(RXState.AFLevel);
+    for (int i = 1; i <= 12; ++i)
+        SHBars[static_cast<std::size_t>(i)]->setVisible(i <= lit);
+}
+
+void TDE3701::TUPDDISPTimer()
+{
+    if (!DisplayDirty)
+        return;
+    DisplayDirty = false;
+    UpdateDisplay();
+}
+
 void TDE3701::TNETTimer() {}
-void TDE3701::WireTimers() {}

@@ -52,6 +52,10 @@ void ResetSharedGlobals()
     RemoteActive = false;
     MenuPage = 0;
     ChanKnobPos = 0;
+    LastKnobChan = 0;
+    KnobPrevAngle = 0;
+    KnobLastTime = 0;
+    KnobBusy = FreqWheelBusy = FreqClickBusy = ChanWheelBusy = ChanClickBusy = false;
     BiteStopFlag = false;
     BiteLevelStr.clear();
     NextTestStr.clear();

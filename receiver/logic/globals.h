@@ -52,7 +52,15 @@ inline std::string DocErrorMsg;
 inline int32_t ChanTarget = 0;
 inline bool RemoteActive = false;
 inline int32_t MenuPage = 0;
-inline int32_t ChanKnobPos = 0;
+inline double ChanKnobPos = 0;          // channel position while the knob selects, 0.0 .. 99.0
+
+// Tuning knob and wheels.
+inline int32_t LastKnobChan = 0;
+inline double KnobPrevAngle = 0;        // radians 0 .. 2*pi
+inline double KnobLastTime = 0;         // ms on the elapsed-time clock
+// Re-entry guards; power-off clears all but KnobBusy.
+inline bool KnobBusy = false, FreqWheelBusy = false, FreqClickBusy = false, ChanWheelBusy = false,
+            ChanClickBusy = false;
 
 // BITE runs.
 inline bool BiteStopFlag = false;

@@ -1,0 +1,157 @@
+#include "receiver/logic/linkframe.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace linkframe {
+
+uint16_t CrcStep(uint16_t crc, uint8_t byte)
+{
+    crc ^= byte;
+    for (int i = 0; i < 8; ++i)
+        crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+    return crc;
+}
+
+uint16_t Crc16(std::string_view s)
+{
+    uint16_t crc = 0;
+    for (char c : s)
+        crc = CrcStep(crc, static_cast<uint8_t>(c));
+    return crc;
+}
+
+std::string CrcChars(uint16_t crc)
+{
+    std::string out(3, ' ');
+    out[0] = static_cast<char>(0x20 + ((crc >> 12) & 0x0F));
+    out[1] = static_cast<char>(0x20 + ((crc >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x20 + (crc & 0x3F));
+    return out;
+}
+
+std::string ShowControlChars(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size() * 3);
+    for (char ch : s) {
+        const auto b = static_cast<uint8_t>(ch);
+        if (b >= 1 && b <= 31) {
+            // U+2400 + b in UTF-8: E2 90 (80 + b).
+            out += '\xE2';
+            out += '\x90';
+            out += static_cast<char>(0x80 + b);
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Decimal with at least `digits` digits, zero-padded after the sign.
+std::string PaddedDecimal(int32_t value, int digits)
+{
+    char buf[16];
+    const int64_t v = value;
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v < 0 ? -v : v);
+    std::string magnitude(buf, ec == std::errc() ? end : buf);
+    if (static_cast<int>(magnitude.size()) < digits)
+        magnitude.insert(0, static_cast<std::size_t>(digits) - magnitude.size(), '0');
+    return v < 0 ? "-" + magnitude : magnitude;
+}
+
+} // namespace
+
+std::string AddressField(int numAddrChars, int32_t address)
+{
+    switch (numAddrChars) {
+    case 1:
+        return PaddedDecimal(address, 1);
+    case 2:
+        return PaddedDecimal(address, 2);
+    default:
+        return {};
+    }
+}
+
+std::string CommandFrame(const FrameFormat &f, int32_t address, std::string_view cmd, std::string_view param)
+{
+    const std::string addr = AddressField(f.numAddrChars, address);
+    std::string body = addr;
+    body += cmd;
+    body += param;
+    std::string frame(1, LF);
+    frame += body;
+    if (f.crc && !(cmd.empty() && param.empty()))
+        frame += CalcCRC(body);
+    frame += CR;
+    return frame;
+}
+
+std::string PollFrame(const FrameFormat &f, int32_t address)
+{
+    std::string frame(1, LF);
+    frame += AddressField(f.numAddrChars, address);
+    frame += CR;
+    return frame;
+}
+
+ReplyReader::Status ReplyReader::Feed(uint8_t byte)
+{
+    if (text.size() >= MaxFrameLength)
+        return Status::TooLong;
+    text += static_cast<char>(byte);
+    if (byte == static_cast<uint8_t>(CR))
+        return Status::Complete;
+    return text.size() >= MaxFrameLength ? Status::TooLong : Status::More;
+}
+
+StrippedReply StripReply(const FrameFormat &f, int32_t expectedAddress, std::string_view raw)
+{
+    StrippedReply r;
+    std::string_view rest = raw;
+    // Framing: the first character (LF) and the last (CR).
+    if (!rest.empty())
+        rest.remove_prefix(1);
+    if (!rest.empty())
+        rest.remove_suffix(1);
+
+    if (f.numLccChars > 0 && !rest.empty()) {
+        r.hasLcc = true;
+        r.lcc = static_cast<uint8_t>(rest.front());
+        rest.remove_prefix(1);
+    }
+
+    if (f.numAddrChars == 1 || f.numAddrChars == 2) {
+        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(f.numAddrChars), rest.size());
+        r.addressText = std::string(rest.substr(0, n));
+        rest.remove_prefix(n);
+    }
+    if (f.numAddrChars > 0) {
+        const std::string &a = r.addressText;
+        r.addressNumeric = !a.empty();
+        for (char c : a)
+            r.addressNumeric = r.addressNumeric && c >= '0' && c <= '9';
+        if (r.addressNumeric) {
+            std::from_chars(a.data(), a.data() + a.size(), r.address);
+            r.addressOk = r.address == expectedAddress;
+        } else {
+            r.addressOk = false;
+        }
+    }
+
+    if (f.crc && !rest.empty()) {
+        const std::size_t n = std::min<std::size_t>(3, rest.size());
+        r.crcReceived = std::string(rest.substr(rest.size() - n));
+        rest.remove_suffix(n);
+        r.crcChecked = true;
+        r.crcExpected = CalcCRC(r.addressText + std::string(rest));
+        r.crcOk = r.crcReceived == r.crcExpected;
+    }
+    r.payload = std::string(rest);
+    return r;
+}
+
+} // namespace linkframe

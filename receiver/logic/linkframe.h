@@ -1,0 +1,67 @@
+#pragma once
+// Framing of the receiver's remote-control messages: the CRC and its
+// three-character form, command and poll frames, the reply reader and the
+// stripping and checking of a received reply. Pure functions, no I/O.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace linkframe {
+
+inline constexpr char LF = '\x0A';
+inline constexpr char CR = '\x0D';
+inline constexpr std::size_t MaxFrameLength = 255;   // LF and CR included
+
+// CRC-16/ARC (reflected 0xA001, initial 0, no final XOR).
+uint16_t CrcStep(uint16_t crc, uint8_t byte);
+uint16_t Crc16(std::string_view s);
+// Three printable characters: 0x20 + bits 15..12, 0x20 + bits 11..6, 0x20 + bits 5..0.
+std::string CrcChars(uint16_t crc);
+inline std::string CalcCRC(std::string_view s) { return CrcChars(Crc16(s)); }
+
+// Each byte 1..31 becomes its Unicode control picture (U+2401..U+241F, UTF-8).
+std::string ShowControlChars(std::string_view s);
+
+// The link settings that shape a frame.
+struct FrameFormat {
+    int numAddrChars = 0;   // 0: no address, 1: "%1d", 2: "%2.2d"
+    int numLccChars = 0;    // replies only: 1 = a link-control character after LF
+    bool crc = false;
+};
+
+std::string AddressField(int numAddrChars, int32_t address);
+// LF, address, command, parameters, CRC (only for a non-empty command + parameters), CR.
+std::string CommandFrame(const FrameFormat &f, int32_t address, std::string_view cmd, std::string_view param);
+// LF, address, CR.
+std::string PollFrame(const FrameFormat &f, int32_t address);
+
+// Collects a reply one byte at a time up to its CR, bounded by the frame limit.
+class ReplyReader {
+public:
+    enum class Status { More, Complete, TooLong };
+    Status Feed(uint8_t byte);
+    const std::string &Text() const { return text; }
+    void Clear() { text.clear(); }
+
+private:
+    std::string text;
+};
+
+// A complete reply (LF ... CR) taken apart and checked.
+struct StrippedReply {
+    std::string payload;          // what is left for the caller
+    bool hasLcc = false;
+    uint8_t lcc = 0;
+    std::string addressText;      // the address characters as received
+    bool addressNumeric = false;  // all decimal digits and not empty
+    int32_t address = 0;          // their value when numeric
+    bool addressOk = true;        // no address expected, or the expected one
+    bool crcChecked = false;
+    std::string crcReceived, crcExpected;
+    bool crcOk = true;
+    bool Ok() const { return addressOk && crcOk; }
+};
+
+StrippedReply StripReply(const FrameFormat &f, int32_t expectedAddress, std::string_view raw);
+
+} // namespace linkframe

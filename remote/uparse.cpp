@@ -1,0 +1,507 @@
+#include "remote/uparse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "receiver/logic/globals.h"
+#include "receiver/logic/linkframe.h"
+#include "receiver/logic/paramformat.h"
+#include "remote/ustate.h"
+
+namespace {
+
+// Action codes: the index of the entry in RemoteCommands.
+enum Rc : int32_t {
+    SetFreq, GetFreq, SetLockMode, GetLockMode, SetMode, GetMode, SetVfo, GetVfo, SetRit, GetRit,
+    SetXit, GetXit, SetPtt, GetPtt, SetSplitVfo, GetSplitVfo, SetSplitFreq, GetSplitFreq, SetSplitMode,
+    GetSplitMode, SetAnt, GetAnt, SendMorse, GetDcd, SetRptrShift, GetRptrShift, SetRptrOffs, GetRptrOffs,
+    SetCtcssTone, GetCtcssTone, SetDcsCode, GetDcsCode, SetCtcssSql, GetCtcssSql, SetDcsSql, GetDcsSql,
+    SetTs, GetTs, SetFunc, GetFunc, SetLevel, GetLevel, SetParm, GetParm, SetBank, SetMem, GetMem, VfoOp,
+    Scan, SetChannel, GetChannel, SetTrn, GetTrn, Reset, SetPowerstat, GetPowerstat, SendDtmf, RecvDtmf,
+    GetInfo, GetRigInfo, GetVfoInfo, DumpState, DumpCaps, Power2mW, MW2power, SetClock, GetClock, ChkVfo,
+    SetVfoOpt, Quit, CommandCount
+};
+static_assert(CommandCount == RemoteCommandCount);
+
+// Result codes of the protocol (answered negated).
+constexpr int32_t Done = 0, InvalidArg = 1, NotImplemented = 4, ProtocolError = 8, NotAvailable = 11,
+                  Busy = 14;
+
+constexpr int32_t MaxFreqHz = 29999999;
+
+bool IsTrimmed(unsigned char c) { return c <= ' '; }
+
+// Blanks and control characters off both ends.
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsTrimmed(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && IsTrimmed(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
+}
+
+struct TWords {
+    std::string_view w[3];
+};
+
+// Fields 1 to 3 split at every single blank or line feed, each trimmed again.
+TWords SplitWords(std::string_view text)
+{
+    TWords words;
+    std::size_t start = 0;
+    for (int i = 0; i < 3 && start <= text.size(); ++i) {
+        const std::size_t end = text.find_first_of(" \n", start);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        words.w[i] = Trim(text.substr(start, stop - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return words;
+}
+
+// Optional sign and decimal digits, nothing else; out-of-range values saturate.
+bool WholeNumber(std::string_view s, int64_t &value)
+{
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty())
+        return false;
+    constexpr int64_t limit = std::numeric_limits<int32_t>::max() * int64_t(4);
+    int64_t v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9')
+            return false;
+        if (v < limit)
+            v = v * 10 + (c - '0');
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+std::string Decimal(int64_t v) { return std::to_string(v); }
+
+class TCommandRun {
+public:
+    TCommandRun(IRigHost &host, IRigClient &client, const TWords &words)
+        : host(host), client(client), word2(words.w[1]), word3(words.w[2])
+    {
+    }
+
+    // Carries out the action; the result is the reply code.
+    int32_t Run(int32_t code);
+
+private:
+    void Answer(std::string text) { SendReply(host, text, client); }
+
+    int32_t DoSetFreq();
+    int32_t DoSetMode();
+    int32_t DoGetMode();
+    int32_t DoSetLevel();
+    void DoGetLevel();
+    int32_t DoSetLockMode();
+
+    IRigHost &host;
+    IRigClient &client;
+    std::string_view word2, word3;
+};
+
+int32_t TCommandRun::Run(int32_t code)
+{
+    switch (code) {
+    case SetFreq: return DoSetFreq();
+    case GetFreq: Answer(Decimal(RXState.FreqHz)); return NoStatusLine;
+    case SetMode: return DoSetMode();
+    case GetMode: return DoGetMode();
+    case SetLevel: return DoSetLevel();
+    case GetLevel: DoGetLevel(); return NoStatusLine;
+    case SetLockMode: return DoSetLockMode();
+    case GetLockMode:
+        // The value alone: clients read one line here, and a status line
+        // after it would be taken as the answer to their next command.
+        Answer(Decimal(LockMode));
+        return NoStatusLine;
+    case DumpState:
+        for (const std::string_view line : DumpStateLines) {
+            Answer(std::string(line));
+            if (line == "done")
+                break;
+        }
+        return NoStatusLine;
+    case Quit:
+        Answer("RPRT 0");
+        client.CloseGracefully();
+        DisplayDirty = true;
+        return NoStatusLine;
+
+    case GetVfo: Answer("VFOA"); return NoStatusLine;
+    case GetPtt: Answer("0"); return NoStatusLine;
+    case GetSplitVfo: Answer("0\nVFOA"); return NoStatusLine;
+    case GetPowerstat: Answer("1"); return NoStatusLine;
+    case ChkVfo: Answer("0"); return NoStatusLine;
+
+    case SetVfo:
+    case SetPtt: return Done;
+
+    case SetFunc:
+    case GetFunc: (void)FindRemoteFunc(word2); return NoStatusLine;
+    case GetTs: return NoStatusLine;
+
+    case SetParm: case GetParm: case VfoOp: case Scan: case SetChannel: case GetChannel: case GetRigInfo:
+    case GetVfoInfo: case DumpCaps: case SetVfoOpt:
+        return NotImplemented;
+
+    default: return NotAvailable;
+    }
+}
+
+int32_t TCommandRun::DoSetFreq()
+{
+    // A frequency written with decimals counts by its whole-number part.
+    const std::string_view whole = word2.substr(0, word2.find_first_of(",."));
+    if (BusyFlag)
+        return Busy;
+    int64_t hz = 0;
+    if (!WholeNumber(whole, hz))
+        return InvalidArg;
+    hz = std::clamp<int64_t>(hz, 0, MaxFreqHz);
+    BusyFlag = true;
+    const int32_t previous = RXState.FreqHz;
+    RXState.FreqHz = static_cast<int32_t>(hz);
+    const bool tuned = host.SetRXFreq();
+    // A frequency the receiver never took is neither a success for the
+    // client nor the frequency "get_freq" should report.
+    if (!tuned)
+        RXState.FreqHz = previous;
+    DisplayDirty = true;
+    BusyFlag = false;
+    return tuned ? Done : ProtocolError;
+}
+
+int32_t TCommandRun::DoSetMode()
+{
+    if (BusyFlag)
+        return NoStatusLine;
+    struct TModeKey {
+        std::string_view word;
+        int32_t key;
+        int32_t bwType;
+    };
+    static constexpr TModeKey keys[] = {
+        {"USB", 1, 1}, {"LSB", 2, 2}, {"CW", 5, 3},   {"AM", 3, 3},
+        {"FM", 4, 3},  {"ISBL", 7, 3}, {"ISBU", 7, 3}, {"RTTY", 6, 3},
+    };
+    for (const TModeKey &k : keys) {
+        if (k.word == word2) {
+            host.PressModeKey(k.key);
+            RXState.BWType = k.bwType;
+            break;
+        }
+    }
+
+    const std::array<TBandwidth, 16> *list = &BWList3;
+    int32_t count = BWList3Count;
+    if (RXState.Mode == 1) {
+        list = &BWList1;
+        count = BWList1Count;
+    } else if (RXState.Mode == 2) {
+        list = &BWList2;
+        count = BWList2Count;
+    }
+    count = std::clamp<int32_t>(count, 0, static_cast<int32_t>(list->size()));
+    if (count == 0)
+        return NotAvailable;   // no filter of that kind to choose
+
+    const TBandwidth *chosen = &(*list)[0];
+    int64_t passband = 0;
+    if (WholeNumber(word3, passband)) {
+        for (int32_t i = 0; i < count; ++i) {
+            if ((*list)[static_cast<std::size_t>(i)].BWHz == passband) {
+                chosen = &(*list)[static_cast<std::size_t>(i)];
+                break;
+            }
+        }
+    }
+    if (!host.SendCommand("B", FilterParam(chosen->BWType, chosen->BWNumber)))
+        return Busy;
+    return host.GetReply() ? Done : ProtocolError;
+}
+
+int32_t TCommandRun::DoGetMode()
+{
+    std::string_view mode;
+    switch (RXState.Mode) {
+    case 1: mode = "USB"; break;
+    case 2: mode = "LSB"; break;
+    case 3: mode = "AM"; break;
+    case 4: mode = "FM"; break;
+    case 5: mode = "CW"; break;
+    case 6: mode = "RTTY"; break;
+    case 7:
+    case 8: mode = "DSB"; break;
+    default: break;
+    }
+    Answer(std::string(mode) + "\n" + Decimal(RXState.BWHz));
+    return NoStatusLine;
+}
+
+int32_t TCommandRun::DoSetLevel()
+{
+    const int32_t level = FindRemoteLevel(word2);
+    if (BusyFlag) {
+        DisplayDirty = true;
+        return Busy;
+    }
+    if (level != RemoteLevelAGC) {
+        DisplayDirty = true;
+        return InvalidArg;
+    }
+    BusyFlag = true;
+    struct TAgc {
+        int64_t value;
+        const char *param;
+        int32_t mode, time;
+    };
+    static constexpr TAgc agc[] = {
+        {0, "1,0", 1, 0}, {1, "0,0", 0, 0}, {2, "0,0", 0, 0}, {3, "0,2", 0, 2}, {5, "0,1", 0, 1},
+    };
+    const TAgc *chosen = nullptr;
+    int64_t value = 0;
+    if (WholeNumber(word3, value)) {
+        for (const TAgc &a : agc)
+            if (a.value == value)
+                chosen = &a;
+    }
+    int32_t result = InvalidArg;
+    if (chosen) {
+        if (!host.SendCommand("AGC", chosen->param)) {
+            // The client waits for a status line; tell it the command did not go through.
+            result = Busy;
+        } else if (host.GetReply()) {
+            RXState.AGCMode = chosen->mode;
+            RXState.AGCTime = chosen->time;
+            result = Done;
+        } else {
+            result = ProtocolError;
+        }
+    }
+    BusyFlag = false;
+    DisplayDirty = true;
+    return result;
+}
+
+void TCommandRun::DoGetLevel()
+{
+    const int32_t level = FindRemoteLevel(word2);
+    if (level == RemoteLevelAGC) {
+        if (RXState.AGCMode == 1) {
+            Answer("0");
+            return;
+        }
+        switch (RXState.AGCTime) {
+        case 0: Answer("2"); break;
+        case 1: Answer("5"); break;
+        case 2: Answer("3"); break;
+        default: break;   // LK11d, LK11n have no protocol value
+        }
+    } else if (level == RemoteLevelStrength) {
+        double db = host.InterpolateRFLevel(RXState.RFLevel) - 40.0;
+        if (!std::isfinite(db))
+            db = -40.0;
+        db = std::clamp(db, -1.0e9, 1.0e9);
+        Answer(Decimal(static_cast<int64_t>(std::nearbyint(db))));   // halves to even
+    }
+}
+
+int32_t TCommandRun::DoSetLockMode()
+{
+    if (!word2.empty() && word2.front() >= '0' && word2.front() <= '9') {
+        LockMode = word2.front() - '0';
+        return Done;
+    }
+    return InvalidArg;
+}
+
+int32_t FindCommand(std::string_view word)
+{
+    const bool longForm = word.front() == '\\';
+    if (longForm)
+        word.remove_prefix(1);
+    for (const TRemoteCommand &c : RemoteCommands) {
+        const std::string_view name = longForm ? c.LongName : c.ShortName;
+        if (!name.empty() && name == word)
+            return c.Code;
+    }
+    return -1;
+}
+
+} // namespace
+
+const std::array<TRemoteCommand, RemoteCommandCount> RemoteCommands = {{
+    {"set_freq", "F", SetFreq},
+    {"get_freq", "f", GetFreq},
+    {"set_lock_mode", "", SetLockMode},
+    {"get_lock_mode", "", GetLockMode},
+    {"set_mode", "M", SetMode},
+    {"get_mode", "m", GetMode},
+    {"set_vfo", "V", SetVfo},
+    {"get_vfo", "v", GetVfo},
+    {"set_rit", "J", SetRit},
+    {"get_rit", "j", GetRit},
+    {"set_xit", "Z", SetXit},
+    {"get_xit", "z", GetXit},
+    {"set_ptt", "T", SetPtt},
+    {"get_ptt", "t", GetPtt},
+    {"set_split_vfo", "S", SetSplitVfo},
+    {"get_split_vfo", "s", GetSplitVfo},
+    {"set_split_freq", "I", SetSplitFreq},
+    {"get_split_freq", "i", GetSplitFreq},
+    {"set_split_mode", "X", SetSplitMode},
+    {"get_split_mode", "x", GetSplitMode},
+    {"set_ant", "Y", SetAnt},
+    {"get_ant", "y", GetAnt},
+    {"send_morse", "b", SendMorse},
+    {"get_dcd", "\x8B", GetDcd},
+    {"set_rptr_shift", "R", SetRptrShift},
+    {"get_rptr_shift", "r", GetRptrShift},
+    {"set_rptr_offs", "O", SetRptrOffs},
+    {"get_rptr_offs", "o", GetRptrOffs},
+    {"set_ctcss_tone", "C", SetCtcssTone},
+    {"get_ctcss_tone", "c", GetCtcssTone},
+    {"set_dcs_code", "D", SetDcsCode},
+    {"get_dcs_code", "d", GetDcsCode},
+    {"set_ctcss_sql", "\x90", SetCtcssSql},
+    {"get_ctcss_sql", "\x91", GetCtcssSql},
+    {"set_dcs_sql", "\x92", SetDcsSql},
+    {"get_dcs_sql", "\x93", GetDcsSql},
+    {"set_ts", "N", SetTs},
+    {"get_ts", "n", GetTs},
+    {"set_func", "U", SetFunc},
+    {"get_func", "u", GetFunc},
+    {"set_level", "L", SetLevel},
+    {"get_level", "l", GetLevel},
+    {"set_parm", "P", SetParm},
+    {"get_parm", "p", GetParm},
+    {"set_bank", "B", SetBank},
+    {"set_mem", "E", SetMem},
+    {"get_mem", "e", GetMem},
+    {"vfo_op", "G", VfoOp},
+    {"scan", "g", Scan},
+    {"set_channel", "H", SetChannel},
+    {"get_channel", "h", GetChannel},
+    {"set_trn", "A", SetTrn},
+    {"get_trn", "a", GetTrn},
+    {"reset", "*", Reset},
+    {"set_powerstat", "\x87", SetPowerstat},
+    {"get_powerstat", "\x88", GetPowerstat},
+    {"send_dtmf", "\x89", SendDtmf},
+    {"recv_dtmf", "\x8A", RecvDtmf},
+    {"get_info", "_", GetInfo},
+    {"get_rig_info", "\xF5", GetRigInfo},
+    {"get_vfo_info", "\xF3", GetVfoInfo},
+    {"dump_state", "", DumpState},
+    {"dump_caps", "1", DumpCaps},
+    {"power2mW", "2", Power2mW},
+    {"mW2power", "4", MW2power},
+    {"set_clock", "", SetClock},
+    {"get_clock", "", GetClock},
+    {"chk_vfo", "", ChkVfo},
+    {"set_vfo_opt", "", SetVfoOpt},
+    {"quit", "q", Quit},
+}};
+
+const std::array<TRemoteName, RemoteLevelCount> RemoteLevels = {{
+    {"PREAMP", 0},      {"ATT", 1},          {"VOX", 2},          {"AF", 3},
+    {"RF", 4},          {"SQL", 5},          {"IF", 6},           {"APF", 7},
+    {"NR", 8},          {"PBT_IN", 9},       {"PBT_OUT", 10},     {"CWPITCH", 11},
+    {"RFPOWER", 12},    {"RFPOWER_METER", 13}, {"RFPOWER_METER_WATTS", 14}, {"MICGAIN", 15},
+    {"KEYSPD", 16},     {"NOTCHF", 17},      {"COMP", 18},        {"AGC", 19},
+    {"BKINDL", 20},     {"BAL", 21},         {"METER", 22},       {"VOXGAIN", 23},
+    {"ANTIVOX", 24},    {"SLOPE_LOW", 25},   {"SLOPE_HIGH", 26},  {"RAWSTR", 27},
+    {"SWR", 28},        {"ALC", 29},         {"STRENGTH", 30},
+}};
+
+const std::array<TRemoteName, RemoteFuncCount> RemoteFuncs = {{
+    {"FAGC", 0},  {"NB", 1},    {"COMP", 2},     {"VOX", 3},    {"TONE", 4},   {"TSQL", 5},
+    {"SBKIN", 6}, {"FBKIN", 7}, {"ANF", 8},      {"NR", 9},     {"AIP", 10},   {"APF", 11},
+    {"MON", 12},  {"MN", 13},   {"RF", 14},      {"ARO", 15},   {"LOCK", 16},  {"MUTE", 17},
+    {"VSC", 18},  {"REV", 19},  {"SQL", 20},     {"ABM", 21},   {"BC", 22},    {"MBC", 23},
+    {"RIT", 24},  {"AFC", 25},  {"SATMODE", 26}, {"SCOPE", 27}, {"RESUME", 28}, {"TBURST", 29},
+    {"TUNER", 30}, {"XIT", 31},
+}};
+
+int32_t FindRemoteLevel(std::string_view name)
+{
+    for (const TRemoteName &l : RemoteLevels)
+        if (l.Name == name)
+            return l.Code;
+    return static_cast<int32_t>(RemoteLevelCount);
+}
+
+int32_t FindRemoteFunc(std::string_view name)
+{
+    for (const TRemoteName &f : RemoteFuncs)
+        if (f.Name == name)
+            return f.Code;
+    return static_cast<int32_t>(RemoteFuncCount);
+}
+
+void SendReply(IRigHost &host, std::string &text, IRigClient &client)
+{
+    text += '\n';
+    if (text.size() > MaxRemoteText)
+        text.resize(MaxRemoteText);
+    client.Write(text);
+    if (host.ShowHamlibCommands())
+        host.LogMessage("Sent: " + linkframe::ShowControlChars(text) + " to port " + Decimal(client.PeerPort()));
+}
+
+void ParseRemoteCommand(IRigHost &host, std::string &text, IRigClient &client)
+{
+    if (text.size() > MaxRemoteText)
+        text.resize(MaxRemoteText);
+    if (text.empty())
+        return;
+    const TWords words = SplitWords(Trim(text));
+    const std::string_view word1 = words.w[0];
+    if (word1.empty())
+        return;
+
+    const char first = word1.front();
+    if (first == '+' || first == ',' || first == ';' || first == '|') {
+        host.LogMessage("Extended response protocol is not supported");
+        std::string answer = "RPRT -4";
+        SendReply(host, answer, client);
+        return;
+    }
+
+    const int32_t code = FindCommand(word1);
+    if (host.ShowHamlibCommands()) {
+        const std::string name =
+            code >= 0 ? std::string(RemoteCommands[static_cast<std::size_t>(code)].LongName) : std::string(word1);
+        host.LogMessage(linkframe::ShowControlChars("Recv: " + name + " " + std::string(words.w[1]) + " " +
+                                              std::string(words.w[2]) + " from port " +
+                                              Decimal(client.PeerPort())));
+    }
+
+    // Other clients' commands may run while this one waits on the receiver
+    // (the log pumps events), so the result is kept locally until answered.
+    ReplyCode = NoStatusLine;
+    const int32_t result = code >= 0 ? TCommandRun(host, client, words).Run(code) : InvalidArg;
+    ReplyCode = result;
+    if (result != NoStatusLine) {
+        std::string answer = "RPRT " + Decimal(-int64_t(result));
+        SendReply(host, answer, client);
+    }
+}
+
+void ResetRemoteParser()
+{
+    ReplyCode = 0;
+    LockMode = 0;
+}

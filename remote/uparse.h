@@ -1,0 +1,56 @@
+#pragma once
+// The rig-control command parser: one received text of a client becomes one
+// command of the Hamlib rig-control network protocol, carried out on the
+// receiver through the main window's operations and answered to that client.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "remote/righost.h"
+
+struct TRemoteCommand {
+    std::string_view LongName;
+    std::string_view ShortName;   // empty or one byte; empty never matches
+    int32_t Code;                 // 0 .. 69, selects the action
+};
+
+struct TRemoteName {
+    std::string_view Name;
+    int32_t Code;
+};
+
+inline constexpr std::size_t RemoteCommandCount = 70;
+inline constexpr std::size_t RemoteLevelCount = 31;
+inline constexpr std::size_t RemoteFuncCount = 32;
+inline constexpr int32_t RemoteLevelAGC = 19;
+inline constexpr int32_t RemoteLevelStrength = 30;
+
+extern const std::array<TRemoteCommand, RemoteCommandCount> RemoteCommands;
+extern const std::array<TRemoteName, RemoteLevelCount> RemoteLevels;
+extern const std::array<TRemoteName, RemoteFuncCount> RemoteFuncs;
+
+// No status line follows the answer.
+inline constexpr int32_t NoStatusLine = 19;
+// Result of the command being handled: NoStatusLine, else answered as "RPRT -n".
+inline int32_t ReplyCode = 0;
+// Stored by "set_lock_mode" and read back by "get_lock_mode"; nothing else.
+inline int32_t LockMode = 0;
+
+// Longest command or answer text; the rest is cut off.
+inline constexpr std::size_t MaxRemoteText = 255;
+
+// The level's code, or RemoteLevelCount when the name is not in the table.
+int32_t FindRemoteLevel(std::string_view name);
+// The function's code, or RemoteFuncCount when the name is not in the table.
+int32_t FindRemoteFunc(std::string_view name);
+
+// Appends the line feed, cuts to MaxRemoteText (text is changed to what is
+// sent), sends it to the client and logs it when Hamlib commands are shown.
+void SendReply(IRigHost &host, std::string &text, IRigClient &client);
+
+// Handles one received text (cut to MaxRemoteText, may be changed).
+void ParseRemoteCommand(IRigHost &host, std::string &text, IRigClient &client);
+
+// Start-up values of ReplyCode and LockMode; tests run several sessions in one process.
+void ResetRemoteParser();

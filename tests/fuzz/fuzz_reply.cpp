@@ -1,0 +1,49 @@
+// Arbitrary bytes from the serial line through the reply reader and stripper.
+// The first byte chooses the link settings; the rest is the line.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "receiver/logic/linkframe.h"
+
+using namespace linkframe;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const uint8_t mode = data[0];
+    FrameFormat format;
+    format.numAddrChars = mode % 3;
+    format.numLccChars = (mode >> 2) & 1;
+    format.crc = (mode >> 3) & 1;
+    const int32_t address = (mode >> 4) % 10;
+
+    ReplyReader reader;
+    for (size_t i = 1; i < size; ++i) {
+        const ReplyReader::Status s = reader.Feed(data[i]);
+        if (reader.Text().size() > MaxFrameLength)
+            std::abort();
+        if (s == ReplyReader::Status::More)
+            continue;
+        if (s == ReplyReader::Status::Complete) {
+            const std::string &raw = reader.Text();
+            if (raw.back() != CR)
+                std::abort();
+            const StrippedReply r = StripReply(format, address, raw);
+            // The payload is a part of the message; the checks agree with the result.
+            if (r.payload.size() + 2 > raw.size() && raw.size() >= 2)
+                std::abort();
+            if (r.Ok() != (r.addressOk && r.crcOk))
+                std::abort();
+            if (r.crcChecked && r.crcExpected.size() != 3)
+                std::abort();
+            if (format.numAddrChars > 0 && r.addressOk && !r.addressNumeric)
+                std::abort();
+            (void)ShowControlChars(raw);
+        }
+        reader.Clear();
+    }
+    return 0;
+}

@@ -1,0 +1,882 @@
+// The power switch: power-on and power-off against the receiver simulator on
+// a pseudo-terminal, the failure paths (on a scripted fake port with a fake
+// clock, so time-outs cost nothing), the receiver switch, and the level meter.
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <functional>
+#include <map>
+
+#include "receiver/logic/serverconfig.h"
+#include "tests/support/fakeport.h"
+#include "tests/support/mainwindow_fixture.h"
+#include "tools/sim/de3701sim.h"
+
+namespace {
+
+const QStringList kFailureLines = {"Command failed.", "Reply not received.", "ParseStatus failed."};
+
+std::vector<std::string> PowerOnCommands(const std::vector<SimFilter> &filters, bool lock)
+{
+    std::vector<std::string> c = {"", lock ? "REM2" : "REM1", "QSN", "QID", "QSW", "QLINK", "QBWL"};
+    for (const SimFilter &f : filters)
+        c.push_back("QBCON" + std::to_string(f.type) + "," + std::to_string(f.number));
+    for (const char *q : {"QRFAMP", "QG", "QCORL", "QALL", "QSQU", "QCHAN", "QRFAMP"})
+        c.push_back(q);
+    return c;
+}
+
+// True when `wanted` occurs in `lines` in this order (other lines may come between).
+bool InOrder(const QStringList &lines, const QStringList &wanted)
+{
+    qsizetype at = 0;
+    for (const QString &w : wanted) {
+        at = lines.indexOf(w, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+void Wait(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QTest::qWait(20);
+}
+
+class PowerFixture : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        ResetServerConfig();
+        CreateWindow();
+        ASSERT_FALSE(window->FormCreateAborted());
+        window->show();
+        dialogs.shown.clear();
+        // Yes is the seam's default: a test that goes wrong must not retry for ever.
+        dialogs.onShow = [this](const TScriptedDialogs::Shown &) {
+            if (dialogs.shown.size() > 5 && dialogs.answers.isEmpty())
+                dialogs.answers = {DlgResult::Closed};
+        };
+    }
+
+    void TearDown() override
+    {
+        paneHooks.clear();
+        MainWindowFixture::TearDown();
+        ResetServerConfig();
+    }
+
+    // Link settings and menu switches as the next power-on reads them from Config.xml.
+    void Configure(const std::string &port, int addrChars, bool crc, bool lock, bool smeter)
+    {
+        CommParms.PortName = port;
+        CommParms.Speed = 9600;
+        CommParms.Parity = 1;
+        CommParms.Protocol = 0;
+        CommParms.NumAddrChars = addrChars;
+        CommParms.CRCEnabled = crc;
+        CommParms.NumRX = 1;
+        CommParms.RXAddr[1] = 5;
+        CurrentRXNumber = 1;
+        RXAddress = 5;
+        window->MLOCKRX->setChecked(lock);
+        window->MSmeter->setChecked(smeter);
+        window->MCONTBITE->setChecked(false);
+        TCPServerPort = 0;   // any free port: tests may run side by side
+        window->SaveConfig();
+    }
+
+    // Runs `hook` whenever a line is logged; the power sequences log between exchanges.
+    void OnLogLine(std::function<void(const QString &)> hook)
+    {
+        paneHooks.push_back(std::move(hook));
+        if (paneHooks.size() == 1)
+            QObject::connect(window->MSG->document(), &QTextDocument::contentsChanged, window.get(), [this] {
+                // A line arrives as a new empty block and then its text.
+                const QTextDocument *doc = window->MSG->document();
+                const int count = doc->blockCount();
+                const QString last = doc->lastBlock().text();
+                if (count < firedCount)
+                    firedCount = 0;   // the pane was cleared
+                if (last.isEmpty() || (count == firedCount && last == firedText))
+                    return;
+                firedCount = count;
+                firedText = last;
+                for (auto &h : paneHooks)
+                    h(last);
+            });
+    }
+
+    void Click() { QTest::mouseClick(window->SHSW, Qt::LeftButton); }
+
+    bool LeverOn() const { return window->SHSW->y() == window->SHSWB2->y(); }
+    bool LeverOff() const { return window->SHSW->y() == window->SHSWB2->y() + window->SHSW->height(); }
+    bool Exists(const char *file) const { return QFile::exists(HomePath(QString(".Ombrix/") + file)); }
+
+    std::vector<std::function<void(const QString &)>> paneHooks;
+    int firedCount = 0;
+    QString firedText;
+};
+
+// ---------------------------------------------------------------- panel timers
+
+class PanelTimersTest : public PowerFixture {
+protected:
+    int LitSegments() const
+    {
+        int n = 0;
+        for (int i = 1; i <= 12; ++i) {
+            const bool shown = !window->SHBars[static_cast<std::size_t>(i)]->isHidden();
+            // Lit segments are always the leftmost ones.
+            EXPECT_EQ(shown, i <= n + 1 && shown) << i;
+            n += shown;
+        }
+        return n;
+    }
+};
+
+TEST_F(PanelTimersTest, BarGraphFollowsTheSelectedLevel)
+{
+    struct Case {
+        bool rf;
+        int32_t level;
+        int segments;
+    } cases[] = {
+        {true, 0, 12},    {true, 97, 12},  {true, 98, 11},   {true, 109, 11}, {true, 110, 10}, {true, 156, 6},
+        {true, 225, 1},   {true, 226, 0},  {true, 255, 0},   {true, -1, 0},   {false, -1, 12}, {false, 0, 0},
+        {false, 67, 0},   {false, 68, 1},  {false, 96, 4},   {false, 121, 6}, {false, 240, 11}, {false, 241, 12},
+        {false, 255, 12},
+    };
+    for (const Case &c : cases) {
+        RXState.MeterMode = c.rf;
+        (c.rf ? RXState.RFLevel : RXState.AFLevel) = c.level;
+        (c.rf ? RXState.AFLevel : RXState.RFLevel) = 128;   // the other level does not count
+        window->TSMDISPTimer();
+        EXPECT_EQ(LitSegments(), c.segments) << (c.rf ? "RF " : "AF ") << c.level;
+    }
+    // A change of meter redraws from the level already read; nothing is sent.
+    RXState.RFLevel = 98;
+    RXState.AFLevel = 68;
+    RXState.MeterMode = true;
+    window->TSMDISPTimer();
+    EXPECT_EQ(LitSegments(), 11);
+    RXState.MeterMode = false;
+    BusyFlag = true;   // not tested by the bar graph
+    window->TSMDISPTimer();
+    EXPECT_EQ(LitSegments(), 1);
+    BusyFlag = false;
+    EXPECT_EQ(window->Port(), nullptr);
+}
+
+TEST_F(PanelTimersTest, DisplayRefreshOnlyWhenAsked)
+{
+    PanelState = 1;
+    RXState.FreqHz = 14200000;
+    window->PutRXString("old");
+    DisplayDirty = false;
+    window->TUPDDISPTimer();
+    EXPECT_EQ(window->GetRxstring(), "old");
+
+    DisplayDirty = true;
+    BusyFlag = true;   // the refresh does not wait for an exchange
+    window->TUPDDISPTimer();
+    EXPECT_FALSE(DisplayDirty);
+    EXPECT_EQ(window->GetRxstring(), "14200.000");
+    BusyFlag = false;
+
+    // The level poll stays quiet with the power off.
+    LevelReadEnabled = true;
+    PanelState = 0;
+    window->TSmeterTimer();
+    EXPECT_EQ(window->Port(), nullptr);
+    EXPECT_TRUE(window->MessageLines().isEmpty());
+}
+
+// ---------------------------------------------------------------- simulator
+
+class PowerSimTest : public PowerFixture {
+protected:
+    void StartSim(SimConfig config = {}, const std::function<void(SimState &)> &edit = {})
+    {
+        config.address = 5;
+        sim = std::make_unique<TReceiverSimulator>(config);
+        if (edit) {
+            SimState s = sim->State();
+            edit(s);
+            sim->SetState(s);
+        }
+        ASSERT_TRUE(sim->Start());
+    }
+    void TearDown() override
+    {
+        window.reset();   // the window closes its port before the simulator goes
+        sim.reset();
+        PowerFixture::TearDown();
+    }
+
+    void ExpectSwitchedOn()
+    {
+        EXPECT_EQ(PanelState, 1);
+        EXPECT_FALSE(BusyFlag);
+        EXPECT_GT(SerHandle, 0);
+        EXPECT_TRUE(LeverOn());
+        EXPECT_FALSE(window->LBMASTER->isHidden());
+        EXPECT_TRUE(window->TUPDDISP->isActive());
+        EXPECT_TRUE(window->BUSB->isEnabled());
+        EXPECT_TRUE(window->CBXMODE->isEnabled());
+        EXPECT_TRUE(window->MSmeter->isEnabled());
+        EXPECT_TRUE(window->DE3701Server->isListening());
+        for (QFrame *p : {window->PLEFT, window->PCENTER, window->PRIGHT})
+            EXPECT_EQ(p->palette().color(QPalette::Window), ColorFromBGR(PanelLitColor));
+        EXPECT_EQ(window->MessageLines().last(), "Ready!");
+    }
+
+    std::unique_ptr<TReceiverSimulator> sim;
+};
+
+TEST_F(PowerSimTest, PowerOnRunsEveryStepInOrder)
+{
+    struct Case {
+        int addrChars;
+        bool crc;
+        bool lock;
+    } cases[] = {{0, false, false}, {0, false, true}, {2, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "address chars " << c.addrChars << " crc " << c.crc << " lock " << c.lock);
+        SimConfig config;
+        config.numAddrChars = c.addrChars;
+        config.crc = c.crc;
+        StartSim(config);
+        Configure(sim->SlavePath(), c.addrChars, c.crc, c.lock, false);
+        window->LogMessage("left over from before");
+
+        Click();
+
+        EXPECT_EQ(sim->Commands(), PowerOnCommands(sim->State().filters, c.lock));
+        const QStringList log = window->MessageLines();
+        EXPECT_FALSE(log.contains("left over from before"));
+        EXPECT_TRUE(InOrder(log, {"Serial port opened.", "Receiver reply received.", "Reading RX serial number.",
+                                  "Reading equipment ID.", "Reading firmware version.", "Reading serial parameters.",
+                                  "Reading bandwidths list.", "BW list read: found 6 bandwidths.",
+                                  "Reading RF amplifier status.", "Reading IF gain setting.",
+                                  "Reading COR/Squelch level.", "Reading RX status.", "Ready!"}))
+            << log.join(" | ").toStdString();
+        for (const QString &f : kFailureLines)
+            EXPECT_FALSE(log.contains(f)) << f.toStdString();
+        ExpectSwitchedOn();
+        EXPECT_EQ(sim->State().remote, c.lock ? 2 : 1);
+
+        // The frames carry the address and, when asked, the CRC (none on the empty wake-up).
+        const std::string addr = c.addrChars == 2 ? "05" : "";
+        for (const std::string &frame : sim->Frames()) {
+            ASSERT_EQ(frame.substr(0, addr.size()), addr) << frame;
+            const std::string body = frame.substr(addr.size());
+            if (c.crc && !body.empty()) {
+                ASSERT_GT(body.size(), 3u);
+                EXPECT_EQ(body.substr(body.size() - 3),
+                          TDE3701::CalcCRC(addr + body.substr(0, body.size() - 3)))
+                    << frame;
+            }
+        }
+
+        // What was read.
+        EXPECT_EQ(RXState.FreqHz, 7000000);
+        EXPECT_EQ(window->GetRxstring(), "7000.000");
+        EXPECT_EQ(RXSerial, "123456");
+        EXPECT_EQ(BWCount, 6);
+        EXPECT_EQ(BWList1Count, 2);
+        EXPECT_EQ(BWList2Count, 1);
+        EXPECT_EQ(BWList3Count, 3);
+        EXPECT_EQ(BWTable[0], (TBandwidth{1, 1, 1, 300, 2700, 2400, 1500}));
+        EXPECT_EQ(BWTable[2], (TBandwidth{2, 1, 3, -2700, -300, 2400, -1500}));
+        EXPECT_EQ(BWTable[6].BWType, -1);
+        EXPECT_EQ(BWList3[2], BWTable[5]);
+        EXPECT_EQ(SavedRXState.FreqHz, RXState.FreqHz);
+
+        // S-meter off: no level reading, both levels "none".
+        EXPECT_FALSE(window->TSmeter->isActive());
+        EXPECT_FALSE(window->TSMDISP->isActive());
+        EXPECT_FALSE(window->TBITE->isActive());
+        EXPECT_FALSE(LevelReadEnabled);
+        EXPECT_EQ(RXState.RFLevel, 255);
+        EXPECT_EQ(RXState.AFLevel, 255);
+
+        window->SHSWMouseUp();
+        ASSERT_EQ(PanelState, 0);
+        window->MSGDblClick();
+        sim.reset();
+    }
+}
+
+TEST_F(PowerSimTest, FilterTablesOfEverySize)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> types;
+        int list1, list2, list3;
+    } cases[] = {
+        {"48 filters", std::vector<int>(48, 0), 16, 16, 16},
+        {"17 of type 1", std::vector<int>(17, 1), 16, 0, 0},
+        {"one of each", {3, 2, 1}, 1, 1, 1},
+    };
+    cases[0].types.clear();
+    for (int i = 0; i < 48; ++i)
+        cases[0].types.push_back(1 + i / 16);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SimFilter> filters;
+        std::map<int, int> numbers;
+        for (int type : c.types) {
+            const int n = ++numbers[type];
+            filters.push_back({type, n, n, -0.1 * n, 0.1 * n + 1.0, 0.05 * n});
+        }
+        StartSim({}, [&](SimState &s) { s.filters = filters; });
+        Configure(sim->SlavePath(), 0, false, true, false);
+        Click();
+
+        EXPECT_EQ(sim->Commands(), PowerOnCommands(filters, true));
+        const auto count = static_cast<int>(filters.size());
+        EXPECT_TRUE(window->MessageLines().contains(QString("BW list read: found %1 bandwidths.").arg(count)));
+        EXPECT_EQ(BWCount, count);
+        EXPECT_EQ(BWList1Count, c.list1);
+        EXPECT_EQ(BWList2Count, c.list2);
+        EXPECT_EQ(BWList3Count, c.list3);
+        ExpectSwitchedOn();
+        if (c.types.size() == 17) {
+            // The 17th has its details in the table but is in no list.
+            EXPECT_EQ(BWTable[16].BWNumber, 17);
+            EXPECT_EQ(BWTable[16].FHigh, 2700);
+            EXPECT_EQ(BWTable[16].FLow, -1700);
+            for (int i = 0; i < BWList1Count; ++i)
+                EXPECT_EQ(BWList1[static_cast<std::size_t>(i)].BWNumber, i + 1);
+        }
+        window->SHSWMouseUp();
+        window->MSGDblClick();
+        sim.reset();
+        BWTable = {};
+    }
+}
+
+TEST_F(PowerSimTest, SquelchLevelIsReadByPositionBeforeTheStatus)
+{
+    StartSim({}, [](SimState &s) { s.corLevel = 128; });
+    Configure(sim->SlavePath(), 0, false, true, false);
+    RXState.CORLevel = 7;
+    int32_t levelBeforeStatus = -1;
+    OnLogLine([&](const QString &line) {
+        if (line == "Reading RX status.")
+            levelBeforeStatus = RXState.CORLevel;
+    });
+    Click();
+    EXPECT_EQ(levelBeforeStatus, 128);
+    ExpectSwitchedOn();
+}
+
+TEST_F(PowerSimTest, LevelMeterPollsAndDrawsWhenEnabled)
+{
+    StartSim({}, [](SimState &s) {
+        s.afLevel = 100;   // 4 segments
+        s.rfLevel = 98;    // 11 segments
+    });
+    Configure(sim->SlavePath(), 0, false, true, true);
+    Click();
+    ExpectSwitchedOn();
+    EXPECT_TRUE(window->TSmeter->isActive());
+    EXPECT_TRUE(window->TSMDISP->isActive());
+    EXPECT_TRUE(LevelReadEnabled);
+
+    RXState.MeterMode = false;
+    sim->ClearLog();
+    Wait(1300);
+    const auto polls = sim->Commands();
+    ASSERT_GE(polls.size(), 2u);
+    for (const std::string &c : polls)
+        EXPECT_EQ(c, "QAFL");
+    EXPECT_EQ(RXState.AFLevel, 100) << window->MessageLines().join(" | ").toStdString();
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_EQ(window->SHBars[static_cast<std::size_t>(i)]->isHidden(), i > 4) << i;
+
+    // The other meter is drawn at the next tick from the level read then.
+    RXState.MeterMode = true;
+    Wait(1300);
+    EXPECT_EQ(RXState.RFLevel, 98);
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_EQ(window->SHBars[static_cast<std::size_t>(i)]->isHidden(), i > 11) << i;
+
+    // A poll tick during another exchange does nothing.
+    sim->ClearLog();
+    BusyFlag = true;
+    window->TSmeterTimer();
+    BusyFlag = false;
+    LevelReadEnabled = false;
+    window->TSmeterTimer();
+    EXPECT_TRUE(sim->Commands().empty());
+}
+
+TEST_F(PowerSimTest, PowerOffHandsTheReceiverBackAndSaves)
+{
+    StartSim();
+    Configure(sim->SlavePath(), 0, false, true, true);
+    Click();
+    ExpectSwitchedOn();
+    ASSERT_FALSE(Exists("Laststate.dat"));
+    QFile::remove(HomePath(".Ombrix/Config.xml"));
+    QFile::remove(HomePath(".Ombrix/RXChan.dat"));
+    RXState.FreqHz = 12345678;
+    window->CBXMODE->setCurrentIndex(2);
+    FreqWheelBusy = FreqClickBusy = ChanWheelBusy = ChanClickBusy = KnobBusy = true;
+    sim->ClearLog();
+
+    Click();
+
+    EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"REM1", "REM0"}));
+    EXPECT_EQ(sim->State().remote, 0);
+    EXPECT_EQ(PanelState, 0);
+    EXPECT_EQ(SerHandle, 0);
+    EXPECT_EQ(window->Port(), nullptr);
+    EXPECT_FALSE(BusyFlag);
+    EXPECT_TRUE(LeverOff());
+    EXPECT_TRUE(Exists("Config.xml"));
+    EXPECT_TRUE(Exists("RXChan.dat"));
+    ASSERT_TRUE(Exists("Laststate.dat"));
+    QFile last(HomePath(".Ombrix/Laststate.dat"));
+    ASSERT_TRUE(last.open(QIODevice::ReadOnly));
+    EXPECT_EQ(last.size(), 124);
+    const QByteArray image = last.readAll();
+    EXPECT_EQ(TRXState::FromImage(std::span<const uint8_t, 124>(reinterpret_cast<const uint8_t *>(image.data()),
+                                                                  124))
+                  .FreqHz,
+              12345678);
+
+    EXPECT_FALSE(window->TSmeter->isActive());
+    EXPECT_FALSE(window->TSMDISP->isActive());
+    EXPECT_FALSE(window->TBITE->isActive());
+    EXPECT_TRUE(window->TUPDDISP->isActive());   // keeps running
+    EXPECT_FALSE(window->MSmeter->isEnabled());
+    EXPECT_FALSE(window->MBSCANW->isEnabled());
+    EXPECT_EQ(window->CBXMODE->currentIndex(), -1);
+    EXPECT_EQ(window->CBXBW->currentIndex(), -1);
+    EXPECT_EQ(window->CBXAGC->currentIndex(), -1);
+    EXPECT_TRUE(window->LBMASTER->isHidden());
+    EXPECT_TRUE(window->RXFreq1M->isHidden());
+    EXPECT_TRUE(window->SHBars[1]->isHidden());
+    EXPECT_FALSE(window->SHSW->isHidden());
+    EXPECT_EQ(window->GetRxstring(), "");
+    EXPECT_FALSE(window->BUSB->isEnabled());
+    EXPECT_TRUE(window->BREM->isEnabled());
+    EXPECT_FALSE(window->DE3701Server->isListening());
+    EXPECT_EQ(ClientCount, 0);
+    EXPECT_FALSE(FreqWheelBusy || FreqClickBusy || ChanWheelBusy || ChanClickBusy);
+    EXPECT_TRUE(KnobBusy);
+    KnobBusy = false;
+    // Still lit; the state and the filters stay as they were.
+    EXPECT_EQ(window->PRIGHT->palette().color(QPalette::Window), ColorFromBGR(PanelLitColor));
+    EXPECT_EQ(RXState.FreqHz, 12345678);
+    EXPECT_EQ(BWList3Count, 3);
+
+    // The next click powers on again.
+    sim->ClearLog();
+    Click();
+    EXPECT_EQ(sim->Commands(), PowerOnCommands(sim->State().filters, true));
+}
+
+TEST_F(PowerSimTest, ClickWhileBusyDoesNothing)
+{
+    StartSim();
+    Configure(sim->SlavePath(), 0, false, false, false);
+    Click();
+    ASSERT_EQ(PanelState, 1);
+    sim->ClearLog();
+    BusyFlag = true;
+    Click();
+    EXPECT_EQ(PanelState, 1);
+    EXPECT_TRUE(LeverOn());
+    EXPECT_TRUE(sim->Commands().empty());
+    BusyFlag = false;
+    Click();
+    EXPECT_EQ(PanelState, 0);
+    EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"REM1", "REM0"}));
+}
+
+TEST_F(PowerSimTest, ClicksInsideARunningSequenceAreIgnored)
+{
+    StartSim();
+    Configure(sim->SlavePath(), 0, false, false, false);
+    int clicks = 0;
+    OnLogLine([&](const QString &line) {
+        // Between exchanges BusyFlag is clear; a click then must not power off half-way.
+        if (line == "Reading COR/Squelch level." || line == "Reading RX status.") {
+            ++clicks;
+            window->SHSWMouseUp();
+        }
+    });
+    Click();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(sim->Commands(), PowerOnCommands(sim->State().filters, false));
+    ExpectSwitchedOn();
+}
+
+TEST_F(PowerSimTest, ReceiverSelectorSwitchesToTheOtherAddress)
+{
+    SimConfig config;
+    config.numAddrChars = 1;
+    StartSim(config);
+    Configure(sim->SlavePath(), 1, false, false, false);
+    CommParms.NumRX = 2;
+    CommParms.RXAddr[2] = 7;
+    window->SaveConfig();
+    Click();
+    ExpectSwitchedOn();
+    ASSERT_EQ(window->SPRXNUM->maximum(), 2);
+    ASSERT_EQ(window->SPRXNUM->value(), 1);
+
+    // The simulator answers at the new address once the port is opened again.
+    OnLogLine([&](const QString &line) {
+        if (line == "Serial port opened.") {
+            SimConfig c = sim->Config();
+            c.address = 7;
+            sim->SetConfig(c);
+        }
+    });
+    // The program's own changes never switch.
+    sim->ClearLog();
+    window->SPRXNUM->setValue(2);
+    window->SPRXNUM->setValue(1);
+    EXPECT_TRUE(sim->Commands().empty());
+
+    QTest::keyClick(window->SPRXNUM, Qt::Key_Up);
+
+    std::vector<std::string> frames = sim->Frames();
+    ASSERT_GE(frames.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(frames.begin(), frames.begin() + 4),
+              (std::vector<std::string>{"5REM1", "5", "5REM0", "5"}));
+    EXPECT_EQ(frames[4], "7");   // the wake-up at the new address
+    std::vector<std::string> expected = {"REM1", "REM0"};
+    for (const std::string &c : PowerOnCommands(sim->State().filters, false))
+        expected.push_back(c);
+    EXPECT_EQ(sim->Commands(), expected);
+    EXPECT_EQ(CurrentRXNumber, 2);
+    EXPECT_EQ(RXAddress, 7);
+    EXPECT_EQ(window->SPRXNUM->value(), 2);
+    ExpectSwitchedOn();
+
+    QFile cfg(HomePath(".Ombrix/Config.xml"));
+    ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(cfg.readAll());
+    EXPECT_TRUE(xml.contains(QRegularExpression("CurrentRXNumber[^0-9]*2\\b"))) << xml.toStdString();
+}
+
+TEST_F(PowerSimTest, SelectorWithOneReceiverStaysAtOne)
+{
+    StartSim();
+    Configure(sim->SlavePath(), 0, false, false, false);
+    Click();
+    ExpectSwitchedOn();
+    sim->ClearLog();
+    window->SPRXNUM->setRange(1, 3);
+    QTest::keyClick(window->SPRXNUM, Qt::Key_Up);
+    EXPECT_EQ(window->SPRXNUM->value(), 1);
+    EXPECT_TRUE(sim->Commands().empty());
+    EXPECT_EQ(PanelState, 1);
+}
+
+TEST_F(PowerSimTest, AddressEntrySwitchesWithTheNewAddress)
+{
+    SimConfig config;
+    config.numAddrChars = 2;
+    StartSim(config);
+    Configure(sim->SlavePath(), 2, false, false, false);
+    Click();
+    ExpectSwitchedOn();
+    OnLogLine([&](const QString &line) {
+        if (line == "Serial port opened.") {
+            SimConfig c = sim->Config();
+            c.address = 42;
+            sim->SetConfig(c);
+        }
+    });
+    sim->ClearLog();
+    PanelState = 13;
+    BusyFlag = true;   // whatever was pending
+    window->SwitchReceiverAddress(42);
+    EXPECT_EQ(sim->Frames()[0], "05REM1");
+    EXPECT_EQ(sim->Frames()[4], "42");
+    EXPECT_EQ(CommParms.RXAddr[1], 42);
+    EXPECT_EQ(RXAddress, 42);
+    ExpectSwitchedOn();
+}
+
+TEST_F(PowerSimTest, PortThatWillNotOpen)
+{
+    Configure("/nonexistent/ttyQ9", 0, false, false, false);
+    struct Case {
+        DlgResult answer;
+        bool exits;
+    } cases[] = {{DlgResult::No, true}, {DlgResult::Closed, false}};
+    for (const Case &c : cases) {
+        ResetProcessExit();
+        dialogs.shown.clear();
+        dialogs.answers = {c.answer};
+        Click();
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].title, "Error");
+        EXPECT_EQ(dialogs.shown[0].text,
+                  "Unable to open serial port \"/nonexistent/ttyQ9\".\nCheck name and user privileges.\nRetry?");
+        EXPECT_EQ(ProcessExitRequested(), c.exits);
+        EXPECT_FALSE(BusyFlag);
+        EXPECT_EQ(SerHandle, 0);
+        // Lever up and PanelState 1: the next click switches off without the port.
+        EXPECT_EQ(PanelState, 1);
+        EXPECT_TRUE(LeverOn());
+        Click();
+        EXPECT_EQ(PanelState, 0);
+        EXPECT_TRUE(LeverOff());
+        EXPECT_FALSE(Exists("Laststate.dat"));
+    }
+    ResetProcessExit();
+}
+
+// ---------------------------------------------------------------- fake port
+
+// A receiver behind the fake port: acknowledges each command frame and
+// answers the poll after it from a table; without addressing and CRC.
+class TScriptedReceiver {
+public:
+    std::map<std::string, std::string> replies;
+    std::vector<std::string> commands;
+    bool silent = false;
+
+    std::string operator()(const std::string &written)
+    {
+        const std::string body = written.size() >= 2 ? written.substr(1, written.size() - 2) : std::string();
+        const bool poll = awaitingPoll;
+        awaitingPoll = !awaitingPoll;
+        if (silent)
+            return {};
+        if (poll)
+            return "\n" + pending + "\r";
+        commands.push_back(body);
+        const auto it = replies.find(body);
+        pending = it == replies.end() ? std::string() : it->second;
+        return "\n\r";
+    }
+
+private:
+    bool awaitingPoll = false;
+    std::string pending;
+};
+
+class PowerFakeTest : public PowerFixture {
+protected:
+    void SetUp() override
+    {
+        PowerFixture::SetUp();
+        FakeLine = std::make_shared<TFakeLine>();
+        receiver = std::make_shared<TScriptedReceiver>();
+        receiver->replies = {
+            {"QSN", "SN\"777\";"},
+            {"QBWL", "BWL1,01,2,01,3,01,;"},
+            {"QBCON1,1", "BCON1,01,1,0.300K,2.700K,1.500K;"},
+            {"QBCON2,1", "BCON2,01,2,-2.700K,-0.300K,-1.500K;"},
+            {"QBCON3,1", "BCON3,01,3,-3.000K,3.000K,0.000K;"},
+            {"QCORL", "CORL128;"},
+            {"QALL", "F5000000;M3;"},
+        };
+        FakeLine->respond = [r = receiver](const std::string &w) { return (*r)(w); };
+        TDE3701::SerialPortFactory() = &MakeFakePort;
+        Configure("/dev/fake0", 0, false, true, false);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TDE3701::SerialPortFactory() = &MakeTermiosPort;
+        FakeLine.reset();
+        PowerFixture::TearDown();
+    }
+
+    TFakeClock clock;
+    TClockGuard clockGuard{&clock};
+    std::shared_ptr<TScriptedReceiver> receiver;
+};
+
+TEST_F(PowerFakeTest, WakeUpFailureRetriesOnYesWithAClearedPane)
+{
+    receiver->silent = true;
+    QStringList paneAtQuestion;
+    dialogs.answers = {DlgResult::Yes};
+    dialogs.onShow = [&](const TScriptedDialogs::Shown &) {
+        paneAtQuestion = window->MessageLines();
+        receiver->silent = false;   // the receiver comes up meanwhile
+    };
+    Click();
+
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].title, "Error");
+    EXPECT_EQ(dialogs.shown[0].text, "Failed to initialize communications.\nRetry?");
+    // The port was flushed and closed before the question.
+    EXPECT_TRUE(paneAtQuestion.contains("Command failed."));
+    // The retry starts with a cleared pane and completes.
+    const QStringList log = window->MessageLines();
+    EXPECT_FALSE(log.contains("Command failed.")) << log.join(" | ").toStdString();
+    EXPECT_EQ(log.count("Serial port opened."), 1);
+    EXPECT_EQ(log.last(), "Ready!");
+    EXPECT_EQ(PanelState, 1);
+    EXPECT_FALSE(BusyFlag);
+    EXPECT_EQ(FakeLine->Count(TFakeLine::Kind::Open), 2);
+    // The first power-on of the run never loaded the last state: not written.
+    EXPECT_FALSE(Exists("Laststate.dat"));
+    EXPECT_EQ(RXState.FreqHz, 5000000);
+}
+
+TEST_F(PowerFakeTest, RetryAfterAnEarlierLoadSavesTheLastState)
+{
+    Click();
+    ASSERT_EQ(PanelState, 1);
+    Click();
+    ASSERT_EQ(PanelState, 0);
+    ASSERT_TRUE(QFile::remove(HomePath(".Ombrix/Laststate.dat")));
+
+    receiver->silent = true;
+    bool writtenBeforeRetry = false;
+    dialogs.answers = {DlgResult::Yes};
+    dialogs.onShow = [&](const TScriptedDialogs::Shown &) { receiver->silent = false; };
+    OnLogLine([&](const QString &line) {
+        if (line == "Serial port opened." && !dialogs.shown.isEmpty())
+            writtenBeforeRetry = Exists("Laststate.dat");
+    });
+    Click();
+    EXPECT_TRUE(writtenBeforeRetry);
+    EXPECT_EQ(PanelState, 1);
+}
+
+TEST_F(PowerFakeTest, PortOpenFailureRetriesOnYes)
+{
+    FakeLine->openOk = false;
+    dialogs.answers = {DlgResult::Yes};
+    dialogs.onShow = [&](const TScriptedDialogs::Shown &) { FakeLine->openOk = true; };
+    Click();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Unable to open serial port \"/dev/fake0\".\nCheck name and user privileges.\nRetry?");
+    EXPECT_EQ(FakeLine->Count(TFakeLine::Kind::Open), 2);
+    EXPECT_EQ(window->MessageLines().last(), "Ready!");
+    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(SerHandle, 7);
+}
+
+TEST_F(PowerFakeTest, WakeUpFailureAnswers)
+{
+    receiver->silent = true;
+    dialogs.answers = {DlgResult::No};
+    Click();
+    EXPECT_TRUE(ProcessExitRequested());
+    ResetProcessExit();
+    PanelState = 0;
+
+    // Closed without an answer: lever up, port closed; the next click switches
+    // off without a byte on the line.
+    dialogs.shown.clear();
+    dialogs.answers = {DlgResult::Closed};
+    Click();
+    EXPECT_FALSE(ProcessExitRequested());
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(SerHandle, 0);
+    EXPECT_TRUE(LeverOn());
+    EXPECT_FALSE(BusyFlag);
+    FakeLine->events.clear();
+    Click();
+    EXPECT_TRUE(FakeLine->events.empty());
+    EXPECT_EQ(PanelState, 0);
+    EXPECT_TRUE(LeverOff());
+    EXPECT_TRUE(Exists("Config.xml"));
+    EXPECT_FALSE(Exists("Laststate.dat"));
+}
+
+TEST_F(PowerFakeTest, PowerOffDropsTheLinesAndCloses)
+{
+    Click();
+    ASSERT_EQ(PanelState, 1);
+    FakeLine->events.clear();
+    Click();
+    using K = TFakeLine::Kind;
+    std::vector<K> tail;
+    for (const auto &e : FakeLine->events)
+        if (e.kind == K::FlushInput || e.kind == K::FlushOutput || e.kind == K::RTS || e.kind == K::DTR ||
+            e.kind == K::Close)
+            tail.push_back(e.kind);
+    ASSERT_GE(tail.size(), 5u);
+    EXPECT_EQ(std::vector<K>(tail.end() - 5, tail.end()),
+              (std::vector<K>{K::FlushInput, K::FlushOutput, K::RTS, K::DTR, K::Close}));
+    EXPECT_FALSE(FakeLine->rts);
+    EXPECT_FALSE(FakeLine->dtr);
+    EXPECT_EQ(receiver->commands.back(), "REM0");
+}
+
+TEST_F(PowerFakeTest, SquelchLevelReply)
+{
+    struct Case {
+        const char *reply;
+        int32_t level;
+        bool complaint;
+    } cases[] = {{"CORL128;", 128, false}, {"SQU1;", 77, false}, {"CORLx9z;", 77, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reply);
+        receiver->replies["QCORL"] = c.reply;
+        RXState.CORLevel = 77;
+        Click();
+        EXPECT_EQ(RXState.CORLevel, c.level);
+        EXPECT_EQ(window->MessageLines().contains("ParseStatus failed."), c.complaint);
+        EXPECT_EQ(window->MessageLines().last(), "Ready!");
+        EXPECT_EQ(PanelState, 1);
+        Click();
+        QFile::remove(HomePath(".Ombrix/Laststate.dat"));
+    }
+}
+
+TEST_F(PowerFakeTest, UnreadableFiltersAreSkipped)
+{
+    receiver->replies["QBCON1,1"] = "BCON1,01,1,abcK,2.700K,1.500K;";
+    receiver->replies["QBCON2,1"] = "";   // no details: nothing said
+    Click();
+    EXPECT_EQ(BWCount, 3);
+    EXPECT_EQ(BWList1Count, 0);
+    EXPECT_EQ(BWList2Count, 0);
+    EXPECT_EQ(BWList3Count, 1);
+    EXPECT_EQ(BWTable[0], (TBandwidth{1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(window->MessageLines().count("ParseStatus failed."), 1);
+    EXPECT_TRUE(window->MessageLines().contains("BW list read: found 3 bandwidths."));
+    EXPECT_FALSE(BusyFlag);
+    EXPECT_EQ(PanelState, 1);
+    EXPECT_TRUE(window->BUSB->isEnabled());
+    EXPECT_EQ(window->MessageLines().last(), "Ready!");
+}
+
+TEST_F(PowerFakeTest, FailedFilterListAsksEveryEntryAsZero)
+{
+    receiver->replies["QBWL"] = "ERR1,\"QBWL\",\"busy\";";
+    Click();
+    int zeroQueries = 0;
+    for (const std::string &c : receiver->commands)
+        zeroQueries += c == "QBCON0,0";
+    EXPECT_EQ(zeroQueries, 48);
+    EXPECT_EQ(BWCount, 48);
+    EXPECT_EQ(BWList1Count + BWList2Count + BWList3Count, 0);
+    EXPECT_TRUE(window->MessageLines().contains("ParseStatus failed."));
+    EXPECT_EQ(PanelState, 1);
+}
+
+} // namespace

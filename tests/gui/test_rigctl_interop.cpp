@@ -1,0 +1,234 @@
+// The rig-control server against a real client: Hamlib's generic network
+// client "rigctl -m 2", with the program switched on and the receiver
+// simulator behind it.
+#include <QAction>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "receiver/logic/serverconfig.h"
+#include "remote/uparse.h"
+#include "tests/support/mainwindow_fixture.h"
+#include "tests/support/rigclient.h"
+#include "tools/sim/de3701sim.h"
+
+namespace {
+
+struct TRigctlRun {
+    int exitCode = -1;
+    bool finished = false;
+    QString out, err;
+    QStringList Lines() const { return out.split('\n', Qt::SkipEmptyParts); }
+};
+
+class RigctlInteropTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        rigctl = QStandardPaths::findExecutable("rigctl");
+        if (rigctl.isEmpty())
+            GTEST_SKIP() << "rigctl (Debian's libhamlib-utils) is not installed";
+        MainWindowFixture::SetUp();
+        ResetServerConfig();
+        ResetRemoteParser();
+        CreateWindow();
+        ASSERT_FALSE(window->FormCreateAborted());
+        window->show();
+    }
+    void TearDown() override
+    {
+        if (window && PanelState != 0)
+            window->PowerOff();
+        window.reset();   // the window closes its port before the simulator goes
+        sim.reset();
+        MainWindowFixture::TearDown();
+        ResetServerConfig();
+    }
+
+    // Switches the program on with the simulator as its receiver.
+    void PowerOnWithSim(bool smeter)
+    {
+        SimState s;
+        s.freqHz = 7000000;
+        s.mode = 3;
+        s.bwType = 3;
+        s.bwNumber = 2;
+        s.agcMode = 0;
+        s.agcTime = 2;
+        s.rfLevel = 120;
+        s.filters = {{1, 1, 1, 0.3, 2.7, 0},  {1, 2, 2, 0.3, 3.3, 0},   {2, 1, 3, -2.7, -0.3, 0},
+                     {2, 2, 4, -3.3, -0.3, 0}, {3, 1, 5, -0.5, 0.5, 0}, {3, 2, 6, -1.5, 1.5, 0},
+                     {3, 3, 7, -3.0, 3.0, 0}};
+        sim = std::make_unique<TReceiverSimulator>(SimConfig{});
+        sim->SetState(s);
+        ASSERT_TRUE(sim->Start());
+        CommParms.PortName = sim->SlavePath();
+        CommParms.Speed = 9600;
+        CommParms.Parity = 1;
+        CommParms.NumRX = 1;
+        CommParms.RXAddr[1] = 1;
+        CurrentRXNumber = 1;
+        RXAddress = 1;
+        window->MLOCKRX->setChecked(false);
+        window->MSmeter->setChecked(smeter);
+        window->MCONTBITE->setChecked(false);
+        port = FreeLoopbackPort();
+        ASSERT_NE(port, 0);
+        TCPServerPort = port;
+        window->SaveConfig();   // power-on reads the configuration again
+        window->PowerOn();
+        ASSERT_EQ(PanelState, 1) << window->MessageLines().join(" | ").toStdString();
+        ASSERT_TRUE(window->DE3701Server->isListening());
+        ASSERT_EQ(TCPServerPort, port);
+        sim->ClearLog();
+    }
+
+    // Runs rigctl against the program, the event loop turning meanwhile.
+    TRigctlRun Rigctl(const QStringList &command, const QByteArray &input = {})
+    {
+        QProcess p;
+        p.start(rigctl, QStringList{"-m", "2", "-r", QString("127.0.0.1:%1").arg(port)} + command);
+        TRigctlRun run;
+        if (!p.waitForStarted(5000))
+            return run;
+        if (!input.isEmpty())
+            p.write(input);
+        p.closeWriteChannel();
+        run.finished = QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000);
+        if (!run.finished) {
+            p.kill();
+            p.waitForFinished(2000);
+        }
+        run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        run.out = QString::fromUtf8(p.readAllStandardOutput());
+        run.err = QString::fromUtf8(p.readAllStandardError());
+        return run;
+    }
+
+    // The program is back at rest once the client has gone.
+    void ExpectSettled()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([] { return ClientCount == 0; }, 3000));
+        EXPECT_TRUE(window->Lbnetw->isHidden());
+        EXPECT_FALSE(BusyFlag);
+    }
+
+    std::vector<std::string> Settings() const
+    {
+        std::vector<std::string> out;
+        for (const std::string &c : sim->Commands())
+            if (!c.starts_with("Q"))
+                out.push_back(c);
+        return out;
+    }
+
+    QString rigctl;
+    uint16_t port = 0;
+    std::unique_ptr<TReceiverSimulator> sim;
+};
+
+TEST_F(RigctlInteropTest, OneShotFrequency)
+{
+    PowerOnWithSim(false);
+    TRigctlRun r = Rigctl({"f"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.Lines(), QStringList{"7000000"});
+
+    r = Rigctl({"F", "7100000"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(sim->State().freqHz, 7100000);
+    EXPECT_EQ(Settings(), std::vector<std::string>{"F7100000"});
+
+    r = Rigctl({"f"});
+    EXPECT_EQ(r.Lines(), QStringList{"7100000"});
+    ExpectSettled();
+}
+
+TEST_F(RigctlInteropTest, OneShotModeAndPassband)
+{
+    PowerOnWithSim(false);
+    TRigctlRun r = Rigctl({"m"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.Lines(), (QStringList{"AM", "3000"}));
+
+    r = Rigctl({"M", "LSB", "3000"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(Settings(), (std::vector<std::string>{"M2", "B2,02"}));
+    EXPECT_EQ(sim->State().mode, 2);
+    EXPECT_EQ(sim->State().bwNumber, 2);
+
+    window->GetStatus();   // the width shows from the next status read
+    r = Rigctl({"m"});
+    EXPECT_EQ(r.Lines(), (QStringList{"LSB", "3000"}));
+
+    // No such passband: the first filter of the list.
+    sim->ClearLog();
+    r = Rigctl({"M", "USB", "2400"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(Settings(), (std::vector<std::string>{"M1", "B1,01"}));
+    ExpectSettled();
+}
+
+TEST_F(RigctlInteropTest, OneShotAgcAndStrength)
+{
+    PowerOnWithSim(true);
+    ASSERT_TRUE(QTest::qWaitFor([] { return RXState.RFLevel != 255; }, 5000)) << "no level poll";
+    TRigctlRun r = Rigctl({"l", "AGC"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.Lines(), QStringList{"3"});   // LONG
+
+    r = Rigctl({"L", "AGC", "5"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(Settings(), std::vector<std::string>{"AGC0,1"});
+    EXPECT_EQ(sim->State().agcTime, 1);
+
+    r = Rigctl({"l", "AGC"});
+    EXPECT_EQ(r.Lines(), QStringList{"5"});
+
+    r = Rigctl({"l", "STRENGTH"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.Lines(), QStringList{"60"});   // code 120 is 100 dBuV
+    ExpectSettled();
+}
+
+TEST_F(RigctlInteropTest, InteractiveSessionStaysInStep)
+{
+    PowerOnWithSim(false);
+    window->MSHOWHAMLIB->setChecked(true);   // logging pumps events between answer lines
+    const TRigctlRun r = Rigctl({}, "F 14200000\n"
+                                    "f\n"
+                                    "M USB 3600\n"
+                                    "l AGC\n"
+                                    "L AGC 0\n"
+                                    "l AGC\n"
+                                    "M LSB 2400\n"
+                                    "l STRENGTH\n"
+                                    "F 3500000\n"
+                                    "f\n"
+                                    "m\n");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString out = r.out;
+    EXPECT_TRUE(out.contains("Frequency: 14200000")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Level Value: 3\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Level Value: 0\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Level Value: -40\n")) << out.toStdString();   // no S-meter: no reading
+    EXPECT_TRUE(out.contains("Frequency: 3500000")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Mode: LSB")) << out.toStdString();
+    EXPECT_FALSE(out.contains("error", Qt::CaseInsensitive)) << out.toStdString();
+    EXPECT_FALSE(r.err.contains("error", Qt::CaseInsensitive)) << r.err.toStdString();
+
+    EXPECT_EQ(Settings(), (std::vector<std::string>{"F14200000", "M1", "B1,01", "AGC1,0", "M2", "B2,01",
+                                                    "F3500000"}));
+    EXPECT_EQ(sim->State().freqHz, 3500000);
+    EXPECT_EQ(sim->State().mode, 2);
+    EXPECT_EQ(sim->State().agcMode, 1);
+    const QStringList log = window->MessageLines();
+    for (const char *seen : {"Recv: chk_vfo", "Recv: dump_state", "Recv: get_lock_mode", "Recv: quit"})
+        EXPECT_FALSE(log.filter(seen).isEmpty()) << seen;
+    ExpectSettled();
+}
+
+} // namespace

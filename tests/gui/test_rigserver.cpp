@@ -1,0 +1,408 @@
+// The rig-control server of the main window: connections, the "NET"
+// indicator, the hand-over of received text and the answers on each client's
+// own connection, with plain socket clients on loopback.
+#include <QAction>
+#include <QLineEdit>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "receiver/logic/serverconfig.h"
+#include "remote/uparse.h"
+#include "tests/support/mainwindow_fixture.h"
+#include "tests/support/receiver_fixture.h"
+#include "tests/support/rigclient.h"
+#include "windows/utcp.h"
+
+namespace {
+
+class RigServerTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        ResetServerConfig();
+        ResetRemoteParser();
+        CreateWindow();
+        ASSERT_TRUE(window);
+        window->MSHOWHAMLIB->setChecked(false);
+        port = FreeLoopbackPort();
+        ASSERT_NE(port, 0);
+        TCPServerPort = port;
+        RXState.FreqHz = 7000000;
+        RXState.Mode = 1;
+        RXState.BWHz = 2700;
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->StopServer();
+        QTest::qWait(20);
+        ResetServerConfig();
+        MainWindowFixture::TearDown();
+    }
+    void Start()
+    {
+        window->MSGDblClick();
+        window->StartServer();
+        ASSERT_TRUE(window->DE3701Server->isListening());
+    }
+    bool NetShown() const { return !window->Lbnetw->isHidden(); }
+    QStringList Log() const { return window->MessageLines(); }
+
+    uint16_t port = 0;
+};
+
+TEST_F(RigServerTest, TwoClientsAndTheNetIndicator)
+{
+    Start();
+    EXPECT_FALSE(NetShown());
+    TRigTestClient a, b;
+    ASSERT_TRUE(a.Connect(port));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ClientCount == 1; }, 2000));
+    EXPECT_TRUE(NetShown());
+    ASSERT_TRUE(b.Connect(port));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ClientCount == 2; }, 2000));
+
+    // Each is answered on its own connection.
+    a.Send("f\n");
+    b.Send("m\n");
+    EXPECT_EQ(a.Lines(1), std::vector<std::string>{"7000000"});
+    EXPECT_EQ(b.Lines(2), (std::vector<std::string>{"USB", "2700"}));
+    EXPECT_EQ(a.Drain(50), "");
+
+    a.socket.disconnectFromHost();
+    ASSERT_TRUE(QTest::qWaitFor([] { return ClientCount == 1; }, 2000));
+    EXPECT_TRUE(NetShown());
+    EXPECT_EQ(b.Ask("f"), "7000000");
+    b.socket.disconnectFromHost();
+    ASSERT_TRUE(QTest::qWaitFor([] { return ClientCount == 0; }, 2000));
+    EXPECT_FALSE(NetShown());
+    // A normal leave is no error.
+    EXPECT_FALSE(Log().join("\n").contains("Net error occurred"));
+}
+
+TEST_F(RigServerTest, OneBurstIsOneCommandCutAt255Characters)
+{
+    Start();
+    TRigTestClient c;
+    ASSERT_TRUE(c.Connect(port));
+
+    c.Send("f\nm\n");   // the second line becomes an ignored argument
+    EXPECT_EQ(c.Line(), "7000000");
+    EXPECT_EQ(c.Drain(), "");
+
+    // 300 characters: what lies beyond the 255th never reaches the parser.
+    c.Send(std::string(254, ' ') + "f" + std::string(45, ' '));
+    EXPECT_EQ(c.Line(), "7000000");
+    c.Send(std::string(255, ' ') + "f" + std::string(44, ' '));
+    EXPECT_EQ(c.Drain(), "");
+    window->MSHOWHAMLIB->setChecked(true);
+    c.Send("F" + std::string(254, ' ') + "7100000" + std::string(38, '0'));
+    EXPECT_EQ(c.Line(), "RPRT -1");   // the frequency was cut off: no argument
+    EXPECT_TRUE(Log().contains("Recv: set_freq   from port " + QString::number(c.LocalPort())));
+    EXPECT_EQ(RXState.FreqHz, 7000000);
+}
+
+TEST_F(RigServerTest, HamlibLogShowsSentAnswerWithPort)
+{
+    Start();
+    window->MSHOWHAMLIB->setChecked(true);
+    TRigTestClient c;
+    ASSERT_TRUE(c.Connect(port));
+    EXPECT_EQ(c.Ask("f"), "7000000");
+    const QString p = QString::number(c.LocalPort());
+    EXPECT_TRUE(Log().contains("Recv: get_freq   from port " + p)) << Log().join("\n").toStdString();
+    EXPECT_TRUE(Log().contains(QString::fromUtf8("Sent: 7000000\u240A to port ") + p))
+        << Log().join("\n").toStdString();
+
+    window->MSHOWHAMLIB->setChecked(false);
+    window->MSGDblClick();
+    EXPECT_EQ(c.Ask("f"), "7000000");
+    EXPECT_TRUE(Log().isEmpty());
+}
+
+TEST_F(RigServerTest, DumpStateIsFortyLinesWithoutStatusLine)
+{
+    Start();
+    TRigTestClient c;
+    ASSERT_TRUE(c.Connect(port));
+    c.Send("\\dump_state\n");
+    const std::vector<std::string> lines = c.Lines(40);
+    ASSERT_EQ(lines.size(), 40u);
+    EXPECT_EQ(lines[0], "1");
+    EXPECT_EQ(lines[3], "00015.000000 29999999.000000 0x2f -1 -1 0x1 0x0");
+    EXPECT_EQ(lines[31], "");
+    EXPECT_EQ(lines[32], "");
+    EXPECT_EQ(lines[39], "done");
+    EXPECT_EQ(c.Drain(), "");   // no "RPRT" after "done"
+}
+
+TEST_F(RigServerTest, QuitAnswersAndClosesTheConnection)
+{
+    Start();
+    TRigTestClient c, other;
+    ASSERT_TRUE(c.Connect(port));
+    ASSERT_TRUE(other.Connect(port));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ClientCount == 2; }, 2000));
+    DisplayDirty = false;
+    c.Send("q\n");
+    EXPECT_EQ(c.Line(), "RPRT 0");
+    EXPECT_TRUE(c.WaitClosed());
+    EXPECT_TRUE(QTest::qWaitFor([] { return ClientCount == 1; }, 2000));
+    EXPECT_TRUE(DisplayDirty);
+    EXPECT_TRUE(NetShown());
+    EXPECT_EQ(other.Ask("f"), "7000000");
+}
+
+TEST_F(RigServerTest, ChangesAreRefusedWhileTheReceiverIsBusy)
+{
+    Start();
+    TRigTestClient c;
+    ASSERT_TRUE(c.Connect(port));
+    BusyFlag = true;
+    EXPECT_EQ(c.Ask("F 7100000"), "RPRT -14");
+    EXPECT_EQ(c.Ask("L AGC 3"), "RPRT -14");
+    c.Send("M USB 2700\n");
+    EXPECT_EQ(c.Drain(), "");
+    EXPECT_EQ(c.Ask("f"), "7000000");
+    EXPECT_TRUE(BusyFlag);
+    BusyFlag = false;
+    EXPECT_EQ(RXState.FreqHz, 7000000);
+}
+
+TEST_F(RigServerTest, TakenPortIsLoggedAndNothingListens)
+{
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, port));
+    window->MSGDblClick();
+    window->StartServer();
+    EXPECT_FALSE(window->DE3701Server->isListening());
+    EXPECT_TRUE(Log().contains("DE3701server socket: listen() failed."));
+
+    // An address that is no address of this machine's form fails the same way.
+    squatter.close();
+    TCPServerHost = "no such host";
+    window->MSGDblClick();
+    window->StartServer();
+    EXPECT_FALSE(window->DE3701Server->isListening());
+    EXPECT_TRUE(Log().contains("DE3701server socket: listen() failed."));
+}
+
+TEST_F(RigServerTest, StopServerDropsEveryClient)
+{
+    Start();
+    TRigTestClient a, b;
+    ASSERT_TRUE(a.Connect(port));
+    ASSERT_TRUE(b.Connect(port));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ClientCount == 2; }, 2000));
+    window->StopServer();
+    EXPECT_EQ(ClientCount, 0);
+    EXPECT_FALSE(NetShown());
+    EXPECT_FALSE(window->DE3701Server->isListening());
+    EXPECT_TRUE(a.WaitClosed());
+    EXPECT_TRUE(b.WaitClosed());
+    QTest::qWait(20);
+    EXPECT_EQ(ClientCount, 0);
+
+    TRigTestClient late;
+    late.socket.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return late.socket.state() == QAbstractSocket::ConnectedState; }, 300));
+
+    // Listening again after a stop.
+    Start();
+    TRigTestClient again;
+    ASSERT_TRUE(again.Connect(port));
+    EXPECT_EQ(again.Ask("f"), "7000000");
+}
+
+TEST_F(RigServerTest, HostileClientsDoNotDisturbOthers)
+{
+    Start();
+    TRigTestClient good;
+    ASSERT_TRUE(good.Connect(port));
+    std::mt19937 rng(3701);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        TRigTestClient noisy, longLine, quitter;
+        ASSERT_TRUE(noisy.Connect(port));
+        ASSERT_TRUE(longLine.Connect(port));
+        ASSERT_TRUE(quitter.Connect(port));
+        std::string junk(4096, '\0');
+        for (char &ch : junk)
+            ch = static_cast<char>(byte(rng));
+        noisy.Send(junk);
+        longLine.Send(std::string(200000, 'A') + "\n");
+        quitter.Send("M USB ");   // half a command, then gone
+        quitter.socket.abort();
+        EXPECT_EQ(good.Ask("f"), "7000000");
+        EXPECT_EQ(good.Ask("\\chk_vfo"), "0");
+        noisy.socket.abort();
+        longLine.socket.abort();
+        QTest::qWait(10);
+        EXPECT_FALSE(BusyFlag);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return ClientCount == 1; }, 3000));
+    EXPECT_TRUE(NetShown());
+    EXPECT_EQ(good.Ask("m"), "USB");
+    EXPECT_TRUE(window->DE3701Server->isListening());
+}
+
+TEST_F(RigServerTest, MenuActionFillsTheAddressDialog)
+{
+    TFTCP dialog;
+    window->MTCPClick();
+    EXPECT_EQ(dialog.EDADDPORT->text(), "127.0.0.1:" + QString::number(port));
+    EXPECT_FALSE(dialog.isHidden());
+    dialog.hide();
+
+    TCPServerHost = "127.0.0.2";
+    TCPServerPort = 4538;
+    window->MTCP->trigger();
+    EXPECT_EQ(dialog.EDADDPORT->text(), "127.0.0.2:4538");
+    EXPECT_FALSE(dialog.isHidden());
+}
+
+// With the receiver simulator behind the panel.
+class RigServerReceiverTest : public ReceiverFixture {
+protected:
+    void SetUp() override
+    {
+        ReceiverFixture::SetUp();
+        ResetServerConfig();
+        ResetRemoteParser();
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->StopServer();
+        QTest::qWait(20);
+        ResetServerConfig();
+        ReceiverFixture::TearDown();
+    }
+    void StartWith(const SimState &state = TestState())
+    {
+        StartReceiver(state);
+        if (HasFatalFailure())
+            return;
+        window->MSHOWHAMLIB->setChecked(false);
+        TCPServerPort = FreeLoopbackPort();
+        window->StartServer();
+        ASSERT_TRUE(window->DE3701Server->isListening());
+        ASSERT_TRUE(client.Connect(TCPServerPort));
+    }
+    // Commands the simulator got that are not status queries.
+    std::vector<std::string> Settings() const
+    {
+        std::vector<std::string> out;
+        for (const std::string &c : sim->Commands())
+            if (!c.starts_with("Q"))
+                out.push_back(c);
+        return out;
+    }
+    TRigTestClient client;
+};
+
+TEST_F(RigServerReceiverTest, SetFreqTunesTheReceiver)
+{
+    StartWith();
+    DisplayDirty = false;
+    EXPECT_EQ(client.Ask("F 7100000.000000"), "RPRT 0");
+    EXPECT_EQ(Settings(), std::vector<std::string>{"F7100000"});
+    EXPECT_EQ(sim->State().freqHz, 7100000);
+    EXPECT_TRUE(DisplayDirty);
+    EXPECT_EQ(client.Ask("f"), "7100000");
+    EXPECT_EQ(client.Ask("\\set_freq 35000000"), "RPRT 0");
+    EXPECT_EQ(sim->State().freqHz, 29999999);
+    EXPECT_FALSE(BusyFlag);
+}
+
+TEST_F(RigServerReceiverTest, SetFreqToASilentReceiverIsAnError)
+{
+    StartWith();
+    sim->SetFault(SimFault::Silence);
+    EXPECT_EQ(client.Ask("F 7100000"), "RPRT -8");
+    EXPECT_EQ(client.Ask("f"), "7000000");
+    EXPECT_FALSE(BusyFlag);
+    sim->SetFault(SimFault::None);
+    EXPECT_EQ(client.Ask("F 7100000"), "RPRT 0");
+}
+
+TEST_F(RigServerReceiverTest, SetModePressesTheKeyThenChoosesTheFilter)
+{
+    StartWith();
+    struct Case {
+        const char *command;
+        std::vector<std::string> settings;
+        int32_t mode;
+    } cases[] = {
+        {"M LSB 3000", {"M2", "B2,02"}, 2},
+        {"M USB 2700", {"M1", "B1,01"}, 1},   // no such width: the first filter of the list
+        {"M AM 12000", {"M3", "B3,04"}, 3},
+        {"M ISBU 1000", {"M7", "B3,01"}, 7},
+        {"M ISBU 1000", {"M8", "B3,01"}, 8},   // the ISB key toggles
+        {"M WFM 6000", {"B3,03"}, 8},          // no key; the current mode's list
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        sim->ClearLog();
+        EXPECT_EQ(client.Ask(c.command), "RPRT 0");
+        EXPECT_EQ(Settings(), c.settings);
+        EXPECT_EQ(RXState.Mode, c.mode);
+        EXPECT_EQ(sim->State().mode, c.mode);
+        EXPECT_FALSE(BusyFlag);
+    }
+    // The new width shows from the next status read.
+    window->GetStatus();
+    client.Send("m\n");
+    EXPECT_EQ(client.Lines(2), (std::vector<std::string>{"DSB", "6000"}));
+}
+
+TEST_F(RigServerReceiverTest, AgcIsSetAndReadBack)
+{
+    StartWith();
+    EXPECT_EQ(client.Ask("l AGC"), "3");   // LONG
+    EXPECT_EQ(client.Ask("L AGC 5"), "RPRT 0");
+    EXPECT_EQ(Settings(), std::vector<std::string>{"AGC0,1"});
+    EXPECT_EQ(client.Ask("l AGC"), "5");
+    EXPECT_EQ(client.Ask("L AGC 0"), "RPRT 0");
+    EXPECT_EQ(client.Ask("l AGC"), "0");   // manual gain
+    sim->ClearLog();
+    for (const char *refused : {"L AGC 4", "L AGC 6", "L AGC slow", "L RF 3"})
+        EXPECT_EQ(client.Ask(refused), "RPRT -1") << refused;
+    EXPECT_TRUE(Settings().empty());
+    EXPECT_FALSE(BusyFlag);
+
+    // The panel keys still work after the refusals.
+    window->BUSBClick();
+    EXPECT_EQ(Settings(), std::vector<std::string>{"M1"});
+}
+
+TEST_F(RigServerReceiverTest, AgcWithoutProtocolValueAnswersNothing)
+{
+    SimState s = TestState();
+    s.agcTime = 3;   // LK11d
+    StartWith(s);
+    client.Send("l AGC\n");
+    EXPECT_EQ(client.Drain(), "");
+    EXPECT_EQ(client.Ask("f"), "7000000");
+}
+
+TEST_F(RigServerReceiverTest, StrengthAfterAFailedLevelReadIsMinus40)
+{
+    StartWith();
+    RXState.MeterMode = true;
+    window->GetLevel();
+    EXPECT_NE(RXState.RFLevel, 255);
+    EXPECT_EQ(client.Ask("l STRENGTH"),
+              std::to_string(std::lrint(TDE3701::InterpolateRFLevel(RXState.RFLevel) - 40.0)));
+    sim->SetFault(SimFault::Silence);
+    window->GetLevel();
+    sim->SetFault(SimFault::None);
+    EXPECT_EQ(RXState.RFLevel, 255);
+    EXPECT_EQ(client.Ask("l STRENGTH"), "-40");
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+// Link-layer benchmark: query exchanges (SendCommand + GetReply) of the main
+// window against the receiver simulator on a pseudo-terminal, protocol NONE.
+// First without line delay (throughput and CPU per exchange), then with the
+// character time of 9600 baud 7E1 (10 bits per character) next to the wire-time
+// floor of what the receiver sends. Usage: bench_link [exchanges]
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "receiver/appexit.h"
+#include "receiver/de3701.h"
+#include "receiver/dialogs.h"
+#include "receiver/logic/globals.h"
+#include "receiver/logic/startup.h"
+#include "tools/sim/de3701sim.h"
+
+namespace {
+
+constexpr double BaudRate = 9600;
+constexpr double BitsPerChar = 10;   // start, 7 data, parity, stop
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);   // the GUI thread only, not the simulator's
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double NowMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+struct Result {
+    int ok = 0;
+    double wallMs = 0, cpuMs = 0;
+    double receivedChars = 0;   // per exchange: acknowledgement and reply with their framing
+};
+
+Result Run(TDE3701 &w, const std::string &query, int count)
+{
+    Result r;
+    long chars = 0;
+    const double wall0 = NowMs(), cpu0 = ThreadCpuMs();
+    for (int i = 0; i < count; ++i) {
+        if (w.SendCommand(query, "") && w.GetReply()) {
+            ++r.ok;
+            chars += 2 + long(RXReply.size()) + 2;   // LF CR of the acknowledgement, LF reply CR
+        }
+    }
+    r.wallMs = NowMs() - wall0;
+    r.cpuMs = ThreadCpuMs() - cpu0;
+    r.receivedChars = r.ok ? double(chars) / r.ok : 0;
+    return r;
+}
+
+// The same exchanges by the simplest possible client on the same line: what the
+// simulator and the kernel cost by themselves, without the link layer.
+double RawClientMs(const std::string &device, const std::string &query, int count, double &cpuMs)
+{
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    const std::string frames = "\n" + query + "\r\n\r";
+    const double t0 = NowMs(), cpu0 = ThreadCpuMs();
+    int done = 0;
+    for (int i = 0; i < count; ++i) {
+        if (::write(fd, frames.data(), frames.size()) != ssize_t(frames.size()))
+            break;
+        int crs = 0;
+        while (crs < 2) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 300) <= 0)
+                break;
+            char buf[256];
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            for (ssize_t k = 0; k < n; ++k)
+                crs += buf[k] == '\r';
+        }
+        if (crs < 2)
+            break;
+        ++done;
+    }
+    const double ms = NowMs() - t0;
+    cpuMs = (ThreadCpuMs() - cpu0) / count;
+    ::close(fd);
+    return done == count ? ms / count : -1;
+}
+
+bool Connect(TDE3701 &w, std::unique_ptr<TReceiverSimulator> &sim, int charDelayUs)
+{
+    if (w.Port())
+        w.ClosePort(false);
+    if (sim)
+        sim->Stop();
+    SimConfig config;
+    config.charDelayUs = charDelayUs;
+    sim = std::make_unique<TReceiverSimulator>(config);
+    if (!sim->Start())
+        return false;
+    CommParms = {};
+    CommParms.PortName = sim->SlavePath();
+    CommParms.Speed = 9600;
+    CommParms.Parity = 1;
+    CommParms.Protocol = 0;
+    RXAddress = 1;
+    return w.OpenPort();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+
+    // A throw-away home, scripted dialogs and the build tree's documentation.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", home.path().toUtf8());
+    const std::string docDir = QCoreApplication::applicationDirPath().toStdString() + "/doc/ombrix/";
+    qputenv("OMBRIX_DOC_DIR", QByteArray::fromStdString(docDir));
+    TScriptedDialogs dialogs;
+    TDialogsGuard dialogsGuard(&dialogs);
+    ResetSharedGlobals();
+    const TProgramVersion version{0, 3, 0, 13};
+    InitVersionAndFolders(&version, home.path().toStdString(), docDir);
+    TDE3701 w;
+    if (w.FormCreateAborted()) {
+        std::fprintf(stderr, "main window could not be created (documentation in %s?)\n", docDir.c_str());
+        return 1;
+    }
+    w.MSHOWC->setChecked(false);
+    w.MSmeter->setChecked(false);
+
+    std::unique_ptr<TReceiverSimulator> sim;
+    if (!Connect(w, sim, 0)) {
+        std::fprintf(stderr, "simulator or port failed\n");
+        return 1;
+    }
+    Run(w, "QALL", 20);   // warm-up
+    const Result fast = Run(w, "QALL", count);
+    std::printf("No line delay, %d x QALL: %d ok, %.0f exchanges/s, %.3f ms per exchange, CPU %.4f ms per "
+                "exchange\n",
+                count, fast.ok, fast.ok / (fast.wallMs / 1e3), fast.wallMs / count, fast.cpuMs / count);
+
+    const int delayUs = int(BitsPerChar / BaudRate * 1e6 + 0.5);
+    if (!Connect(w, sim, delayUs)) {
+        std::fprintf(stderr, "simulator or port failed\n");
+        return 1;
+    }
+    double rawCpuMs = 0;
+    const double rawMs = RawClientMs(sim->SlavePath(), "QF", count / 4 + 1, rawCpuMs);
+    const Result slow = Run(w, "QF", count);
+    const double perExchange = slow.wallMs / count;
+    const double floorMs = slow.receivedChars * BitsPerChar / BaudRate * 1e3;
+    std::printf("9600 baud 7E1 (%d us per character), %d x QF: %d ok, %.3f ms per exchange, wire-time floor "
+                "%.3f ms (%.0f characters received), overhead %.3f ms, CPU %.4f ms per exchange\n",
+                delayUs, count, slow.ok, perExchange, floorMs, slow.receivedChars, perExchange - floorMs,
+                slow.cpuMs / count);
+    std::printf("  the same simulator and line with a bare client: %.3f ms per exchange (%.3f ms above the floor, "
+                "CPU %.4f ms); the link layer adds %.3f ms\n",
+                rawMs, rawMs - floorMs, rawCpuMs, perExchange - rawMs);
+
+    w.ClosePort(false);
+    sim->Stop();
+    return fast.ok == count && slow.ok == count ? 0 : 2;
+}

@@ -1,0 +1,347 @@
+#include "tools/sim/de3701sim.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utility>
+
+#include "tools/sim/simreceiver.h"
+
+namespace {
+
+// Owns one file descriptor.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { Reset(); }
+    UniqueFd(const UniqueFd &) = delete;
+    UniqueFd &operator=(const UniqueFd &) = delete;
+    UniqueFd(UniqueFd &&o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    UniqueFd &operator=(UniqueFd &&o) noexcept
+    {
+        if (this != &o) {
+            Reset();
+            fd_ = std::exchange(o.fd_, -1);
+        }
+        return *this;
+    }
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    void Reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+bool MakeRaw(int fd)
+{
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0)
+        return false;
+    ::cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    return ::tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+std::string LinkTarget(const std::string &path)
+{
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
+    return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+}
+
+using sim::Clock;
+
+} // namespace
+
+struct TReceiverSimulator::Impl {
+    explicit Impl(const SimConfig &c) : rx(c) {}
+
+    void Run();
+    void Wake()
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake.Get(), &one, sizeof one);
+    }
+
+    mutable std::mutex m;          // guards rx and the paths
+    sim::TSimReceiver rx;
+    std::string devicePath, linkPath;
+
+    UniqueFd master, slave, wake;
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::atomic<unsigned> faultChanges{0};   // an endless reply lasts until the fault is set anew
+};
+
+// The serving thread: collects frames from the master side, hands them to the
+// receiver logic and sends its answers, one character per charDelayUs.
+void TReceiverSimulator::Impl::Run()
+{
+    std::string frame;
+    bool inFrame = false;
+    std::string output;
+    bool endless = false;
+    unsigned endlessSince = 0;
+    char filler = 'A';
+    Clock::time_point nextChar = Clock::now();
+
+    while (!stop.load()) {
+        int delayUs = 0;
+        {
+            std::lock_guard lock(m);
+            delayUs = std::max(0, rx.Config().charDelayUs);
+        }
+        if (endless && faultChanges.load() != endlessSince) {
+            endless = false;
+            output.clear();
+        }
+        // an endless reply is paced so that it does not flood the line
+        const int pace = (endless && output.empty()) ? std::max(delayUs, 1000) : delayUs;
+        bool wantWrite = false;
+        timespec timeout{};
+        timespec *timeoutPtr = nullptr;
+        if (!output.empty() || endless) {
+            const auto now = Clock::now();
+            if (pace == 0 || now >= nextChar) {
+                wantWrite = true;
+            } else {
+                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(nextChar - now).count();
+                timeout.tv_sec = time_t(ns / 1000000000);
+                timeout.tv_nsec = long(ns % 1000000000);
+                timeoutPtr = &timeout;
+            }
+        }
+
+        pollfd fds[2] = {{master.Get(), short(POLLIN | (wantWrite ? POLLOUT : 0)), 0}, {wake.Get(), POLLIN, 0}};
+        const int r = ::ppoll(fds, 2, timeoutPtr, nullptr);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[1].revents & POLLIN) {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t n = ::read(wake.Get(), &count, sizeof count);
+            continue;   // re-reads the stop flag and the fault
+        }
+        if (fds[0].revents & POLLIN) {
+            char buf[512];
+            const ssize_t n = ::read(master.Get(), buf, sizeof buf);
+            for (ssize_t i = 0; i < n; ++i) {
+                const char c = buf[i];
+                if (c == '\n') {
+                    frame.clear();
+                    inFrame = true;
+                } else if (c == '\r' && inFrame) {
+                    inFrame = false;
+                    std::vector<sim::Outgoing> answers;
+                    unsigned faultGeneration = 0;
+                    {
+                        std::lock_guard lock(m);
+                        answers = rx.HandleFrame(frame, Clock::now());
+                        faultGeneration = faultChanges.load();
+                    }
+                    for (const auto &a : answers) {
+                        // A new command means the computer gave up on an endless
+                        // reply; until then nothing else gets through.
+                        if (endless && a.ack) {
+                            endless = false;
+                            output.clear();
+                        }
+                        if (endless)
+                            break;
+                        if (output.empty())
+                            nextChar = Clock::now() + std::chrono::microseconds(delayUs);
+                        output += a.bytes;
+                        endless = a.endless;
+                        endlessSince = faultGeneration;
+                    }
+                } else if (inFrame) {
+                    frame += c;
+                    if (frame.size() > 253)   // longer than a frame can be (LF and CR make 255)
+                        inFrame = false;
+                }
+            }
+        } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+            // cannot happen while the slave side is held open; do not spin if it does
+            ::usleep(10000);
+        }
+
+        if (wantWrite && (fds[0].revents & POLLOUT)) {
+            if (pace == 0 && !endless) {
+                const ssize_t n = ::write(master.Get(), output.data(), output.size());
+                if (n > 0)
+                    output.erase(0, std::size_t(n));
+            } else {
+                const char c = output.empty() ? filler : output.front();
+                if (::write(master.Get(), &c, 1) == 1) {
+                    if (output.empty())
+                        filler = filler == 'Z' ? 'A' : char(filler + 1);
+                    else
+                        output.erase(0, 1);
+                    nextChar = Clock::now() + std::chrono::microseconds(pace);
+                }
+            }
+        }
+    }
+}
+
+TReceiverSimulator::TReceiverSimulator(SimConfig config) : d(std::make_unique<Impl>(config)) {}
+
+TReceiverSimulator::~TReceiverSimulator() { Stop(); }
+
+bool TReceiverSimulator::Start(const std::string &linkPath)
+{
+    if (d->thread.joinable())
+        return false;
+
+    UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!master.Valid() || ::grantpt(master.Get()) != 0 || ::unlockpt(master.Get()) != 0)
+        return false;
+    char name[128];
+    if (::ptsname_r(master.Get(), name, sizeof name) != 0)
+        return false;
+    const std::string device = name;
+    // The slave is kept open here so that the line never hangs up while the
+    // program has it closed (power-off, reopen at power-on).
+    UniqueFd slave(::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!slave.Valid() || !MakeRaw(master.Get()) || !MakeRaw(slave.Get()))
+        return false;
+    const int flags = ::fcntl(master.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(master.Get(), F_SETFL, flags | O_NONBLOCK) != 0)
+        return false;
+    UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!wake.Valid())
+        return false;
+
+    if (!linkPath.empty()) {
+        // replace a stale link, never anything else
+        struct stat st {};
+        if (::lstat(linkPath.c_str(), &st) == 0) {
+            if (!S_ISLNK(st.st_mode) || ::unlink(linkPath.c_str()) != 0)
+                return false;
+        }
+        if (::symlink(device.c_str(), linkPath.c_str()) != 0)
+            return false;
+    }
+
+    {
+        std::lock_guard lock(d->m);
+        d->devicePath = device;
+        d->linkPath = linkPath;
+        d->rx.Restart();
+    }
+    d->master = std::move(master);
+    d->slave = std::move(slave);
+    d->wake = std::move(wake);
+    d->stop = false;
+    d->thread = std::thread(&Impl::Run, d.get());
+    return true;
+}
+
+void TReceiverSimulator::Stop()
+{
+    if (!d->thread.joinable())
+        return;
+    d->stop = true;
+    d->Wake();
+    d->thread.join();
+    std::string link, device;
+    {
+        std::lock_guard lock(d->m);
+        link = d->linkPath;
+        device = d->devicePath;
+    }
+    if (!link.empty() && LinkTarget(link) == device)
+        ::unlink(link.c_str());
+    d->master.Reset();
+    d->slave.Reset();
+    d->wake.Reset();
+}
+
+std::string TReceiverSimulator::SlavePath() const
+{
+    std::lock_guard lock(d->m);
+    return d->linkPath.empty() ? d->devicePath : d->linkPath;
+}
+
+std::string TReceiverSimulator::DevicePath() const
+{
+    std::lock_guard lock(d->m);
+    return d->devicePath;
+}
+
+void TReceiverSimulator::SetConfig(const SimConfig &config)
+{
+    {
+        std::lock_guard lock(d->m);
+        d->rx.SetConfig(config);
+    }
+    if (d->wake.Valid())
+        d->Wake();
+}
+
+SimConfig TReceiverSimulator::Config() const
+{
+    std::lock_guard lock(d->m);
+    return d->rx.Config();
+}
+
+SimState TReceiverSimulator::State() const
+{
+    std::lock_guard lock(d->m);
+    return d->rx.State();
+}
+
+void TReceiverSimulator::SetState(const SimState &state)
+{
+    std::lock_guard lock(d->m);
+    d->rx.SetState(state, Clock::now());
+}
+
+std::vector<std::string> TReceiverSimulator::Frames() const
+{
+    std::lock_guard lock(d->m);
+    return d->rx.Frames();
+}
+
+std::vector<std::string> TReceiverSimulator::Commands() const
+{
+    std::lock_guard lock(d->m);
+    return d->rx.Commands();
+}
+
+void TReceiverSimulator::ClearLog()
+{
+    std::lock_guard lock(d->m);
+    d->rx.ClearLog();
+}
+
+void TReceiverSimulator::SetFault(SimFault fault, int count)
+{
+    {
+        std::lock_guard lock(d->m);
+        d->rx.SetFault(fault, count);
+        ++d->faultChanges;
+    }
+    // ends an endless reply at once when the fault is cleared
+    if (d->wake.Valid())
+        d->Wake();
+}
