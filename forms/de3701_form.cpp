@@ -175,8 +175,8 @@ void TDE3701::BuildForm()
     LBKHZ = b.Label(PLEFT, "LBKHZ", "kHz", 262, 30, 30, 14, 10, -1);
     LBWARN = b.Label(PLEFT, "LBWARN", QString::fromUtf8("\u25B2"), 60, 50, 40, 12, 10, 0, Arial, kDesignYellow,
                      Qt::AlignCenter);
-    Shape7 = b.Shape(PLEFT, "Shape7", TShapeType::Rectangle, 52, 26, 2, 18, kDesignYellow, kDesignYellow);
-    Shape9 = b.Shape(PLEFT, "Shape9", TShapeType::Rectangle, 108, 26, 2, 18, kDesignYellow, kDesignYellow);
+    Shape7 = b.Shape(PLEFT, "Shape7", TShapeType::Rectangle, 52, 46, 3, 3, kDesignYellow, kDesignYellow);
+    Shape9 = b.Shape(PLEFT, "Shape9", TShapeType::Rectangle, 108, 46, 3, 3, kDesignYellow, kDesignYellow);
     Lbnetw = b.Label(PLEFT, "Lbnetw", "NET", 4, 70, 30, 14, 12, -1);
     LBREMOTE = b.Label(PLEFT, "LBREMOTE", "REMOTE", 36, 70, 58, 14, 12, -1);
     LBMASTER = b.Label(PLEFT, "LBMASTER", "MASTER", 96, 70, 56, 14, 12, -1);
@@ -185,30 +185,30 @@ void TDE3701::BuildForm()
 
     // Centre display: meter.
     PCENTER = b.Panel("PCENTER", 306, 24, 226, 90);
-    LBRF = b.Label(PCENTER, "LBRF", "RF", 2, 2, 16, 12, 9, -1);
+    LBRF = b.Label(PCENTER, "LBRF", "RF", 1, 2, 14, 12, 9, -1);
     const char *rfNames[7] = {"LBdb0", "LBdb20", "LBdb40", "LBdb60", "LBdb80", "LBdb100", "LBdb120"};
     const char *rfTexts[7] = {"0", "20", "40", "60", "80", "100", "120"};
     TLabel **rfLabels[7] = {&LBdb0, &LBdb20, &LBdb40, &LBdb60, &LBdb80, &LBdb100, &LBdb120};
     for (int i = 0; i < 7; ++i)
-        *rfLabels[i] = b.Label(PCENTER, rfNames[i], rfTexts[i], 6 + i * 30, 2, 22, 12, 9, -1, Arial, kDesignYellow,
+        *rfLabels[i] = b.Label(PCENTER, rfNames[i], rfTexts[i], 14 + i * 30, 2, 22, 12, 9, -1, Arial, kDesignYellow,
                                Qt::AlignCenter);
-    LBDBuV = b.Label(PCENTER, "LBDBuV", QString::fromUtf8("dB\u03BCV"), 198, 2, 26, 12, 9, -1);
+    LBDBuV = b.Label(PCENTER, "LBDBuV", QString::fromUtf8("dB\u03BCV"), 203, 28, 23, 14, 9, -1);
     for (int i = 1; i <= 13; ++i)
         LSCALE[static_cast<std::size_t>(i)] =
             b.Label(PCENTER, qPrintable(QStringLiteral("LSCALE%1").arg(i)), QString::fromUtf8("\u2502"),
-                    10 + (i - 1) * 15, 14, 6, 12, 10, -2, Arial, kDesignYellow, Qt::AlignCenter);
+                    22 + (i - 1) * 15, 14, 6, 12, 10, -2, Arial, kDesignYellow, Qt::AlignCenter);
     for (int i = 1; i <= 12; ++i)
         SHBars[static_cast<std::size_t>(i)] =
-            b.Shape(PCENTER, qPrintable(QStringLiteral("SHB%1").arg(i)), TShapeType::Rectangle, 14 + (i - 1) * 15,
+            b.Shape(PCENTER, qPrintable(QStringLiteral("SHB%1").arg(i)), TShapeType::Rectangle, 26 + (i - 1) * 15,
                     28, 11, 14, kDesignYellow, kDesignYellow);
-    LBAF = b.Label(PCENTER, "LBAF", "AF", 2, 44, 16, 12, 9, -1);
+    LBAF = b.Label(PCENTER, "LBAF", "AF", 1, 44, 14, 12, 9, -1);
     const char *afNames[5] = {"LBdbMW1", "LBdbMW2", "LBdbMW3", "LBdbMW4", "LBdbMW5"};
     const char *afTexts[5] = {"-9", "-6", "-3", "0", "2"};
     TLabel **afLabels[5] = {&LBdbMW1, &LBdbMW2, &LBdbMW3, &LBdbMW4, &LBdbMW5};
     for (int i = 0; i < 5; ++i)
-        *afLabels[i] = b.Label(PCENTER, afNames[i], afTexts[i], 36 + i * 32, 44, 22, 12, 9, -1, Arial,
+        *afLabels[i] = b.Label(PCENTER, afNames[i], afTexts[i], 44 + i * 32, 44, 22, 12, 9, -1, Arial,
                                kDesignYellow, Qt::AlignCenter);
-    LBDBM = b.Label(PCENTER, "LBDBM", "dBm", 198, 44, 26, 12, 9, -1);
+    LBDBM = b.Label(PCENTER, "LBDBM", "dBm", 200, 44, 26, 12, 9, -1);
     LBMUTE = b.Label(PCENTER, "LBMUTE", "MUTE", 2, 58, 36, 14, 10, -1);
     LBCOR = b.Label(PCENTER, "LBCOR", "COR", 40, 58, 28, 14, 10, -1);
     LBTUNE = b.Label(PCENTER, "LBTUNE", "TUNE", 70, 58, 34, 14, 10, -1);
@@ -321,7 +321,7 @@ void TDE3701::BuildForm()
     SPRXNUM->setRange(1, 1);
     LBFR = b.Label(Client, "LBFR", "Freq. (Hz)", 832, 150, 66, 20, 10, -1, Arial, white);
     SPFREQ = b.Place(new TSpinEditEx(Client), "SPFREQ", 900, 148, 170, 22);
-    SPFREQ->setRange(0, 29999999);
+    SPFREQ->setRange(0, 29999990);
     SPFREQ->setAlignment(Qt::AlignRight);
     LBFR1 = b.Label(Client, "LBFR1", "Mode", 832, 176, 66, 20, 10, -1, Arial, white);
     CBXMODE = b.Place(new TComboBoxEx(Client), "CBXMODE", 900, 174, 170, 22);

@@ -72,6 +72,7 @@ private:
     bool WriteFrame(const std::string &frame);
     void NoteLineRefused(bool setup);
     void DiscardPendingReply();
+    bool PortLost();
     bool modemLinesUsable = true;     // false once the device refused DTR/RTS: CTS is not waited for
     bool setupRefusalLogged = false;
     bool lineRefusalLogged = false;
@@ -98,8 +99,6 @@ public:
     void PowerOn();
     void PowerOff();
     void SPRXNUMChange();
-    // The address entry's switch: power-off, `address` for the current receiver, SaveConfig, power-on.
-    void SwitchReceiverAddress(int32_t address);
     bool PowerSequenceActive = false;   // power-on or power-off running: switch clicks and selector changes wait
     bool SelectorUserInput = false;     // user input is being delivered to SPRXNUM
 

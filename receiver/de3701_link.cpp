@@ -50,14 +50,15 @@ bool TDE3701::OpenPort()
     SerHandle = port->Handle();
     LogMessage(Tr("Serial port opened."));
 
-    if (!port->Setup(CommParms.Speed, CommParms.Parity))
+    // Each log line lets other handlers run: the port may be gone after it.
+    if (port && !port->Setup(CommParms.Speed, CommParms.Parity))
         NoteLineRefused(true);
-    if (!port->SetDTR(true))
+    if (port && !port->SetDTR(true))
         NoteLineRefused(false);
     const bool rtsOn = CommParms.Protocol != ProtocolCTR && CommParms.Protocol != ProtocolRTS;
-    if (!port->SetRTS(rtsOn))
+    if (port && !port->SetRTS(rtsOn))
         NoteLineRefused(false);
-    return true;
+    return port != nullptr;
 }
 
 void TDE3701::ClosePort(bool dropLines)
@@ -127,17 +128,25 @@ void TDE3701::DiscardPendingReply()
     }
     if (MSHOWC->isChecked() && !reader.Text().empty())
         LogMessage(Tr("Recv: ") + QString::fromStdString(ShowControlChars(reader.Text())));
-    if (protocol == ProtocolCTR || protocol == ProtocolRTS)
+    if (port && (protocol == ProtocolCTR || protocol == ProtocolRTS))
         port->SetRTS(false);
+}
+
+// LogMessage lets other handlers run; one of them may have closed the port.
+bool TDE3701::PortLost()
+{
+    if (port)
+        return false;
+    RXReply.assign(1, '\0');
+    BusyFlag = false;
+    replyPending = false;
+    return true;
 }
 
 bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
 {
-    if (!port) {
-        RXReply.assign(1, '\0');
-        BusyFlag = false;
+    if (PortLost())
         return false;
-    }
     const int protocol = CommParms.Protocol;
     const linkframe::FrameFormat format = CurrentFormat();
 
@@ -147,6 +156,8 @@ bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
     do {
         if (replyPending)
             DiscardPendingReply();
+        if (PortLost())
+            return false;
         if (protocol == ProtocolCTR) {
             port->SetRTS(false);
         } else if (protocol == ProtocolRTS) {
@@ -155,11 +166,15 @@ bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
                 LogMessage(Tr("Timeout waiting for CTS (TX)."));
         }
         LevelReadEnabled = false;
+        if (PortLost())
+            return false;
 
         const std::string frame = linkframe::CommandFrame(format, RXAddress, Cmd, Param);
         result = true;
         if (MSHOWC->isChecked())
             LogMessage(Tr("Sent: ") + QString::fromStdString(ShowControlChars(frame)));
+        if (PortLost())
+            return false;
         // Whatever is still waiting belongs to an earlier exchange.
         port->FlushInput();
         if (!WriteFrame(frame))
@@ -176,6 +191,8 @@ bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
         const std::string poll = linkframe::PollFrame(format, RXAddress);
         if (MSHOWC->isChecked())
             LogMessage(Tr("Sent: ") + QString::fromStdString(ShowControlChars(poll)));
+        if (PortLost())
+            return false;
         if (!WriteFrame(poll))
             result = false;
         if (protocol == ProtocolCTR || protocol == ProtocolRTS)
@@ -191,6 +208,8 @@ bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
             // A bad acknowledgement still means the poll will be answered.
             replyPending = lastReadComplete;
         }
+        if (PortLost())
+            return false;
         ++attempt;
     } while (!done && attempt < MaxAttempts);
 
@@ -208,11 +227,8 @@ bool TDE3701::GetReply()
     BusyFlag = true;
     replyPending = false;
     lastReadComplete = false;
-    if (!port) {
-        RXReply.assign(1, '\0');
-        BusyFlag = false;
+    if (PortLost())
         return false;
-    }
     const int protocol = CommParms.Protocol;
     if (protocol == ProtocolCTR) {
         port->SetRTS(true);
@@ -220,6 +236,8 @@ bool TDE3701::GetReply()
         port->SetRTS(true);
         if (CommParms.WaitCTS && !WaitForCTS(CtsRxWaitMs))
             LogMessage(Tr("Timeout waiting for CTS (RX)."));
+        if (PortLost())
+            return false;
     }
 
     RXReply.clear();
@@ -251,6 +269,8 @@ bool TDE3701::GetReply()
 
     if (MSHOWC->isChecked())
         LogMessage(Tr("Recv: ") + QString::fromStdString(ShowControlChars(RXReply)));
+    if (PortLost())
+        return false;
     if (protocol == ProtocolCTR || protocol == ProtocolRTS) {
         Clock().SleepMs(RtsDropPauseMs);
         port->SetRTS(false);
@@ -294,6 +314,8 @@ bool TDE3701::OpenRemote()
     const int64_t start = Clock().ElapsedMs();
     bool answered = false;
     do {
+        if (!port)
+            return false;
         bool replyOk = false;
         if (SendCommand("", "")) {
             if (RXReply.find("BITE1") != std::string::npos)

@@ -326,23 +326,6 @@ void TDE3701::PowerOff()
     FreqWheelBusy = FreqClickBusy = ChanWheelBusy = ChanClickBusy = false;
 }
 
-namespace {
-
-// Power-off, the new address, SaveConfig, power-on; as one sequence, so
-// nothing can click in between.
-template <class SetAddress> void SwitchReceiver(TDE3701 &w, SetAddress setAddress)
-{
-    TSequenceGuard guard(w.PowerSequenceActive);
-    PanelState = 1;
-    BusyFlag = false;
-    w.PowerOff();
-    setAddress();
-    w.SaveConfig();
-    w.PowerOn();
-}
-
-} // namespace
-
 void TDE3701::SPRXNUMChange()
 {
     if (CommParms.NumRX == 1) {
@@ -355,19 +338,13 @@ void TDE3701::SPRXNUMChange()
     const int number = SPRXNUM->value();
     if (number < 1 || number >= static_cast<int>(CommParms.RXAddr.size()))
         return;
-    SwitchReceiver(*this, [number] {
-        CurrentRXNumber = number;
-        RXAddress = CommParms.RXAddr[static_cast<std::size_t>(number)];
-    });
-}
-
-void TDE3701::SwitchReceiverAddress(int32_t address)
-{
-    if (PowerSequenceActive)
-        return;
-    SwitchReceiver(*this, [address] {
-        if (CurrentRXNumber >= 1 && CurrentRXNumber < static_cast<int32_t>(CommParms.RXAddr.size()))
-            CommParms.RXAddr[static_cast<std::size_t>(CurrentRXNumber)] = address;
-        RXAddress = address;
-    });
+    // One sequence: nothing may click in between.
+    TSequenceGuard guard(PowerSequenceActive);
+    PanelState = 1;
+    BusyFlag = false;
+    PowerOff();
+    CurrentRXNumber = number;
+    RXAddress = CommParms.RXAddr[static_cast<std::size_t>(number)];
+    SaveConfig();
+    PowerOn();
 }

@@ -52,7 +52,7 @@ TEST_F(DisplayTest, FrequencyDigitsAndSpinEdit)
         EXPECT_EQ(all, c.digits);
         EXPECT_EQ(window->GetRxstring(), c.trimmed);
         EXPECT_EQ(window->RXFreqDOT->text(), ".");
-        EXPECT_EQ(window->SPFREQ->value(), c.hz);
+        EXPECT_EQ(window->SPFREQ->value(), std::min(c.hz, 29999990)) << "the spin edit stops at 29,999,990";
         EXPECT_TRUE(updatingSeen) << "the program's own spin-edit change is marked";
         EXPECT_FALSE(SpinUpdating);
     }

@@ -250,7 +250,7 @@ TEST_F(KnobTest, WheelOverTheFrequencyDigits)
         EXPECT_EQ(RXState.FreqHz, c.expected);
         EXPECT_EQ(Logged("RX can't tune to that frequency."), c.refused);
         EXPECT_EQ(Commands(), c.refused ? Cmds{} : Cmds{"F" + std::to_string(c.expected)});
-        EXPECT_EQ(window->SPFREQ->value(), c.expected);
+        EXPECT_EQ(window->SPFREQ->value(), std::min<int32_t>(c.expected, 29999990));
     }
 }
 

@@ -2,6 +2,7 @@
 // link-level operations, against a recording fake port and against the
 // receiver simulator on a real pseudo-terminal.
 #include <QAction>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -475,6 +476,22 @@ TEST_F(LinkFakePortTest, RemoteAndFrequencyOperations)
     EXPECT_FALSE(window->SetRXFreq());
     EXPECT_EQ(Log().last(), "Command not acknowledged, reason:");
     EXPECT_EQ(SavedRXState.FreqHz, 12345678);
+}
+
+TEST_F(LinkFakePortTest, PortClosedByAnotherHandlerMidExchangeEndsItSafely)
+{
+    OpenWithReceiver();
+    window->MSHOWC->setChecked(true);   // its log lines let other handlers run
+    QTimer::singleShot(0, window.get(), [this] { window->ClosePort(true); });
+    BusyFlag = true;
+    EXPECT_FALSE(window->SendCommand("QALL", ""));
+    EXPECT_FALSE(BusyFlag);
+    EXPECT_EQ(SerHandle, 0);
+    EXPECT_EQ(window->Port(), nullptr);
+    const int64_t t0 = clock.now;
+    EXPECT_FALSE(window->OpenRemote());
+    EXPECT_FALSE(window->GetReply());
+    EXPECT_EQ(clock.now, t0) << "nothing waits on a closed port";
 }
 
 // ---- Against the receiver simulator on a pseudo-terminal.

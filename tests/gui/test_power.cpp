@@ -139,9 +139,10 @@ protected:
         int n = 0;
         for (int i = 1; i <= 12; ++i) {
             const bool shown = !window->SHBars[static_cast<std::size_t>(i)]->isHidden();
-            // Lit segments are always the leftmost ones.
-            EXPECT_EQ(shown, i <= n + 1 && shown) << i;
-            n += shown;
+            if (shown) {
+                EXPECT_EQ(i, n + 1) << "lit segments are the leftmost ones";
+                ++n;
+            }
         }
         return n;
     }
@@ -611,7 +612,8 @@ TEST_F(PowerSimTest, AddressEntrySwitchesWithTheNewAddress)
     sim->ClearLog();
     PanelState = 13;
     BusyFlag = true;   // whatever was pending
-    window->SwitchReceiverAddress(42);
+    window->PutAddrString("42");
+    window->BENTERClick();
     EXPECT_EQ(sim->Frames()[0], "05REM1");
     EXPECT_EQ(sim->Frames()[4], "42");
     EXPECT_EQ(CommParms.RXAddr[1], 42);

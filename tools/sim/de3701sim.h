@@ -14,7 +14,8 @@
 // Messages sent: LF [link-control char] [addr] payload [CRC] CR; the CRC
 // (CRC-16/ARC in three characters 0x20 + bits 15..12, 11..6, 5..0) covers
 // address + payload and is left out for an empty payload. Frames for another
-// address and frames whose CRC does not match get no answer at all.
+// address and frames whose CRC does not match get no answer at all, nor does
+// the poll that follows a frame with a bad CRC.
 //
 // Link-control character (lcc): 0x40 plus bit 0 in an acknowledgement, bit 1
 // when the payload is an error report, bit 2 while a fault is reported, bit 3
@@ -33,7 +34,7 @@
 //   QBWL    BWL1,01,1,02,2,01,3,01,3,02,3,03,;  (type, number pairs; the last
 //           character before ";" is a spare ",")
 //   QBCON t,n  BCON1,01,1,0.300K,2.700K,1.500K;  (type, number, position, low,
-//           high and offset edge in kHz); an unknown filter gets an error report
+//           high and offset edge in kHz); an unknown filter: an empty reply
 //   QSCCH   SCCH00,99,01.00,0;  (first, last channel, dwell s in 5 chars, COR)
 //   QSCAN   SCAN0,0;  (action 0 stop / 1 frequency / 2 channel scan, direction)
 //   QSCFR   SCFR00015000,30000000,00000100,00000010,0;  (start, stop, step in Hz,
@@ -43,7 +44,7 @@
 //           of a level: BITE2,0999;  error list (level 7, entry n):
 //           BITE7,0206,"Out of tolerance";  or BITE7,0999; past the last entry
 //   QFAULT  FAULT0;  (5: serious faults)
-//   errors  ERR1,"XYZ","unknown command";  ERR2,"F","out of range";
+//   errors  ERR1,"XYZ","unknown command";  ERR2,"F","invalid parameter";
 // BITE: "BITE" 2,nnn or 5,nnn starts confidence / factory (endless) BITE at the
 // first test >= nnn; each QBITE after the first reports the next test; a test in
 // SimState::biteFaults halts the run until "BITE" level,next continues it.
