@@ -196,7 +196,12 @@ void TReceiverSimulator::Impl::Run()
                         filler = filler == 'Z' ? 'A' : char(filler + 1);
                     else
                         output.erase(0, 1);
-                    nextChar = Clock::now() + std::chrono::microseconds(pace);
+                    // Schedule from the previous slot so wake-up latency does not add up
+                    // per character; after a stall start afresh rather than burst.
+                    const auto now = Clock::now();
+                    nextChar += std::chrono::microseconds(pace);
+                    if (nextChar < now)
+                        nextChar = now + std::chrono::microseconds(pace);
                 }
             }
         }
