@@ -325,7 +325,8 @@ private:
 
     void AppendMessageLine(const QString &line);
     std::unique_ptr<ISerialPort> port;
-    int msgLineCount = 0;
+    QStringList msgLines;        // the log's lines as logged (the view shows a CR as a break)
+    int msgLastLineStart = 0;    // view position where the last line begins
     bool createAborted = false;
     bool shownOnce = false;
 };

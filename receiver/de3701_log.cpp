@@ -2,20 +2,21 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCursor>
 
 #include "receiver/de3701.h"
 
 void TDE3701::AppendMessageLine(const QString &line)
 {
-    // QPlainTextEdit::appendPlainText swallows a leading empty line; count lines ourselves.
+    // QPlainTextEdit::appendPlainText swallows a leading empty line, and the view
+    // turns a carriage return into a break: the lines themselves are kept here.
     QTextCursor c(MSG->document());
     c.movePosition(QTextCursor::End);
-    if (msgLineCount > 0)
+    if (!msgLines.isEmpty())
         c.insertBlock();
+    msgLastLineStart = c.position();
     c.insertText(line);
-    ++msgLineCount;
+    msgLines.append(line);
 }
 
 void TDE3701::LogMessage(const QString &text)
@@ -38,31 +39,27 @@ void TDE3701::LogMessage(const QString &text)
 
 QStringList TDE3701::MessageLines() const
 {
-    QStringList lines;
-    if (msgLineCount == 0)
-        return lines;
-    for (QTextBlock b = MSG->document()->begin(); b.isValid(); b = b.next())
-        lines.append(b.text());
-    return lines;
+    return msgLines;
 }
 
 void TDE3701::ReplaceLastMessageLine(const QString &text)
 {
-    if (msgLineCount == 0) {
+    if (msgLines.isEmpty()) {
         AppendMessageLine(text);
         return;
     }
-    QTextCursor c(MSG->document()->lastBlock());
-    c.select(QTextCursor::BlockUnderCursor);
-    c.movePosition(QTextCursor::StartOfBlock);
-    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCursor c(MSG->document());
+    c.setPosition(msgLastLineStart);
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     c.insertText(text);
+    msgLines.last() = text;
 }
 
 void TDE3701::MSGDblClick()
 {
     MSG->clear();
-    msgLineCount = 0;
+    msgLines.clear();
+    msgLastLineStart = 0;
 }
 
 void TDE3701::DoMessages()

@@ -210,6 +210,7 @@ TEST_F(MainWindowTest, LogMessageSplitsAtLineFeeds)
         {"empty text", {""}, {""}},
         {"empty then text", {"", "x"}, {"", "x"}},
         {"plain lines", {"a", "b"}, {"a", "b"}},
+        {"carriage return stays in its line", {"a\rb"}, {"a\rb"}},
     };
     for (const LogCase &c : cases) {
         window->MSGDblClick();
