@@ -371,7 +371,7 @@ void TDE3701::BuildForm()
     TUPDDISP->setInterval(1000);
     TNET = new QTimer(this);
     TNET->setObjectName("TNET");
-    TNET->setInterval(1000);
+    TNET->setInterval(300);
     DE3701Server = new QTcpServer(this);
     DE3701Server->setObjectName("DE3701Server");
 
