@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds and runs the whole test suite: a plain build,
-# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# short fuzzing runs.
+# short fuzzing runs, then the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer (its ctest summary closes the output).
 set -e
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -12,14 +12,6 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure -j "$JOBS"
 
-# Leaks inside system libraries (fontconfig and friends) are suppressed; our own code gets none.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$ROOT/tools/lsan.supp:print_suppressions=0"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_SANITIZE=ON
-cmake --build build-asan -j "$JOBS"
-ctest --test-dir build-asan --output-on-failure -j "$JOBS"
-
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_SANITIZE=ON \
     -DOMBRIX_FUZZ=ON -DOMBRIX_FUZZ_ONLY=ON
 cmake --build build-fuzz -j "$JOBS"
@@ -28,4 +20,11 @@ for f in build-fuzz/tests/fuzz_*; do
     echo "fuzzing $(basename "$f")"
     "$f" -max_total_time=20 -print_final_stats=0 >"$f.log" 2>&1 || { tail -40 "$f.log"; exit 1; }
 done
-echo "All test stages passed."
+
+# Leaks inside system libraries (fontconfig and friends) are suppressed; our own code gets none.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$ROOT/tools/lsan.supp:print_suppressions=0"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_SANITIZE=ON
+cmake --build build-asan -j "$JOBS"
+ctest --test-dir build-asan --output-on-failure -j "$JOBS"
