@@ -65,8 +65,7 @@ protected:
         MainWindowFixture::SetUp();
         CreateWindow();
         ASSERT_TRUE(window);
-        savedFactory = TDE3701::SerialPortFactory();
-        TDE3701::SerialPortFactory() = &MakeFakePort;
+        portGuard = std::make_unique<TPortFactoryGuard>(&MakeFakePort);
         FakeLine = std::make_shared<TFakeLine>();
         clockGuard = std::make_unique<TClockGuard>(&clock);
         CommParms = {};
@@ -82,7 +81,7 @@ protected:
         if (window)
             window->ClosePort(false);
         clockGuard.reset();
-        TDE3701::SerialPortFactory() = savedFactory;
+        portGuard.reset();
         FakeLine.reset();
         MainWindowFixture::TearDown();
     }
@@ -102,7 +101,7 @@ protected:
     TFakeClock clock;
     std::unique_ptr<TClockGuard> clockGuard;
     FakeReceiver rx;
-    TDE3701::PortFactory savedFactory = nullptr;
+    std::unique_ptr<TPortFactoryGuard> portGuard;
 };
 
 } // namespace
@@ -507,8 +506,7 @@ protected:
         MainWindowFixture::SetUp();
         CreateWindow();
         ASSERT_TRUE(window);
-        savedFactory = TDE3701::SerialPortFactory();
-        TDE3701::SerialPortFactory() = &MakeTermiosPort;
+        portGuard = std::make_unique<TPortFactoryGuard>(&MakeTermiosPort);
         window->MSHOWC->setChecked(false);
         window->MSmeter->setChecked(false);
     }
@@ -518,7 +516,7 @@ protected:
             window->ClosePort(false);
         if (sim)
             sim->Stop();
-        TDE3701::SerialPortFactory() = savedFactory;
+        portGuard.reset();
         MainWindowFixture::TearDown();
     }
     // Starts a simulator with these settings and opens the port on it, the link
@@ -546,7 +544,7 @@ protected:
     QStringList Log() const { return window->MessageLines(); }
 
     std::unique_ptr<TReceiverSimulator> sim;
-    TDE3701::PortFactory savedFactory = nullptr;
+    std::unique_ptr<TPortFactoryGuard> portGuard;
 };
 
 using Frames = std::vector<std::string>;

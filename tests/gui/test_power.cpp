@@ -698,18 +698,19 @@ protected:
             {"QALL", "F5000000;M3;"},
         };
         FakeLine->respond = [r = receiver](const std::string &w) { return (*r)(w); };
-        TDE3701::SerialPortFactory() = &MakeFakePort;
+        portGuard = std::make_unique<TPortFactoryGuard>(&MakeFakePort);
         Configure("/dev/fake0", 0, false, true, false);
     }
     void TearDown() override
     {
         window.reset();
-        TDE3701::SerialPortFactory() = &MakeTermiosPort;
+        portGuard.reset();
         FakeLine.reset();
         PowerFixture::TearDown();
     }
 
     TFakeClock clock;
+    std::unique_ptr<TPortFactoryGuard> portGuard;
     TClockGuard clockGuard{&clock};
     std::shared_ptr<TScriptedReceiver> receiver;
 };

@@ -10,6 +10,7 @@
 #include "receiver/logic/serverconfig.h"
 #include "remote/uparse.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "tests/support/receiver_fixture.h"
 #include "tests/support/rigclient.h"
 #include "tools/sim/de3701sim.h"
 
@@ -114,15 +115,6 @@ protected:
         EXPECT_FALSE(BusyFlag);
     }
 
-    std::vector<std::string> Settings() const
-    {
-        std::vector<std::string> out;
-        for (const std::string &c : sim->Commands())
-            if (!c.starts_with("Q"))
-                out.push_back(c);
-        return out;
-    }
-
     QString rigctl;
     uint16_t port = 0;
     std::unique_ptr<TReceiverSimulator> sim;
@@ -139,7 +131,7 @@ TEST_F(RigctlInteropTest, OneShotFrequency)
     r = Rigctl({"F", "7100000"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(sim->State().freqHz, 7100000);
-    EXPECT_EQ(Settings(), std::vector<std::string>{"F7100000"});
+    EXPECT_EQ(SettingCommands(*sim), std::vector<std::string>{"F7100000"});
 
     r = Rigctl({"f"});
     EXPECT_EQ(r.Lines(), QStringList{"7100000"});
@@ -155,7 +147,7 @@ TEST_F(RigctlInteropTest, OneShotModeAndPassband)
 
     r = Rigctl({"M", "LSB", "3000"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(Settings(), (std::vector<std::string>{"M2", "B2,02"}));
+    EXPECT_EQ(SettingCommands(*sim), (std::vector<std::string>{"M2", "B2,02"}));
     EXPECT_EQ(sim->State().mode, 2);
     EXPECT_EQ(sim->State().bwNumber, 2);
 
@@ -167,7 +159,7 @@ TEST_F(RigctlInteropTest, OneShotModeAndPassband)
     sim->ClearLog();
     r = Rigctl({"M", "USB", "2400"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(Settings(), (std::vector<std::string>{"M1", "B1,01"}));
+    EXPECT_EQ(SettingCommands(*sim), (std::vector<std::string>{"M1", "B1,01"}));
     ExpectSettled();
 }
 
@@ -181,7 +173,7 @@ TEST_F(RigctlInteropTest, OneShotAgcAndStrength)
 
     r = Rigctl({"L", "AGC", "5"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(Settings(), std::vector<std::string>{"AGC0,1"});
+    EXPECT_EQ(SettingCommands(*sim), std::vector<std::string>{"AGC0,1"});
     EXPECT_EQ(sim->State().agcTime, 1);
 
     r = Rigctl({"l", "AGC"});
@@ -220,7 +212,7 @@ TEST_F(RigctlInteropTest, InteractiveSessionStaysInStep)
     EXPECT_FALSE(out.contains("error", Qt::CaseInsensitive)) << out.toStdString();
     EXPECT_FALSE(r.err.contains("error", Qt::CaseInsensitive)) << r.err.toStdString();
 
-    EXPECT_EQ(Settings(), (std::vector<std::string>{"F14200000", "M1", "B1,01", "AGC1,0", "M2", "B2,01",
+    EXPECT_EQ(SettingCommands(*sim), (std::vector<std::string>{"F14200000", "M1", "B1,01", "AGC1,0", "M2", "B2,01",
                                                     "F3500000"}));
     EXPECT_EQ(sim->State().freqHz, 3500000);
     EXPECT_EQ(sim->State().mode, 2);

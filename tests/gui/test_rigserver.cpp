@@ -293,15 +293,6 @@ protected:
         ASSERT_TRUE(window->DE3701Server->isListening());
         ASSERT_TRUE(client.Connect(TCPServerPort));
     }
-    // Commands the simulator got that are not status queries.
-    std::vector<std::string> Settings() const
-    {
-        std::vector<std::string> out;
-        for (const std::string &c : sim->Commands())
-            if (!c.starts_with("Q"))
-                out.push_back(c);
-        return out;
-    }
     TRigTestClient client;
 };
 
@@ -310,7 +301,7 @@ TEST_F(RigServerReceiverTest, SetFreqTunesTheReceiver)
     StartWith();
     DisplayDirty = false;
     EXPECT_EQ(client.Ask("F 7100000.000000"), "RPRT 0");
-    EXPECT_EQ(Settings(), std::vector<std::string>{"F7100000"});
+    EXPECT_EQ(SettingCommands(*sim), std::vector<std::string>{"F7100000"});
     EXPECT_EQ(sim->State().freqHz, 7100000);
     EXPECT_TRUE(DisplayDirty);
     EXPECT_EQ(client.Ask("f"), "7100000");
@@ -349,7 +340,7 @@ TEST_F(RigServerReceiverTest, SetModePressesTheKeyThenChoosesTheFilter)
         SCOPED_TRACE(c.command);
         sim->ClearLog();
         EXPECT_EQ(client.Ask(c.command), "RPRT 0");
-        EXPECT_EQ(Settings(), c.settings);
+        EXPECT_EQ(SettingCommands(*sim), c.settings);
         EXPECT_EQ(RXState.Mode, c.mode);
         EXPECT_EQ(sim->State().mode, c.mode);
         EXPECT_FALSE(BusyFlag);
@@ -365,19 +356,19 @@ TEST_F(RigServerReceiverTest, AgcIsSetAndReadBack)
     StartWith();
     EXPECT_EQ(client.Ask("l AGC"), "3");   // LONG
     EXPECT_EQ(client.Ask("L AGC 5"), "RPRT 0");
-    EXPECT_EQ(Settings(), std::vector<std::string>{"AGC0,1"});
+    EXPECT_EQ(SettingCommands(*sim), std::vector<std::string>{"AGC0,1"});
     EXPECT_EQ(client.Ask("l AGC"), "5");
     EXPECT_EQ(client.Ask("L AGC 0"), "RPRT 0");
     EXPECT_EQ(client.Ask("l AGC"), "0");   // manual gain
     sim->ClearLog();
     for (const char *refused : {"L AGC 4", "L AGC 6", "L AGC slow", "L RF 3"})
         EXPECT_EQ(client.Ask(refused), "RPRT -1") << refused;
-    EXPECT_TRUE(Settings().empty());
+    EXPECT_TRUE(SettingCommands(*sim).empty());
     EXPECT_FALSE(BusyFlag);
 
     // The panel keys still work after the refusals.
     window->BUSBClick();
-    EXPECT_EQ(Settings(), std::vector<std::string>{"M1"});
+    EXPECT_EQ(SettingCommands(*sim), std::vector<std::string>{"M1"});
 }
 
 TEST_F(RigServerReceiverTest, AgcWithoutProtocolValueAnswersNothing)

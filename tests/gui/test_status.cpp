@@ -50,8 +50,7 @@ protected:
         MainWindowFixture::SetUp();
         CreateWindow();
         ASSERT_FALSE(window->FormCreateAborted());
-        savedFactory = TDE3701::SerialPortFactory();
-        TDE3701::SerialPortFactory() = &MakeFakePort;
+        portGuard = std::make_unique<TPortFactoryGuard>(&MakeFakePort);
         FakeLine = std::make_shared<TFakeLine>();
         FakeLine->modemLines = false;
         FakeLine->respond = [this](const std::string &w) { return rx.Answer(w); };
@@ -69,7 +68,7 @@ protected:
     {
         window->ClosePort(false);
         clockGuard.reset();
-        TDE3701::SerialPortFactory() = savedFactory;
+        portGuard.reset();
         FakeLine.reset();
         MainWindowFixture::TearDown();
     }
@@ -78,7 +77,7 @@ protected:
     ScriptedReceiver rx;
     TFakeClock clock;
     std::unique_ptr<TClockGuard> clockGuard;
-    TDE3701::PortFactory savedFactory = nullptr;
+    std::unique_ptr<TPortFactoryGuard> portGuard;
 };
 
 TEST_F(StatusFakePortTest, FullStatusReadsFourQueriesParsesAndRedraws)

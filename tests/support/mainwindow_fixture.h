@@ -11,6 +11,21 @@
 #include "receiver/logic/globals.h"
 #include "receiver/logic/startup.h"
 
+// Puts a serial-port factory in place for the lifetime of the guard.
+class TPortFactoryGuard {
+public:
+    explicit TPortFactoryGuard(TDE3701::PortFactory factory) : previous(TDE3701::SerialPortFactory())
+    {
+        TDE3701::SerialPortFactory() = factory;
+    }
+    ~TPortFactoryGuard() { TDE3701::SerialPortFactory() = previous; }
+    TPortFactoryGuard(const TPortFactoryGuard &) = delete;
+    TPortFactoryGuard &operator=(const TPortFactoryGuard &) = delete;
+
+private:
+    TDE3701::PortFactory previous;
+};
+
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override

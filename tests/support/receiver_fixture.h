@@ -11,6 +11,16 @@
 #include "tests/support/mainwindow_fixture.h"
 #include "tools/sim/de3701sim.h"
 
+// The commands the simulator received that are not queries: what changed the receiver.
+inline std::vector<std::string> SettingCommands(const TReceiverSimulator &sim)
+{
+    std::vector<std::string> out;
+    for (const std::string &c : sim.Commands())
+        if (!c.starts_with("Q"))
+            out.push_back(c);
+    return out;
+}
+
 class ReceiverFixture : public MainWindowFixture {
 protected:
     // Upper-sideband, lower-sideband and symmetric filters with distinct widths.
