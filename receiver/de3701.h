@@ -26,6 +26,19 @@ inline constexpr uint32_t PanelLitColor = 0x085DCC;   // 0x00BBGGRR
 // Colour values of the panel are 0x00BBGGRR.
 QColor ColorFromBGR(uint32_t bgr);
 
+// What TDE3701::Exchange logs when the reply after an acknowledged command
+// does not come.
+enum class NoReplyLog {
+    NotReceived,                // "Reply not received."
+    NotAcknowledged,            // "Command not acknowledged, reason:"
+    NotAcknowledgedWithReply,   // the same, followed directly by RXReply
+};
+
+struct ExchangeOptions {
+    bool Parse = false;         // parse the reply into RXState ("ParseStatus failed." when it does not)
+    NoReplyLog OnNoReply = NoReplyLog::NotReceived;
+};
+
 class TDE3701 : public QMainWindow {
     Q_OBJECT
 public:
@@ -66,6 +79,17 @@ public:
     bool CloseRemote();
     void ReleaseKBLock();
     bool SetRXFreq();
+
+    // One exchange: the command, the reply after it and, with Parse, that
+    // reply parsed into RXState. The first step that fails is logged
+    // ("Command failed.", the NoReplyLog text, "ParseStatus failed.") and
+    // ends it with false.
+    bool Exchange(const std::string &Cmd, const std::string &Param = {}, ExchangeOptions Options = {});
+    // The link's failure lines, spelled once for every caller.
+    static QString CommandFailedText();
+    static QString ReplyNotReceivedText();
+    static QString ParseFailedText();
+    static QString NotAcknowledgedText();
 
 private:
     bool WaitForCTS(int limitMs);

@@ -194,7 +194,7 @@ void TDE3701::KeyboardHandler(const QString &key)
         double kHz = 0;
         if (!TextToDouble(s.toStdString(), kHz))
             return;
-        if (KHzToHzTruncated(kHz) > 29999999) {
+        if (KHzToHzTruncated(kHz) > MaxFreqHz) {
             LogMessage(tr("RX can't tune to that frequency."));
             return;
         }

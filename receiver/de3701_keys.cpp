@@ -270,7 +270,7 @@ void TDE3701::BENTERClick()
             s[p] = QChar('0');
         int32_t hz = 0;
         // Nearest Hz of a three-decimal kHz text is its exact value.
-        if (KHzTextToHz(s.toStdString(), hz) && hz >= 0 && hz <= knob::MaxFreqHz) {
+        if (KHzTextToHz(s.toStdString(), hz) && hz >= 0 && hz <= MaxFreqHz) {
             RXState.FreqHz = hz;
             SetRXFreq();
         } else {
@@ -524,7 +524,7 @@ void TDE3701::FormKeyPress(QChar &Key)
             LogMessage("Tuning disabled.");
         break;
     case '+':
-        if (RXState.TuneEnabled && int64_t(RXState.FreqHz) + RXState.TuneStep <= knob::MaxFreqHz) {
+        if (RXState.TuneEnabled && int64_t(RXState.FreqHz) + RXState.TuneStep <= MaxFreqHz) {
             RXState.FreqHz += RXState.TuneStep;
             SetRXFreq();
             UpdateDisplay();

@@ -365,3 +365,31 @@ bool TDE3701::SetRXFreq()
     SavedRXState = RXState;
     return true;
 }
+
+QString TDE3701::CommandFailedText() { return tr("Command failed."); }
+QString TDE3701::ReplyNotReceivedText() { return tr("Reply not received."); }
+QString TDE3701::ParseFailedText() { return tr("ParseStatus failed."); }
+QString TDE3701::NotAcknowledgedText() { return tr("Command not acknowledged, reason:"); }
+
+bool TDE3701::Exchange(const std::string &Cmd, const std::string &Param, ExchangeOptions Options)
+{
+    if (!SendCommand(Cmd, Param)) {
+        LogMessage(CommandFailedText());
+        return false;
+    }
+    if (!GetReply()) {
+        switch (Options.OnNoReply) {
+        case NoReplyLog::NotReceived: LogMessage(ReplyNotReceivedText()); break;
+        case NoReplyLog::NotAcknowledged: LogMessage(NotAcknowledgedText()); break;
+        case NoReplyLog::NotAcknowledgedWithReply:
+            LogMessage(NotAcknowledgedText() + QString::fromStdString(RXReply));
+            break;
+        }
+        return false;
+    }
+    if (Options.Parse && !ParseStatus()) {
+        LogMessage(ParseFailedText());
+        return false;
+    }
+    return true;
+}

@@ -28,8 +28,6 @@ static_assert(CommandCount == RemoteCommandCount);
 constexpr int32_t Done = 0, InvalidArg = 1, NotImplemented = 4, ProtocolError = 8, NotAvailable = 11,
                   Busy = 14;
 
-constexpr int32_t MaxFreqHz = 29999999;
-
 bool IsTrimmed(unsigned char c) { return c <= ' '; }
 
 // Blanks and control characters off both ends.

@@ -18,6 +18,27 @@ inline int SerHandle = 0;               // > 0 while the serial port is open
 inline std::string RXReply;
 inline TLCC LCCBits;
 
+// Front-panel modes, the values of PanelState.
+namespace Panel {
+enum : int32_t {
+    Off = 0,
+    Normal = 1,
+    FreqEntry = 2,
+    BFOAdjust = 3,
+    ChanRecall = 4,
+    ChanStore = 5,
+    Scanning = 6,
+    BiteConfidence = 7,   // level 2 running
+    BiteFaultFinding = 8, // level 4 test running
+    BiteFactory = 9,      // level 5 running
+    BiteFailed = 10,      // stopped at a failed test, waiting for RCL
+    BiteDone = 11,        // end marker seen, waiting for RCL
+    AddrDisplay = 12,
+    AddrEntry = 13,
+    Menu = 90,
+};
+} // namespace Panel
+
 inline bool BusyFlag = false;
 inline bool LevelReadEnabled = false;
 inline int32_t PanelState = 0;

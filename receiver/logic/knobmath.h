@@ -3,9 +3,9 @@
 // the widgets so it can be checked case by case.
 #include <cstdint>
 
-namespace knob {
+#include "receiver/logic/rxstate.h"
 
-inline constexpr int32_t MaxFreqHz = 29999999;
+namespace knob {
 
 // Angle of the pointer around the disc centre shifted to 0 .. 2*pi, and the change
 // from the previous angle with the seam between 2*pi and 0 taken as a small step.

@@ -7,6 +7,9 @@
 #include <span>
 #include <string>
 
+// The receiver tunes 0 .. 29,999,999 Hz.
+inline constexpr int32_t MaxFreqHz = 29999999;
+
 struct TRXState {
     static constexpr std::size_t ImageSize = 124;
     using Image = std::array<uint8_t, ImageSize>;
