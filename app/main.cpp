@@ -1,6 +1,3 @@
 #include "app/programmain.h"
 
-int main(int argc, char **argv)
-{
-    return ProgramMain(argc, argv);
-}
+int main(int argc, char **argv) { return ProgramMain(argc, argv); }

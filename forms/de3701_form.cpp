@@ -22,9 +22,7 @@ QFont MakeFont(FontKind kind)
 {
     QFont f;
     switch (kind) {
-    case Arial:
-        f.setFamilies({"Arial", "Liberation Sans", "DejaVu Sans"});
-        break;
+    case Arial: f.setFamilies({"Arial", "Liberation Sans", "DejaVu Sans"}); break;
     case Digits:
         // The panel's seven-segment face is rarely installed; a fixed-pitch face keeps the columns.
         f.setFamilies({"Digital dream Fat", "DejaVu Sans Mono", "Liberation Mono"});
@@ -117,7 +115,7 @@ QPixmap MakerLogo()
     return pm;
 }
 
-} // namespace
+}   // namespace
 
 void TDE3701::BuildForm()
 {
@@ -145,16 +143,25 @@ void TDE3701::BuildForm()
     // Left display: address, channel, frequency.
     PLEFT = b.Panel("PLEFT", 6, 24, 296, 90);
     LBADDR = b.Label(PLEFT, "LBADDR", "ADDRESS", 4, 4, 60, 14, 10, -1);
-    LBADDRTENS = b.Label(PLEFT, "LBADDRTENS", "0", 6, 20, 22, 30, 20, 10, Digits, kDesignYellow, Qt::AlignCenter);
-    LBADDRUNITS = b.Label(PLEFT, "LBADDRUNITS", "0", 28, 20, 22, 30, 20, 1, Digits, kDesignYellow, Qt::AlignCenter);
+    LBADDRTENS =
+        b.Label(PLEFT, "LBADDRTENS", "0", 6, 20, 22, 30, 20, 10, Digits, kDesignYellow, Qt::AlignCenter);
+    LBADDRUNITS =
+        b.Label(PLEFT, "LBADDRUNITS", "0", 28, 20, 22, 30, 20, 1, Digits, kDesignYellow, Qt::AlignCenter);
     LBCHAN = b.Label(PLEFT, "LBCHAN", "CHANNEL", 56, 4, 60, 14, 10, -1);
-    LBCHANTENS = b.Label(PLEFT, "LBCHANTENS", "0", 58, 20, 22, 30, 20, 10, Digits, kDesignYellow, Qt::AlignCenter);
-    LBCHANUNITS = b.Label(PLEFT, "LBCHANUNITS", "0", 80, 20, 22, 30, 20, 1, Digits, kDesignYellow, Qt::AlignCenter);
+    LBCHANTENS =
+        b.Label(PLEFT, "LBCHANTENS", "0", 58, 20, 22, 30, 20, 10, Digits, kDesignYellow, Qt::AlignCenter);
+    LBCHANUNITS =
+        b.Label(PLEFT, "LBCHANUNITS", "0", 80, 20, 22, 30, 20, 1, Digits, kDesignYellow, Qt::AlignCenter);
     LBFREQ = b.Label(PLEFT, "LBFREQ", "FREQUENCY", 118, 4, 100, 14, 10, -1);
-    struct Digit { const char *name; int tag; const char *text; };
-    const Digit digits[9] = {{"RXFreq10M", 10000000, "2"}, {"RXFreq1M", 1000000, "9"}, {"RXFreq100K", 100000, "9"},
-                             {"RXFreq10K", 10000, "9"},    {"RXFreq1K", 1000, "9"},       {"RXFreqDOT", -1, "."},
-                             {"RXFreq100H", 100, "9"},     {"RXFreq10H", 10, "9"},        {"RXFreq1H", 1, "9"}};
+    struct Digit {
+        const char *name;
+        int tag;
+        const char *text;
+    };
+    const Digit digits[9] = {
+        {"RXFreq10M", 10000000, "2"}, {"RXFreq1M", 1000000, "9"}, {"RXFreq100K", 100000, "9"},
+        {"RXFreq10K", 10000, "9"},    {"RXFreq1K", 1000, "9"},    {"RXFreqDOT", -1, "."},
+        {"RXFreq100H", 100, "9"},     {"RXFreq10H", 10, "9"},     {"RXFreq1H", 1, "9"}};
     int x = 114;
     for (int i = 0; i < 9; ++i) {
         const int width = digits[i].tag == -1 ? 8 : 17;
@@ -173,8 +180,8 @@ void TDE3701::BuildForm()
     RXFreq10H = RXFreqLabels[7];
     RXFreq1H = RXFreqLabels[8];
     LBKHZ = b.Label(PLEFT, "LBKHZ", "kHz", 262, 30, 30, 14, 10, -1);
-    LBWARN = b.Label(PLEFT, "LBWARN", QString::fromUtf8("\u25B2"), 60, 50, 40, 12, 10, 0, Arial, kDesignYellow,
-                     Qt::AlignCenter);
+    LBWARN = b.Label(PLEFT, "LBWARN", QString::fromUtf8("\u25B2"), 60, 50, 40, 12, 10, 0, Arial,
+                     kDesignYellow, Qt::AlignCenter);
     Shape7 = b.Shape(PLEFT, "Shape7", TShapeType::Rectangle, 52, 46, 3, 3, kDesignYellow, kDesignYellow);
     Shape9 = b.Shape(PLEFT, "Shape9", TShapeType::Rectangle, 108, 46, 3, 3, kDesignYellow, kDesignYellow);
     Lbnetw = b.Label(PLEFT, "Lbnetw", "NET", 4, 70, 30, 14, 12, -1);
@@ -190,8 +197,8 @@ void TDE3701::BuildForm()
     const char *rfTexts[7] = {"0", "20", "40", "60", "80", "100", "120"};
     TLabel **rfLabels[7] = {&LBdb0, &LBdb20, &LBdb40, &LBdb60, &LBdb80, &LBdb100, &LBdb120};
     for (int i = 0; i < 7; ++i)
-        *rfLabels[i] = b.Label(PCENTER, rfNames[i], rfTexts[i], 14 + i * 30, 2, 22, 12, 9, -1, Arial, kDesignYellow,
-                               Qt::AlignCenter);
+        *rfLabels[i] = b.Label(PCENTER, rfNames[i], rfTexts[i], 14 + i * 30, 2, 22, 12, 9, -1, Arial,
+                               kDesignYellow, Qt::AlignCenter);
     LBDBuV = b.Label(PCENTER, "LBDBuV", QString::fromUtf8("dB\u03BCV"), 203, 28, 23, 14, 9, -1);
     for (int i = 1; i <= 13; ++i)
         LSCALE[static_cast<std::size_t>(i)] =
@@ -199,8 +206,8 @@ void TDE3701::BuildForm()
                     22 + (i - 1) * 15, 14, 6, 12, 10, -2, Arial, kDesignYellow, Qt::AlignCenter);
     for (int i = 1; i <= 12; ++i)
         SHBars[static_cast<std::size_t>(i)] =
-            b.Shape(PCENTER, qPrintable(QStringLiteral("SHB%1").arg(i)), TShapeType::Rectangle, 26 + (i - 1) * 15,
-                    28, 11, 14, kDesignYellow, kDesignYellow);
+            b.Shape(PCENTER, qPrintable(QStringLiteral("SHB%1").arg(i)), TShapeType::Rectangle,
+                    26 + (i - 1) * 15, 28, 11, 14, kDesignYellow, kDesignYellow);
     LBAF = b.Label(PCENTER, "LBAF", "AF", 1, 44, 14, 12, 9, -1);
     const char *afNames[5] = {"LBdbMW1", "LBdbMW2", "LBdbMW3", "LBdbMW4", "LBdbMW5"};
     const char *afTexts[5] = {"-9", "-6", "-3", "0", "2"};
@@ -231,8 +238,8 @@ void TDE3701::BuildForm()
     LBANT = b.Label(PRIGHT, "LBANT", "ANT", 186, 72, 40, 14, 10, -1);
 
     // Message pane, upper right.
-    SHMEMOBAK = b.Shape(Client, "SHMEMOBAK", TShapeType::Rectangle, 798, 2, 277, 116, QColor(0x20, 0x20, 0x20),
-                        QColor(0x20, 0x20, 0x20), -1);
+    SHMEMOBAK = b.Shape(Client, "SHMEMOBAK", TShapeType::Rectangle, 798, 2, 277, 116,
+                        QColor(0x20, 0x20, 0x20), QColor(0x20, 0x20, 0x20), -1);
     MSG = b.Place(new QPlainTextEdit(Client), "MSG", 801, 5, 271, 110);
     MSG->setReadOnly(true);
     MSG->setFocusPolicy(Qt::NoFocus);
@@ -285,8 +292,8 @@ void TDE3701::BuildForm()
     SHKNOB1 = b.Shape(Client, "SHKNOB1", TShapeType::Circle, 352, 124, 180, 180, QColor(0x22, 0x22, 0x26),
                       QColor(0x70, 0x70, 0x78), -1);
     SHKNOB1->SetPenWidth(3);
-    SHKNOB = b.Shape(Client, "SHKNOB", TShapeType::Circle, 352 + 81, 124 + 12, 18, 18, QColor(0x9a, 0x9a, 0xa2),
-                     QColor(0x40, 0x40, 0x44), -1);
+    SHKNOB = b.Shape(Client, "SHKNOB", TShapeType::Circle, 352 + 81, 124 + 12, 18, 18,
+                     QColor(0x9a, 0x9a, 0xa2), QColor(0x40, 0x40, 0x44), -1);
     LBKHZT = b.Label(Client, "LBKHZT", "1 kHz/t", 352, 304, 180, 16, 15, -1, Arial, QColor(0xa0, 0xa0, 0xa0),
                      Qt::AlignCenter);
 
@@ -332,9 +339,9 @@ void TDE3701::BuildForm()
     CBXAGC = b.Place(new TComboBoxEx(Client), "CBXAGC", 900, 226, 170, 22);
     CBXAGC->addItems({"SHORT", "MED", "LONG", "Lk11d", "Lk111n", "MAN", "SHORT MAN", "MED MAN", "LONG MAN",
                       "Lk11d MAN", "Lk11n MAN"});
-    for (QWidget *c : {static_cast<QWidget *>(SPRXNUM), static_cast<QWidget *>(SPFREQ),
-                       static_cast<QWidget *>(CBXMODE), static_cast<QWidget *>(CBXBW),
-                       static_cast<QWidget *>(CBXAGC)}) {
+    for (QWidget *c :
+         {static_cast<QWidget *>(SPRXNUM), static_cast<QWidget *>(SPFREQ), static_cast<QWidget *>(CBXMODE),
+          static_cast<QWidget *>(CBXBW), static_cast<QWidget *>(CBXAGC)}) {
         c->setFont(MakeFont(Arial));
         SetFontHeight(c, 11);
     }

@@ -44,7 +44,7 @@ QMenu *Sub(QMenu *parent, const char *name, const QString &caption, QAction *&en
     return m;
 }
 
-} // namespace
+}   // namespace
 
 void TDE3701::BuildMenu()
 {

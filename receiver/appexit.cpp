@@ -5,7 +5,7 @@
 namespace {
 bool requested = false;
 int exitCode = 0;
-} // namespace
+}   // namespace
 
 void RequestProcessExit(int code)
 {

@@ -61,10 +61,7 @@ void TDE3701::showEvent(QShowEvent *e)
     }
 }
 
-void TDE3701::resizeEvent(QResizeEvent *e)
-{
-    QMainWindow::resizeEvent(e);
-}
+void TDE3701::resizeEvent(QResizeEvent *e) { QMainWindow::resizeEvent(e); }
 
 bool TDE3701::eventFilter(QObject *watched, QEvent *event)
 {

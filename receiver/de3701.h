@@ -35,7 +35,7 @@ enum class NoReplyLog {
 };
 
 struct ExchangeOptions {
-    bool Parse = false;         // parse the reply into RXState ("ParseStatus failed." when it does not)
+    bool Parse = false;   // parse the reply into RXState ("ParseStatus failed." when it does not)
     NoReplyLog OnNoReply = NoReplyLog::NotReceived;
 };
 
@@ -64,11 +64,11 @@ public:
     void LogMessage(const char *text) { LogMessage(QString::fromUtf8(text)); }
     void MSGDblClick();
     void DoMessages();
-    QStringList MessageLines() const;               // the pane's lines, first to last
+    QStringList MessageLines() const;                   // the pane's lines, first to last
     void ReplaceLastMessageLine(const QString &text);   // in-place progress line
 
     // ---- Serial link (de3701_link.cpp)
-    bool OpenPort();          // open and set up CommParms.PortName
+    bool OpenPort();   // open and set up CommParms.PortName
     void ClosePort(bool dropLines);
     bool SendCommand(const std::string &Cmd, const std::string &Param);
     bool GetReply();
@@ -97,11 +97,11 @@ private:
     void NoteLineRefused(bool setup);
     void DiscardPendingReply();
     bool PortLost();
-    bool modemLinesUsable = true;     // false once the device refused DTR/RTS: CTS is not waited for
+    bool modemLinesUsable = true;   // false once the device refused DTR/RTS: CTS is not waited for
     bool setupRefusalLogged = false;
     bool lineRefusalLogged = false;
-    bool replyPending = false;        // the receiver still owes the reply to a poll
-    bool lastReadComplete = false;    // the last GetReply got a whole message, good or bad
+    bool replyPending = false;       // the receiver still owes the reply to a poll
+    bool lastReadComplete = false;   // the last GetReply got a whole message, good or bad
 
 public:
     // ---- Status parsing and level reading (de3701_status.cpp)
@@ -110,7 +110,7 @@ public:
     void GetLevel();
     static std::string AdjustDecimalSeparator(const std::string &s);
     static double InterpolateRFLevel(int32_t code);
-    std::string LevelStr;    // digits of the last level reply
+    std::string LevelStr;   // digits of the last level reply
 
     // ---- Level meter and timers (de3701_timers.cpp)
     void TSmeterTimer();
@@ -123,8 +123,9 @@ public:
     void PowerOn();
     void PowerOff();
     void SPRXNUMChange();
-    bool PowerSequenceActive = false;   // power-on or power-off running: switch clicks and selector changes wait
-    bool SelectorUserInput = false;     // user input is being delivered to SPRXNUM
+    bool PowerSequenceActive =
+        false;   // power-on or power-off running: switch clicks and selector changes wait
+    bool SelectorUserInput = false;   // user input is being delivered to SPRXNUM
 
     // ---- Panel enabling and keypad entry (de3701_enable.cpp)
     void DisableAllControls();
@@ -170,7 +171,7 @@ public:
     void BCHANClick();
     void BSCANClick();
     void BSTOREClick();
-    void BDigitClick(int digit);    // the keypad digits; BPLMI acts as 0
+    void BDigitClick(int digit);   // the keypad digits; BPLMI acts as 0
     void B0Click() { BDigitClick(0); }
     void B1Click() { BDigitClick(1); }
     void B2Click() { BDigitClick(2); }
@@ -197,7 +198,7 @@ public:
     // One setting or query and the reply after it; logs "Command failed." or
     // "Reply not received." and returns false on the first failure.
     bool SendAndReply(const std::string &Cmd, const std::string &Param);
-    bool KeyForwarding = false;     // a previewed key is being handed to its control
+    bool KeyForwarding = false;   // a previewed key is being handed to its control
 
     // ---- Mode, squelch, AGC and bandwidth (de3701_modes.cpp)
     void BUSBClick();
@@ -256,8 +257,8 @@ public:
     void MSAVEAUXClick();
     void MRSTATEClick();
     void BAUXClick();
-    bool LastStateLoaded = false;    // LoadLastState ran in this run
-    bool ChanFileLoaded = false;     // ReadChanFile ran in this run
+    bool LastStateLoaded = false;   // LoadLastState ran in this run
+    bool ChanFileLoaded = false;    // ReadChanFile ran in this run
 
     // ---- Menu (de3701_menu.cpp)
     void WireMenu();
@@ -274,8 +275,8 @@ public:
     std::string NetRxBuf;   // text pending on the client being served
 
     // ---- Controls (created by BuildForm, forms/de3701_form.cpp). Owned by the window.
-    QWidget *Client = nullptr;                 // the client area the panel is laid out in
-    QList<QWidget *> Components;               // every control, in creation order (design index)
+    QWidget *Client = nullptr;     // the client area the panel is laid out in
+    QList<QWidget *> Components;   // every control, in creation order (design index)
 
     TShape *Shape2, *Shape7, *Shape9, *Shape1;
     QLabel *IMMakerLogo;
@@ -284,16 +285,16 @@ public:
     TLabel *LBADDRTENS, *LBADDRUNITS, *LBCHANTENS, *LBCHANUNITS;
     TLabel *RXFreq10M, *RXFreq1M, *RXFreq100K, *RXFreq10K, *RXFreq1K, *RXFreqDOT, *RXFreq100H, *RXFreq10H,
         *RXFreq1H;
-    std::array<TLabel *, 9> RXFreqLabels{};    // the nine frequency captions, left to right
+    std::array<TLabel *, 9> RXFreqLabels{};   // the nine frequency captions, left to right
     TLabel *LBADDR, *LBCHAN, *LBFREQ, *LBKHZ, *Lbnetw, *LBREMOTE, *LBMASTER, *LBSCAN, *LBFAULT, *LBWARN;
-    std::array<TShape *, 13> SHBars{};         // index 1..12: SHB1 .. SHB12
-    std::array<TLabel *, 14> LSCALE{};         // index 1..13
+    std::array<TShape *, 13> SHBars{};   // index 1..12: SHB1 .. SHB12
+    std::array<TLabel *, 14> LSCALE{};   // index 1..13
     TLabel *LBRF, *LBdb0, *LBdb20, *LBdb40, *LBdb60, *LBdb80, *LBdb100, *LBdb120, *LBDBuV;
     TLabel *LBAF, *LBdbMW1, *LBdbMW2, *LBdbMW3, *LBdbMW4, *LBdbMW5, *LBDBM;
     TLabel *LBMUTE, *LBCOR, *LBTUNE, *LBCHANNEL, *LBBFO, *LBVARIABLE, *LBSLOW, *LBMEDIUM, *LBFAST, *LBLOCK;
     TLabel *LBDISPLINE1, *LBDISPLINE2, *LBMODE, *LBAGC, *LBBW, *LBBFOF, *LBANT;
     TJButton *BREM, *BADDR, *BFREQ, *BCHAN, *BSCAN, *BSTORE, *BPLMI, *BRCL, *BENTER, *BTUNEP, *BTUNEM, *BBFO;
-    std::array<TJButton *, 10> BDigits{};      // B0 .. B9
+    std::array<TJButton *, 10> BDigits{};   // B0 .. B9
     TShape *SHSWB1, *SHSWB2, *SHSW;
     TLabel *LBPOWER;
     TShape *SHKNOB1, *SHKNOB;
@@ -343,14 +344,14 @@ private:
     void WireNet();       // de3701_net.cpp
     void WireDisplay();   // de3701_display.cpp
 
-    void BuildForm();       // forms/de3701_form.cpp
-    void BuildMenu();       // forms/de3701_menu_form.cpp
+    void BuildForm();   // forms/de3701_form.cpp
+    void BuildMenu();   // forms/de3701_menu_form.cpp
     void ComputeKnobGeometry(double radiusDivisor);
 
     void AppendMessageLine(const QString &line);
     std::unique_ptr<ISerialPort> port;
-    QStringList msgLines;        // the log's lines as logged (the view shows a CR as a break)
-    int msgLastLineStart = 0;    // view position where the last line begins
+    QStringList msgLines;       // the log's lines as logged (the view shows a CR as a break)
+    int msgLastLineStart = 0;   // view position where the last line begins
     bool createAborted = false;
     bool shownOnce = false;
 };

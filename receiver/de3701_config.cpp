@@ -21,15 +21,9 @@ const QString kComms = QStringLiteral("CommsSetup");
 const QString kProgram = QStringLiteral("ProgramConfig");
 constexpr int32_t kMaxRX = 99;   // CommParms.RXAddr holds receivers 1..99
 
-QString ConfigPath()
-{
-    return QString::fromStdString(ConfigDir) + QStringLiteral("Config.xml");
-}
+QString ConfigPath() { return QString::fromStdString(ConfigDir) + QStringLiteral("Config.xml"); }
 
-QString RXAddressKey(int i)
-{
-    return QStringLiteral("RX%1Address").arg(i);
-}
+QString RXAddressKey(int i) { return QStringLiteral("RX%1Address").arg(i); }
 
 QSize ScreenSize(const QWidget *w)
 {
@@ -46,14 +40,15 @@ void CheckIfFound(std::initializer_list<QAction *> entries, int tag)
         }
 }
 
-} // namespace
+}   // namespace
 
 void TDE3701::ReadConfig()
 {
     const QString path = ConfigPath();
     if (!QFileInfo::exists(path)) {
         Dialogs().Message(this, DlgType::Information, "Ombrix",
-                          "Config file not found, loading and saving\ndefault configuration.", DlgButtons::Ok);
+                          "Config file not found, loading and saving\ndefault configuration.",
+                          DlgButtons::Ok);
         SetDefaultConfig();
         SaveConfig();
         return;
@@ -120,7 +115,8 @@ void TDE3701::ReadConfig()
     MainWindowTop = cfg.GetValue(kProgram, "MainWindowTop", int32_t{0});
     // Taken by the server at its next start; a running server is not restarted.
     TCPServerHost = cfg.GetValue(kProgram, "TCPServerHost", DefaultTCPServerHost).toStdString();
-    TCPServerPort = static_cast<uint16_t>(cfg.GetValue(kProgram, "TCPServerPort", int32_t{DefaultTCPServerPort}));
+    TCPServerPort =
+        static_cast<uint16_t>(cfg.GetValue(kProgram, "TCPServerPort", int32_t{DefaultTCPServerPort}));
 
     // Conversions.
     const QString colour = QString::fromStdString(LCDColor);
@@ -134,21 +130,11 @@ void TDE3701::ReadConfig()
     SetColors(LCDFontColor);
 
     switch (HzPerTurn) {
-    case 0:
-        MTIMED->setChecked(true);
-        break;
-    case 500:
-        M0P5KHZT->setChecked(true);
-        break;
-    case 1000:
-        M1KHZT->setChecked(true);
-        break;
-    case 10000:
-        M10KHZT->setChecked(true);
-        break;
-    case 100000:
-        M100KHZT->setChecked(true);
-        break;
+    case 0: MTIMED->setChecked(true); break;
+    case 500: M0P5KHZT->setChecked(true); break;
+    case 1000: M1KHZT->setChecked(true); break;
+    case 10000: M10KHZT->setChecked(true); break;
+    case 100000: M100KHZT->setChecked(true); break;
     default:
         HzPerTurn = 1000;
         M1KHZT->setChecked(true);

@@ -22,7 +22,7 @@ void Show(std::initializer_list<QWidget *> ws, bool visible)
         w->setVisible(visible);
 }
 
-} // namespace
+}   // namespace
 
 void TDE3701::UpdateDisplay()
 {
@@ -88,10 +88,7 @@ void TDE3701::PutChanString(const QString &S)
     LBCHANUNITS->setText(S.mid(1, 1));
 }
 
-QString TDE3701::GetChanString() const
-{
-    return LBCHANTENS->text() + LBCHANUNITS->text();
-}
+QString TDE3701::GetChanString() const { return LBCHANTENS->text() + LBCHANUNITS->text(); }
 
 void TDE3701::PutAddrString(const QString &S)
 {
@@ -99,16 +96,13 @@ void TDE3701::PutAddrString(const QString &S)
     LBADDRUNITS->setText(S.mid(1, 1));
 }
 
-QString TDE3701::GetAddrString() const
-{
-    return LBADDRTENS->text() + LBADDRUNITS->text();
-}
+QString TDE3701::GetAddrString() const { return LBADDRTENS->text() + LBADDRUNITS->text(); }
 
 void TDE3701::UpdateCenterPanel()
 {
-    Show({LBAF, LBdbMW1, LBdbMW2, LBdbMW3, LBdbMW4, LBdbMW5, LBDBM, LBRF, LBdb0, LBdb20, LBdb40, LBdb60, LBdb80,
-          LBdb100, LBdb120, LBDBuV, LBMUTE, LBCOR, LBTUNE, LBCHANNEL, LBBFO, LBVARIABLE, LBSLOW, LBMEDIUM, LBFAST,
-          LBLOCK},
+    Show({LBAF,   LBdbMW1,   LBdbMW2, LBdbMW3,    LBdbMW4, LBdbMW5,  LBDBM,  LBRF,   LBdb0,
+          LBdb20, LBdb40,    LBdb60,  LBdb80,     LBdb100, LBdb120,  LBDBuV, LBMUTE, LBCOR,
+          LBTUNE, LBCHANNEL, LBBFO,   LBVARIABLE, LBSLOW,  LBMEDIUM, LBFAST, LBLOCK},
          false);
     if (RXState.MeterMode)
         Show({LBRF, LBdb0, LBdb20, LBdb40, LBdb60, LBdb80, LBdb100, LBdb120, LBDBuV}, true);
@@ -126,12 +120,8 @@ void TDE3701::UpdateCenterPanel()
             LBSLOW->setText(QStringLiteral("SLOW"));
             LBSLOW->show();
             break;
-        case 100:
-            LBMEDIUM->show();
-            break;
-        default:
-            LBFAST->show();
-            break;
+        case 100: LBMEDIUM->show(); break;
+        default: LBFAST->show(); break;
         }
     } else {
         LBLOCK->show();
@@ -154,8 +144,8 @@ void TDE3701::UpdateRightPanel()
     DoMessages();
 }
 
-void TDE3701::FormatDisplayLine1(const QString &ModeText, const QString &AGCModeText, const QString &AGCTimeText,
-                                 const QString &SQText)
+void TDE3701::FormatDisplayLine1(const QString &ModeText, const QString &AGCModeText,
+                                 const QString &AGCTimeText, const QString &SQText)
 {
     LBDISPLINE1->setText(DisplayFormat::FormatLine1(ModeText, AGCModeText, AGCTimeText, SQText));
 }
@@ -225,10 +215,12 @@ void TDE3701::SetColors(uint32_t Colour)
 {
     const QColor c = ColorFromBGR(Colour);
     for (QWidget *w :
-         {LBADDR, LBADDRTENS, LBADDRUNITS, LBAF, LBAGC, LBANT, LBBFO, LBBFOF, LBBW, LBCHAN, LBCHANNEL, LBCOR, LBdb0,
-          LBdb20, LBdb40, LBdb60, LBdb80, LBdb100, LBdb120, LBDBM, LBDBuV, LBdbMW1, LBdbMW2, LBdbMW3, LBdbMW4,
-          LBdbMW5, LBFAST, LBFAULT, LBFREQ, LBKHZ, LBLOCK, LBMASTER, LBMEDIUM, LBMODE, LBMUTE, Lbnetw, LBREMOTE, LBRF,
-          LBSCAN, LBSLOW, LBTUNE, LBVARIABLE, LBWARN, LBDISPLINE1, LBDISPLINE2, LBCHANTENS, LBCHANUNITS})
+         {LBADDR,   LBADDRTENS, LBADDRUNITS, LBAF,        LBAGC,       LBANT,      LBBFO,      LBBFOF,
+          LBBW,     LBCHAN,     LBCHANNEL,   LBCOR,       LBdb0,       LBdb20,     LBdb40,     LBdb60,
+          LBdb80,   LBdb100,    LBdb120,     LBDBM,       LBDBuV,      LBdbMW1,    LBdbMW2,    LBdbMW3,
+          LBdbMW4,  LBdbMW5,    LBFAST,      LBFAULT,     LBFREQ,      LBKHZ,      LBLOCK,     LBMASTER,
+          LBMEDIUM, LBMODE,     LBMUTE,      Lbnetw,      LBREMOTE,    LBRF,       LBSCAN,     LBSLOW,
+          LBTUNE,   LBVARIABLE, LBWARN,      LBDISPLINE1, LBDISPLINE2, LBCHANTENS, LBCHANUNITS})
         SetTextColor(w, c);
     for (TLabel *l : RXFreqLabels)
         SetTextColor(l, c);
@@ -252,8 +244,8 @@ void TDE3701::FontMagnify()
         auto *key = qobject_cast<TJButton *>(c);
         if (!key && !qobject_cast<TLabel *>(c) && !qobject_cast<QPlainTextEdit *>(c))
             continue;
-        const int32_t h = DisplayFormat::MagnifiedFontHeight(DesignFontHeight[static_cast<std::size_t>(i)], W, H,
-                                                             DesignClientWidth, DesignClientHeight,
+        const int32_t h = DisplayFormat::MagnifiedFontHeight(DesignFontHeight[static_cast<std::size_t>(i)], W,
+                                                             H, DesignClientWidth, DesignClientHeight,
                                                              FontMagnification, Tag(c) == 0 || all);
         SetFontHeight(key ? key->LCaption() : c, h);
     }

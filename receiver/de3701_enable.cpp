@@ -16,7 +16,7 @@ template <class T> void SetAll(QWidget *root, bool enabled)
     for (T *c : root->findChildren<T *>())
         c->setEnabled(enabled);
 }
-} // namespace
+}   // namespace
 
 void TDE3701::DisableAllControls()
 {
@@ -56,7 +56,8 @@ void TDE3701::EnableAllControls()
         } else if (qobject_cast<TShape *>(c)) {
             c->show();
             c->setEnabled(true);
-        } else if (auto *panel = qobject_cast<QFrame *>(c); panel && c->metaObject() == &QFrame::staticMetaObject) {
+        } else if (auto *panel = qobject_cast<QFrame *>(c);
+                   panel && c->metaObject() == &QFrame::staticMetaObject) {
             panel->setEnabled(true);
             QPalette pal = panel->palette();
             pal.setColor(QPalette::Window, lit);
@@ -92,10 +93,7 @@ void TDE3701::DisableAllButtons()
     SetAll<TComboBoxEx>(Client, false);
 }
 
-void TDE3701::EnableAllButtons()
-{
-    SetAll<TJButton>(Client, true);
-}
+void TDE3701::EnableAllButtons() { SetAll<TJButton>(Client, true); }
 
 void TDE3701::EnableKeypad()
 {
@@ -115,8 +113,8 @@ void TDE3701::DisableKeypad()
 
 void TDE3701::EnableCmdKeys()
 {
-    for (TJButton *k : {BREM, BRCL, BBFO, BUSB, BCHAN, BFREQ, BISB, BLSB, BFSK, BAM, BCW, BFM, BTUNEP, BTUNEM, BSCAN,
-                        BSTORE})
+    for (TJButton *k : {BREM, BRCL, BBFO, BUSB, BCHAN, BFREQ, BISB, BLSB, BFSK, BAM, BCW, BFM, BTUNEP, BTUNEM,
+                        BSCAN, BSTORE})
         k->setEnabled(true);
 }
 
@@ -161,7 +159,8 @@ void TDE3701::SetActiveButtons()
         BENTER->setEnabled(true);
         break;
     case 6:
-        for (TJButton *k : {BREM, BBFO, BTUNEP, BSTORE, BENTER, BFREQ, BCHAN, BRCL, BISB, BLSB, BUSB, BAM, BCW, BFM})
+        for (TJButton *k :
+             {BREM, BBFO, BTUNEP, BSTORE, BENTER, BFREQ, BCHAN, BRCL, BISB, BLSB, BUSB, BAM, BCW, BFM})
             k->setEnabled(false);
         BSCAN->setEnabled(true);
         break;
@@ -173,8 +172,7 @@ void TDE3701::SetActiveButtons()
         BRCL->setEnabled(true);
         LogMessage(tr("When BITE finishes, press ENTER."));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -221,7 +219,6 @@ void TDE3701::KeyboardHandler(const QString &key)
         }
         PutAddrString(ChanEntry);
         break;
-    default:
-        break;
+    default: break;
     }
 }

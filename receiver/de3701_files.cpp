@@ -34,7 +34,7 @@ void SendSetting(TDE3701 *w, const char *cmd, const std::string &param)
         w->LogMessage(TDE3701::tr("Reply not received."));
 }
 
-} // namespace
+}   // namespace
 
 void TDE3701::LoadLastState()
 {
@@ -135,7 +135,9 @@ void TDE3701::LoadChannelsDir()
 void TDE3701::LoadChannel(QAction *sender)
 {
     BusyFlag = true;
-    const QString name = !sender ? QString() : sender->data().isValid() ? sender->data().toString() : sender->text();
+    const QString name = !sender                    ? QString()
+                         : sender->data().isValid() ? sender->data().toString()
+                                                    : sender->text();
     const QString path = InDir(ChannelsDir, name + ".dat");
     LogMessage(tr("Loading channel..."));
     TRXState loaded;
@@ -173,17 +175,18 @@ void TDE3701::MSSTATEClick(QAction *sender)
 {
     const bool channel = sender && sender == MSCHANN;
     const QString dir = QString::fromStdString(channel ? ChannelsDir : StatesDir);
-    QString path = Dialogs().SaveFileName(this, tr(kSaveTitle), dir,
-                                          DefaultStateFileName(RXState.FreqHz, RXState.Mode), tr(kSaveFilter));
+    QString path = Dialogs().SaveFileName(
+        this, tr(kSaveTitle), dir, DefaultStateFileName(RXState.FreqHz, RXState.Mode), tr(kSaveFilter));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty()) {
         // The default extension; the dialog's overwrite question was about the bare name.
         path += ".dat";
         if (QFileInfo::exists(path) &&
-            Dialogs().Message(this, DlgType::Confirmation, tr(kSaveTitle),
-                              tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
-                              DlgButtons::YesNo) != DlgResult::Yes) {
+            Dialogs().Message(
+                this, DlgType::Confirmation, tr(kSaveTitle),
+                tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+                DlgButtons::YesNo) != DlgResult::Yes) {
             if (channel)
                 LoadChannelsDir();
             return;

@@ -41,7 +41,7 @@ QSize ScreenSize(const QWidget *w)
     return s ? s->size() : QSize(1920, 1080);
 }
 
-} // namespace
+}   // namespace
 
 void TDE3701::ComputeKnobGeometry(double radiusDivisor)
 {
@@ -147,8 +147,8 @@ void TDE3701::FormResize()
         c->setGeometry(ScaleBy(DesignLeft[i], CW, DCW), ScaleBy(DesignTop[i], CH, DCH),
                        ScaleBy(DesignWidth[i], CW, DCW), ScaleBy(DesignHeight[i], CH, DCH));
         if (HasScaledFont(c)) {
-            const int32_t h = Tag(c) == -2 ? ScaleBy(DesignFontHeight[i], CH, DCH)
-                                           : ScaleBy(DesignFontHeight[i], CW, DCW);
+            const int32_t h =
+                Tag(c) == -2 ? ScaleBy(DesignFontHeight[i], CH, DCH) : ScaleBy(DesignFontHeight[i], CW, DCW);
             SetFontHeight(FontCarrier(c), h);
         }
     }

@@ -62,7 +62,7 @@ private:
     TDE3701 *w;
 };
 
-} // namespace
+}   // namespace
 
 bool TDE3701::SendAndReply(const std::string &Cmd, const std::string &Param)
 {
@@ -279,9 +279,7 @@ void TDE3701::BENTERClick()
         PanelState = 1;
         break;
     }
-    case 3:
-        PanelState = 1;
-        break;
+    case 3: PanelState = 1; break;
     case 4:
     case 5: {
         const bool recall = PanelState == 4;
@@ -365,9 +363,7 @@ void TDE3701::BRCLClick()
     case 7:
     case 8:
     case 9:
-    case 11:
-        EndBite(*this);
-        break;
+    case 11: EndBite(*this); break;
     case 10:
         if (BusyFlag)
             return;
@@ -390,9 +386,7 @@ void TDE3701::BRCLClick()
         MenuPage = 1;
         UpdateDisplay();
         break;
-    default:
-        BusyFlag = false;
-        break;
+    default: BusyFlag = false; break;
     }
 }
 
@@ -414,8 +408,7 @@ void TDE3701::BADDRClick()
         PanelState = 12;
         UpdateLeftPanel();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -477,10 +470,7 @@ void TDE3701::BMENUClick()
     ShowMenuNotImplemented(MenuPage);
 }
 
-void TDE3701::BRUNHClick()
-{
-    LogMessage("No remote command for RUN/HOLD key.");
-}
+void TDE3701::BRUNHClick() { LogMessage("No remote command for RUN/HOLD key."); }
 
 // The receiver has no remote equivalent of the M keys.
 void TDE3701::BM1Click() {}
@@ -569,17 +559,18 @@ void TDE3701::FormKeyPress(QChar &Key)
 void TDE3701::WireKeys()
 {
     const std::pair<TJButton *, void (TDE3701::*)()> keys[] = {
-        {BREM, &TDE3701::BREMClick},     {BADDR, &TDE3701::BADDRClick},   {BFREQ, &TDE3701::BFREQClick},
-        {BCHAN, &TDE3701::BCHANClick},   {BSCAN, &TDE3701::BSCANClick},   {BSTORE, &TDE3701::BSTOREClick},
-        {BPLMI, &TDE3701::B0Click},      {BRCL, &TDE3701::BRCLClick},     {BBFO, &TDE3701::BBFOClick},
-        {BENTER, &TDE3701::BENTERClick}, {BM1, &TDE3701::BM1Click},       {BM2, &TDE3701::BM2Click},
-        {BM3, &TDE3701::BM3Click},       {BM4, &TDE3701::BM4Click},       {BMETER, &TDE3701::BMETERClick},
-        {BMENU, &TDE3701::BMENUClick},   {BRUNH, &TDE3701::BRUNHClick},   {BLS, &TDE3701::BLSClick},
+        {BREM, &TDE3701::BREMClick},     {BADDR, &TDE3701::BADDRClick}, {BFREQ, &TDE3701::BFREQClick},
+        {BCHAN, &TDE3701::BCHANClick},   {BSCAN, &TDE3701::BSCANClick}, {BSTORE, &TDE3701::BSTOREClick},
+        {BPLMI, &TDE3701::B0Click},      {BRCL, &TDE3701::BRCLClick},   {BBFO, &TDE3701::BBFOClick},
+        {BENTER, &TDE3701::BENTERClick}, {BM1, &TDE3701::BM1Click},     {BM2, &TDE3701::BM2Click},
+        {BM3, &TDE3701::BM3Click},       {BM4, &TDE3701::BM4Click},     {BMETER, &TDE3701::BMETERClick},
+        {BMENU, &TDE3701::BMENUClick},   {BRUNH, &TDE3701::BRUNHClick}, {BLS, &TDE3701::BLSClick},
     };
     for (const auto &[key, handler] : keys)
         connect(key, &TJButton::clicked, this, handler);
     for (int d = 0; d <= 9; ++d)
-        connect(BDigits[static_cast<std::size_t>(d)], &TJButton::clicked, this, [this, d] { BDigitClick(d); });
+        connect(BDigits[static_cast<std::size_t>(d)], &TJButton::clicked, this,
+                [this, d] { BDigitClick(d); });
 
     auto *preview = new TKeyPreview(this);
     for (QWidget *c : Client->findChildren<QWidget *>())

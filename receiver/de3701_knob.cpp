@@ -22,7 +22,7 @@ int32_t Weight(const QWidget *w) { return std::max(Tag(w), 0); }
 
 int Direction(int delta) { return delta > 0 ? 1 : delta < 0 ? -1 : 0; }
 
-} // namespace
+}   // namespace
 
 bool TDE3701::ChannelChain(int32_t channel)
 {
@@ -104,8 +104,7 @@ void TDE3701::SHKNOB1MouseMove(QPoint pos, Qt::MouseButtons)
             DoMessages();
         }
         break;
-    default:
-        break;   // frequency entry: only the dot follows
+    default: break;   // frequency entry: only the dot follows
     }
     KnobBusy = BusyFlag = false;
 }
@@ -127,11 +126,8 @@ void TDE3701::SHKNOBMouseUp(Qt::MouseButton)
         break;
     case 3:
     case 4:
-    case 5:
-        BENTERClick();
-        break;
-    default:
-        break;
+    case 5: BENTERClick(); break;
+    default: break;
     }
 }
 
@@ -302,8 +298,7 @@ void TDE3701::FormMouseWheel(int delta, bool &handled)
         }
         UpdateDisplay();
         break;
-    default:
-        break;
+    default: break;
     }
     handled = true;
     FreqWheelBusy = false;
@@ -341,10 +336,7 @@ void TDE3701::SHRFGMouseWheel(int delta, bool &handled)
     BusyFlag = false;
 }
 
-void TDE3701::SHVOLMouseEnter()
-{
-    LogMessage("No remote commands to set volume.");
-}
+void TDE3701::SHVOLMouseEnter() { LogMessage("No remote commands to set volume."); }
 
 void TDE3701::SHVOLMouseWheel(int, bool &)
 {

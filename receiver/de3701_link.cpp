@@ -30,7 +30,7 @@ linkframe::FrameFormat CurrentFormat()
 
 QString Tr(const char *text) { return QCoreApplication::translate("TDE3701", text); }
 
-} // namespace
+}   // namespace
 
 bool TDE3701::OpenPort()
 {

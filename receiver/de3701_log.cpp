@@ -37,10 +37,7 @@ void TDE3701::LogMessage(const QString &text)
     DoMessages();
 }
 
-QStringList TDE3701::MessageLines() const
-{
-    return msgLines;
-}
+QStringList TDE3701::MessageLines() const { return msgLines; }
 
 void TDE3701::ReplaceLastMessageLine(const QString &text)
 {
@@ -62,7 +59,4 @@ void TDE3701::MSGDblClick()
     msgLastLineStart = 0;
 }
 
-void TDE3701::DoMessages()
-{
-    QApplication::processEvents();
-}
+void TDE3701::DoMessages() { QApplication::processEvents(); }

@@ -58,7 +58,7 @@ public:
     TBusyScope &operator=(const TBusyScope &) = delete;
 };
 
-} // namespace
+}   // namespace
 
 // ---- Mode keys
 

@@ -80,7 +80,7 @@ QHostAddress ListenAddress(const std::string &host)
     return QHostAddress(h);   // null unless a numeric address
 }
 
-} // namespace
+}   // namespace
 
 void TDE3701::WireNet()
 {
@@ -102,8 +102,9 @@ void TDE3701::WireNet()
             DE3701ServerAccept(client);
         }
     });
-    connect(DE3701Server, &QTcpServer::acceptError, this,
-            [this](QAbstractSocket::SocketError) { DE3701ServerError(DE3701Server->errorString(), nullptr); });
+    connect(DE3701Server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        DE3701ServerError(DE3701Server->errorString(), nullptr);
+    });
 }
 
 void TDE3701::StartServer()

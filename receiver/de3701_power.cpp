@@ -48,8 +48,7 @@ protected:
         case QEvent::FocusOut:   // a typed number is taken when the selector loses the focus
         case QEvent::Timer:      // auto-repeat of a held arrow
             break;
-        default:
-            return false;
+        default: return false;
         }
         if (marked)
             return false;
@@ -90,7 +89,7 @@ void SetPanelColor(QFrame *panel, uint32_t bgr)
     panel->setPalette(pal);
 }
 
-} // namespace
+}   // namespace
 
 void TDE3701::WirePower()
 {
@@ -148,7 +147,8 @@ void TDE3701::PowerOn()
         const QString text = QStringLiteral("Unable to open serial port \"") +
                              QString::fromStdString(CommParms.PortName) +
                              QStringLiteral("\".\nCheck name and user privileges.\nRetry?");
-        switch (Dialogs().Message(this, DlgType::Confirmation, QStringLiteral("Error"), text, DlgButtons::YesNo)) {
+        switch (Dialogs().Message(this, DlgType::Confirmation, QStringLiteral("Error"), text,
+                                  DlgButtons::YesNo)) {
         case DlgResult::Yes: retry(); break;
         case DlgResult::No: CloseProgram(); break;
         default: BusyFlag = false; break;

@@ -12,16 +12,17 @@ namespace {
 // A receiver that answers the level query with empty replies without end must
 // not keep the level poll reading for ever.
 constexpr int MaxEmptyLevelReplies = 8;
-} // namespace
+}   // namespace
 
 bool TDE3701::ParseStatus()
 {
     // Logging processes pending events, and a handler run there may read a new
     // reply into RXReply: parse a copy.
     const std::string reply = RXReply;
-    TStatusContext ctx{RXState,   BWTable, RXChannels, CurChanIdx, CurChannel, FaultFlag,
-                       RXModel,   RXIdent, RXFirmware, RXSerial,   LinkParams,
-                       [this](const std::string &line) { LogMessage(line); }};
+    TStatusContext ctx{RXState,    BWTable,    RXChannels,
+                       CurChanIdx, CurChannel, FaultFlag,
+                       RXModel,    RXIdent,    RXFirmware,
+                       RXSerial,   LinkParams, [this](const std::string &line) { LogMessage(line); }};
     const TParseOutcome outcome = ParseStatusText(reply, ctx);
     if (outcome.IdentityRead) {
         LBRAXXXX->setText(QString::fromStdString(RXModel));
@@ -75,8 +76,8 @@ void TDE3701::GetLevel()
         if (received && RXReply.starts_with(keyword)) {
             const std::string reply = RXReply;
             const auto end = reply.find(';', keyword.size());
-            const std::string digits =
-                reply.substr(keyword.size(), end == std::string::npos ? std::string::npos : end - keyword.size());
+            const std::string digits = reply.substr(
+                keyword.size(), end == std::string::npos ? std::string::npos : end - keyword.size());
             int32_t level = 0;
             if (TextToInt(digits, level)) {
                 LevelStr = digits;

@@ -29,7 +29,8 @@ public:
             return DlgResult::Ok;
         return DlgResult::Closed;
     }
-    QString OpenFileName(QWidget *parent, const QString &title, const QString &dir, const QString &filter) override
+    QString OpenFileName(QWidget *parent, const QString &title, const QString &dir,
+                         const QString &filter) override
     {
         return QFileDialog::getOpenFileName(parent, title, dir, filter);
     }
@@ -43,7 +44,7 @@ public:
 RealDialogs realDialogs;
 IDialogs *current = &realDialogs;
 
-} // namespace
+}   // namespace
 
 IDialogs &Dialogs() { return *current; }
 

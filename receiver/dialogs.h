@@ -34,8 +34,8 @@ public:
         QString title;
         QString text;
     };
-    QList<DlgResult> answers;          // consumed front first; default Ok/Yes
-    QStringList fileAnswers;           // for the file choosers, front first; empty = cancel
+    QList<DlgResult> answers;   // consumed front first; default Ok/Yes
+    QStringList fileAnswers;    // for the file choosers, front first; empty = cancel
     QList<Shown> shown;
     std::function<void(const Shown &)> onShow;   // runs before the answer is given
 

@@ -6,15 +6,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-int Tag(const QObject *o)
-{
-    return o ? o->property("Tag").toInt() : 0;
-}
+int Tag(const QObject *o) { return o ? o->property("Tag").toInt() : 0; }
 
-void SetTag(QObject *o, int tag)
-{
-    o->setProperty("Tag", tag);
-}
+void SetTag(QObject *o, int tag) { o->setProperty("Tag", tag); }
 
 int FontHeight(const QWidget *w)
 {
@@ -37,14 +31,11 @@ int WheelDelta(const QWheelEvent *e)
 {
     return e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
 }
-} // namespace
+}   // namespace
 
 // ---- TLabel
 
-TLabel::TLabel(QWidget *parent) : QLabel(parent)
-{
-    setMouseTracking(true);
-}
+TLabel::TLabel(QWidget *parent) : QLabel(parent) { setMouseTracking(true); }
 
 void TLabel::mouseMoveEvent(QMouseEvent *e)
 {
@@ -63,15 +54,9 @@ void TLabel::mouseReleaseEvent(QMouseEvent *e)
         emit Clicked();
 }
 
-void TLabel::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    QLabel::mouseDoubleClickEvent(e);
-}
+void TLabel::mouseDoubleClickEvent(QMouseEvent *e) { QLabel::mouseDoubleClickEvent(e); }
 
-void TLabel::enterEvent(QEnterEvent *)
-{
-    emit events.MouseEnter(this);
-}
+void TLabel::enterEvent(QEnterEvent *) { emit events.MouseEnter(this); }
 
 void TLabel::wheelEvent(QWheelEvent *e)
 {
@@ -85,10 +70,7 @@ void TLabel::wheelEvent(QWheelEvent *e)
 
 // ---- TShape
 
-TShape::TShape(QWidget *parent) : QWidget(parent)
-{
-    setMouseTracking(true);
-}
+TShape::TShape(QWidget *parent) : QWidget(parent) { setMouseTracking(true); }
 
 void TShape::SetShape(TShapeType s)
 {
@@ -127,7 +109,9 @@ void TShape::paintEvent(QPaintEvent *)
     QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
     switch (shape) {
     case TShapeType::Rectangle: p.drawRect(r); break;
-    case TShapeType::RoundRect: p.drawRoundedRect(r, std::min(r.width(), r.height()) / 4, std::min(r.width(), r.height()) / 4); break;
+    case TShapeType::RoundRect:
+        p.drawRoundedRect(r, std::min(r.width(), r.height()) / 4, std::min(r.width(), r.height()) / 4);
+        break;
     case TShapeType::Ellipse: p.drawEllipse(r); break;
     case TShapeType::Circle: {
         const qreal d = std::min(r.width(), r.height());
@@ -152,10 +136,7 @@ void TShape::mouseReleaseEvent(QMouseEvent *e)
     emit events.MouseUp(this, e->button(), e->position().toPoint());
 }
 
-void TShape::enterEvent(QEnterEvent *)
-{
-    emit events.MouseEnter(this);
-}
+void TShape::enterEvent(QEnterEvent *) { emit events.MouseEnter(this); }
 
 void TShape::wheelEvent(QWheelEvent *e)
 {
@@ -185,15 +166,9 @@ TJButton::TJButton(const QString &text, QWidget *parent)
     UpdateLook();
 }
 
-QString TJButton::Caption() const
-{
-    return caption->text();
-}
+QString TJButton::Caption() const { return caption->text(); }
 
-void TJButton::SetCaption(const QString &text)
-{
-    caption->setText(text);
-}
+void TJButton::SetCaption(const QString &text) { caption->setText(text); }
 
 void TJButton::SetImage(const QPixmap &pixmap)
 {

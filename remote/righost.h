@@ -11,7 +11,7 @@ public:
     virtual ~IRigClient() = default;
     virtual void Write(const std::string &bytes) = 0;   // result not examined
     virtual uint16_t PeerPort() const = 0;
-    virtual void CloseGracefully() = 0;                  // pending answers still go out
+    virtual void CloseGracefully() = 0;   // pending answers still go out
 };
 
 // The main window as the parser sees it.
@@ -19,10 +19,10 @@ class IRigHost {
 public:
     virtual ~IRigHost() = default;
 
-    virtual bool ShowHamlibCommands() const = 0;       // "Show &Hamlib commands" checked
+    virtual bool ShowHamlibCommands() const = 0;   // "Show &Hamlib commands" checked
     virtual void LogMessage(const std::string &text) = 0;
 
-    virtual bool SetRXFreq() = 0;                      // sends RXState.FreqHz
+    virtual bool SetRXFreq() = 0;   // sends RXState.FreqHz
     // Presses a panel mode key as the user would: 1 USB, 2 LSB, 3 AM, 4 FM,
     // 5 CW, 6 FSK, 7 ISB (the ISB key toggles between upper and lower).
     virtual void PressModeKey(int32_t mode) = 0;

@@ -13,14 +13,77 @@ namespace {
 
 // Action codes: the index of the entry in RemoteCommands.
 enum Rc : int32_t {
-    SetFreq, GetFreq, SetLockMode, GetLockMode, SetMode, GetMode, SetVfo, GetVfo, SetRit, GetRit,
-    SetXit, GetXit, SetPtt, GetPtt, SetSplitVfo, GetSplitVfo, SetSplitFreq, GetSplitFreq, SetSplitMode,
-    GetSplitMode, SetAnt, GetAnt, SendMorse, GetDcd, SetRptrShift, GetRptrShift, SetRptrOffs, GetRptrOffs,
-    SetCtcssTone, GetCtcssTone, SetDcsCode, GetDcsCode, SetCtcssSql, GetCtcssSql, SetDcsSql, GetDcsSql,
-    SetTs, GetTs, SetFunc, GetFunc, SetLevel, GetLevel, SetParm, GetParm, SetBank, SetMem, GetMem, VfoOp,
-    Scan, SetChannel, GetChannel, SetTrn, GetTrn, Reset, SetPowerstat, GetPowerstat, SendDtmf, RecvDtmf,
-    GetInfo, GetRigInfo, GetVfoInfo, DumpState, DumpCaps, Power2mW, MW2power, SetClock, GetClock, ChkVfo,
-    SetVfoOpt, Quit, CommandCount
+    SetFreq,
+    GetFreq,
+    SetLockMode,
+    GetLockMode,
+    SetMode,
+    GetMode,
+    SetVfo,
+    GetVfo,
+    SetRit,
+    GetRit,
+    SetXit,
+    GetXit,
+    SetPtt,
+    GetPtt,
+    SetSplitVfo,
+    GetSplitVfo,
+    SetSplitFreq,
+    GetSplitFreq,
+    SetSplitMode,
+    GetSplitMode,
+    SetAnt,
+    GetAnt,
+    SendMorse,
+    GetDcd,
+    SetRptrShift,
+    GetRptrShift,
+    SetRptrOffs,
+    GetRptrOffs,
+    SetCtcssTone,
+    GetCtcssTone,
+    SetDcsCode,
+    GetDcsCode,
+    SetCtcssSql,
+    GetCtcssSql,
+    SetDcsSql,
+    GetDcsSql,
+    SetTs,
+    GetTs,
+    SetFunc,
+    GetFunc,
+    SetLevel,
+    GetLevel,
+    SetParm,
+    GetParm,
+    SetBank,
+    SetMem,
+    GetMem,
+    VfoOp,
+    Scan,
+    SetChannel,
+    GetChannel,
+    SetTrn,
+    GetTrn,
+    Reset,
+    SetPowerstat,
+    GetPowerstat,
+    SendDtmf,
+    RecvDtmf,
+    GetInfo,
+    GetRigInfo,
+    GetVfoInfo,
+    DumpState,
+    DumpCaps,
+    Power2mW,
+    MW2power,
+    SetClock,
+    GetClock,
+    ChkVfo,
+    SetVfoOpt,
+    Quit,
+    CommandCount
 };
 static_assert(CommandCount == RemoteCommandCount);
 
@@ -150,9 +213,16 @@ int32_t TCommandRun::Run(int32_t code)
     case GetFunc: (void)FindRemoteFunc(word2); return NoStatusLine;
     case GetTs: return NoStatusLine;
 
-    case SetParm: case GetParm: case VfoOp: case Scan: case SetChannel: case GetChannel: case GetRigInfo:
-    case GetVfoInfo: case DumpCaps: case SetVfoOpt:
-        return NotImplemented;
+    case SetParm:
+    case GetParm:
+    case VfoOp:
+    case Scan:
+    case SetChannel:
+    case GetChannel:
+    case GetRigInfo:
+    case GetVfoInfo:
+    case DumpCaps:
+    case SetVfoOpt: return NotImplemented;
 
     default: return NotAvailable;
     }
@@ -191,7 +261,7 @@ int32_t TCommandRun::DoSetMode()
         int32_t bwType;
     };
     static constexpr TModeKey keys[] = {
-        {"USB", 1, 1}, {"LSB", 2, 2}, {"CW", 5, 3},   {"AM", 3, 3},
+        {"USB", 1, 1}, {"LSB", 2, 2},  {"CW", 5, 3},   {"AM", 3, 3},
         {"FM", 4, 3},  {"ISBL", 7, 3}, {"ISBU", 7, 3}, {"RTTY", 6, 3},
     };
     for (const TModeKey &k : keys) {
@@ -338,7 +408,7 @@ int32_t FindCommand(std::string_view word)
     return -1;
 }
 
-} // namespace
+}   // namespace
 
 const std::array<TRemoteCommand, RemoteCommandCount> RemoteCommands = {{
     {"set_freq", "F", SetFreq},
@@ -414,23 +484,45 @@ const std::array<TRemoteCommand, RemoteCommandCount> RemoteCommands = {{
 }};
 
 const std::array<TRemoteName, RemoteLevelCount> RemoteLevels = {{
-    {"PREAMP", 0},      {"ATT", 1},          {"VOX", 2},          {"AF", 3},
-    {"RF", 4},          {"SQL", 5},          {"IF", 6},           {"APF", 7},
-    {"NR", 8},          {"PBT_IN", 9},       {"PBT_OUT", 10},     {"CWPITCH", 11},
-    {"RFPOWER", 12},    {"RFPOWER_METER", 13}, {"RFPOWER_METER_WATTS", 14}, {"MICGAIN", 15},
-    {"KEYSPD", 16},     {"NOTCHF", 17},      {"COMP", 18},        {"AGC", 19},
-    {"BKINDL", 20},     {"BAL", 21},         {"METER", 22},       {"VOXGAIN", 23},
-    {"ANTIVOX", 24},    {"SLOPE_LOW", 25},   {"SLOPE_HIGH", 26},  {"RAWSTR", 27},
-    {"SWR", 28},        {"ALC", 29},         {"STRENGTH", 30},
+    {"PREAMP", 0},
+    {"ATT", 1},
+    {"VOX", 2},
+    {"AF", 3},
+    {"RF", 4},
+    {"SQL", 5},
+    {"IF", 6},
+    {"APF", 7},
+    {"NR", 8},
+    {"PBT_IN", 9},
+    {"PBT_OUT", 10},
+    {"CWPITCH", 11},
+    {"RFPOWER", 12},
+    {"RFPOWER_METER", 13},
+    {"RFPOWER_METER_WATTS", 14},
+    {"MICGAIN", 15},
+    {"KEYSPD", 16},
+    {"NOTCHF", 17},
+    {"COMP", 18},
+    {"AGC", 19},
+    {"BKINDL", 20},
+    {"BAL", 21},
+    {"METER", 22},
+    {"VOXGAIN", 23},
+    {"ANTIVOX", 24},
+    {"SLOPE_LOW", 25},
+    {"SLOPE_HIGH", 26},
+    {"RAWSTR", 27},
+    {"SWR", 28},
+    {"ALC", 29},
+    {"STRENGTH", 30},
 }};
 
 const std::array<TRemoteName, RemoteFuncCount> RemoteFuncs = {{
-    {"FAGC", 0},  {"NB", 1},    {"COMP", 2},     {"VOX", 3},    {"TONE", 4},   {"TSQL", 5},
-    {"SBKIN", 6}, {"FBKIN", 7}, {"ANF", 8},      {"NR", 9},     {"AIP", 10},   {"APF", 11},
-    {"MON", 12},  {"MN", 13},   {"RF", 14},      {"ARO", 15},   {"LOCK", 16},  {"MUTE", 17},
-    {"VSC", 18},  {"REV", 19},  {"SQL", 20},     {"ABM", 21},   {"BC", 22},    {"MBC", 23},
-    {"RIT", 24},  {"AFC", 25},  {"SATMODE", 26}, {"SCOPE", 27}, {"RESUME", 28}, {"TBURST", 29},
-    {"TUNER", 30}, {"XIT", 31},
+    {"FAGC", 0},    {"NB", 1},      {"COMP", 2},   {"VOX", 3},   {"TONE", 4}, {"TSQL", 5},     {"SBKIN", 6},
+    {"FBKIN", 7},   {"ANF", 8},     {"NR", 9},     {"AIP", 10},  {"APF", 11}, {"MON", 12},     {"MN", 13},
+    {"RF", 14},     {"ARO", 15},    {"LOCK", 16},  {"MUTE", 17}, {"VSC", 18}, {"REV", 19},     {"SQL", 20},
+    {"ABM", 21},    {"BC", 22},     {"MBC", 23},   {"RIT", 24},  {"AFC", 25}, {"SATMODE", 26}, {"SCOPE", 27},
+    {"RESUME", 28}, {"TBURST", 29}, {"TUNER", 30}, {"XIT", 31},
 }};
 
 int32_t FindRemoteLevel(std::string_view name)
@@ -456,7 +548,8 @@ void SendReply(IRigHost &host, std::string &text, IRigClient &client)
         text.resize(MaxRemoteText);
     client.Write(text);
     if (host.ShowHamlibCommands())
-        host.LogMessage("Sent: " + linkframe::ShowControlChars(text) + " to port " + Decimal(client.PeerPort()));
+        host.LogMessage("Sent: " + linkframe::ShowControlChars(text) + " to port " +
+                        Decimal(client.PeerPort()));
 }
 
 void ParseRemoteCommand(IRigHost &host, std::string &text, IRigClient &client)
@@ -480,11 +573,12 @@ void ParseRemoteCommand(IRigHost &host, std::string &text, IRigClient &client)
 
     const int32_t code = FindCommand(word1);
     if (host.ShowHamlibCommands()) {
-        const std::string name =
-            code >= 0 ? std::string(RemoteCommands[static_cast<std::size_t>(code)].LongName) : std::string(word1);
+        const std::string name = code >= 0
+                                     ? std::string(RemoteCommands[static_cast<std::size_t>(code)].LongName)
+                                     : std::string(word1);
         host.LogMessage(linkframe::ShowControlChars("Recv: " + name + " " + std::string(words.w[1]) + " " +
-                                              std::string(words.w[2]) + " from port " +
-                                              Decimal(client.PeerPort())));
+                                                    std::string(words.w[2]) + " from port " +
+                                                    Decimal(client.PeerPort())));
     }
 
     // Other clients' commands may run while this one waits on the receiver

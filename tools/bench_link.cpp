@@ -117,7 +117,7 @@ bool Connect(TDE3701 &w, std::unique_ptr<TReceiverSimulator> &sim, int charDelay
     return w.OpenPort();
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {
@@ -170,9 +170,10 @@ int main(int argc, char **argv)
                 "%.3f ms (%.0f characters received), overhead %.3f ms, CPU %.4f ms per exchange\n",
                 delayUs, count, slow.ok, perExchange, floorMs, slow.receivedChars, perExchange - floorMs,
                 slow.cpuMs / count);
-    std::printf("  the same simulator and line with a bare client: %.3f ms per exchange (%.3f ms above the floor, "
-                "CPU %.4f ms); the link layer adds %.3f ms\n",
-                rawMs, rawMs - floorMs, rawCpuMs, perExchange - rawMs);
+    std::printf(
+        "  the same simulator and line with a bare client: %.3f ms per exchange (%.3f ms above the floor, "
+        "CPU %.4f ms); the link layer adds %.3f ms\n",
+        rawMs, rawMs - floorMs, rawCpuMs, perExchange - rawMs);
 
     w.ClosePort(false);
     sim->Stop();

@@ -109,7 +109,8 @@ double Percentile(std::vector<double> v, double p)
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    const std::size_t i =
+        std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
     return v[i];
 }
 
@@ -201,14 +202,14 @@ void Print(const char *title, const TResult &ours, const TResult &theirs, int re
                 theirs.medianUs);
     std::printf("  one client, %d requests: p99 (us)%*s %14.1f %14.1f\n", requests, 10, "", ours.p99Us,
                 theirs.p99Us);
-    std::printf("  %d clients x %d requests: rate (/s)%*s %14.0f %14.0f\n", clients, perClient, 6, "", ours.rate,
-                theirs.rate);
-    std::printf("  answered / sent%*s %7ld/%-6ld %7ld/%-6ld\n", 29, "", ours.answered, ours.sent, theirs.answered,
-                theirs.sent);
+    std::printf("  %d clients x %d requests: rate (/s)%*s %14.0f %14.0f\n", clients, perClient, 6, "",
+                ours.rate, theirs.rate);
+    std::printf("  answered / sent%*s %7ld/%-6ld %7ld/%-6ld\n", 29, "", ours.answered, ours.sent,
+                theirs.answered, theirs.sent);
     std::fflush(stdout);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

@@ -37,7 +37,7 @@ int Fail(const std::string &message)
     return 2;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {
@@ -45,9 +45,7 @@ int main(int argc, char **argv)
     std::string link;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        auto value = [&](int &out) {
-            return i + 1 < argc && ParseInt(argv[++i], out);
-        };
+        auto value = [&](int &out) { return i + 1 < argc && ParseInt(argv[++i], out); };
         if (arg == "--link" && i + 1 < argc) {
             link = argv[++i];
         } else if (arg == "--addr-chars") {
@@ -88,8 +86,8 @@ int main(int argc, char **argv)
 
     TReceiverSimulator simulator(config);
     if (!simulator.Start(link)) {
-        std::cerr << "de3701sim: cannot open a pseudo-terminal or create " << link << ": " << std::strerror(errno)
-                  << "\n";
+        std::cerr << "de3701sim: cannot open a pseudo-terminal or create " << link << ": "
+                  << std::strerror(errno) << "\n";
         return 1;
     }
     std::cout << simulator.DevicePath() << std::endl;

@@ -8,8 +8,8 @@
 struct TCommParms {
     std::string PortName;
     int32_t Speed = 0;
-    int32_t Parity = 0;        // 0 none, 1 even, 2 odd
-    int32_t Protocol = 0;      // 0 NONE, 1 CTR, 2 RTS
+    int32_t Parity = 0;     // 0 none, 1 even, 2 odd
+    int32_t Protocol = 0;   // 0 NONE, 1 CTR, 2 RTS
     bool WaitCTS = false;
     int32_t NumLCCChars = 0;
     int32_t NumAddrChars = 0;

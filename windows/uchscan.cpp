@@ -13,7 +13,7 @@ template <class T> T *Named(T *w, const char *name)
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
-} // namespace
+}   // namespace
 
 TFCHSCAN::TFCHSCAN(QWidget *parent) : QWidget(parent, Qt::Window)
 {

@@ -22,7 +22,7 @@ public:
 SteadyClock realClock;
 IClock *current = &realClock;
 
-} // namespace
+}   // namespace
 
 IClock &Clock() { return *current; }
 

@@ -6,7 +6,7 @@
 class IClock {
 public:
     virtual ~IClock() = default;
-    virtual int64_t ElapsedMs() const = 0;      // monotonic, keeps running across midnight
+    virtual int64_t ElapsedMs() const = 0;   // monotonic, keeps running across midnight
     virtual void SleepMs(int ms) = 0;
 };
 

@@ -17,17 +17,11 @@ QString Fixed(double value, int width, int decimals)
 }
 
 // A width right-aligns and never cuts a longer text.
-QString W(const QString &s, int width)
-{
-    return s.rightJustified(width, QChar(' '), false);
-}
+QString W(const QString &s, int width) { return s.rightJustified(width, QChar(' '), false); }
 
-} // namespace
+}   // namespace
 
-QString FrequencyText(int32_t freqHz)
-{
-    return Fixed(freqHz / 1000.0, 9, 3);
-}
+QString FrequencyText(int32_t freqHz) { return Fixed(freqHz / 1000.0, 9, 3); }
 
 QString ModeText(int32_t mode)
 {
@@ -47,18 +41,13 @@ Line1Texts Line1From(const TRXState &s)
     t.mode = ModeText(s.Mode);
     t.agcTime = AGCTimeText(s.AGCTime);
     switch (s.AGCMode) {
-    case 0:
-        break;
+    case 0: break;
     case 1:
         t.agcMode = QStringLiteral("MAN");
         t.agcTime.clear();   // manual gain has no AGC time
         break;
-    case 2:
-        t.agcMode = QStringLiteral("MAN");
-        break;
-    default:
-        t.agcMode = QStringLiteral("???");
-        break;
+    case 2: t.agcMode = QStringLiteral("MAN"); break;
+    default: t.agcMode = QStringLiteral("???"); break;
     }
     if (s.SquelchOn && s.AGCMode == 0)
         t.squelch = QStringLiteral("SQ");
@@ -150,8 +139,8 @@ QString KHzPerTurnText(int32_t hzPerTurn)
 QString MainCaption(const QString &version, const QString &portName, int32_t speed, int32_t numAddrChars,
                     int32_t rxAddress)
 {
-    QString s = QStringLiteral("Ombrix ") + version + QStringLiteral(" - ") + portName + QStringLiteral(" / ") +
-                QString::number(speed);
+    QString s = QStringLiteral("Ombrix ") + version + QStringLiteral(" - ") + portName +
+                QStringLiteral(" / ") + QString::number(speed);
     if (numAddrChars > 0)
         s += QStringLiteral(" / ") + QString::number(rxAddress);
     return s;
@@ -191,4 +180,4 @@ uint32_t LCDColorValue(const QString &name)
     return LCDBlack;
 }
 
-} // namespace DisplayFormat
+}   // namespace DisplayFormat

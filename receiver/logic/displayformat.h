@@ -11,8 +11,8 @@ namespace DisplayFormat {
 // Nine positions, 3 decimals, blank-padded: 15 kHz gives "   15.000".
 QString FrequencyText(int32_t freqHz);
 
-QString ModeText(int32_t mode);          // "AUX" .. "ISB/L", else "???"
-QString AGCTimeText(int32_t agcTime);    // "SHORT" .. "LK11n", else "???"
+QString ModeText(int32_t mode);         // "AUX" .. "ISB/L", else "???"
+QString AGCTimeText(int32_t agcTime);   // "SHORT" .. "LK11n", else "???"
 
 // The four texts of line 1 as the receiver state calls for them.
 struct Line1Texts {
@@ -66,4 +66,4 @@ int32_t MagnifiedFontHeight(int32_t designHeight, int32_t clientWidth, int32_t c
 inline constexpr uint32_t LCDBlack = 0x000000, LCDBlue = 0xFF0000, LCDYellow = 0x00FDFF;
 uint32_t LCDColorValue(const QString &name);
 
-} // namespace DisplayFormat
+}   // namespace DisplayFormat

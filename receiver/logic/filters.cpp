@@ -22,7 +22,7 @@ std::vector<std::string> CommaFields(const std::string &text)
     }
 }
 
-} // namespace
+}   // namespace
 
 bool FilterKHzToHz(const std::string &field, int32_t &hz)
 {
@@ -68,19 +68,25 @@ int32_t CountFilters(const std::array<TBandwidth, MaxFilters> &table)
     return MaxFilters;
 }
 
-void ClearFilterLists()
-{
-    BWList1Count = BWList2Count = BWList3Count = 0;
-}
+void ClearFilterLists() { BWList1Count = BWList2Count = BWList3Count = 0; }
 
 bool AddToFilterList(const TBandwidth &entry)
 {
     std::array<TBandwidth, MaxFiltersPerType> *list = nullptr;
     int32_t *count = nullptr;
     switch (entry.BWType) {
-    case 1: list = &BWList1; count = &BWList1Count; break;
-    case 2: list = &BWList2; count = &BWList2Count; break;
-    case 3: list = &BWList3; count = &BWList3Count; break;
+    case 1:
+        list = &BWList1;
+        count = &BWList1Count;
+        break;
+    case 2:
+        list = &BWList2;
+        count = &BWList2Count;
+        break;
+    case 3:
+        list = &BWList3;
+        count = &BWList3Count;
+        break;
     default: return false;
     }
     if (*count < 0 || *count >= MaxFiltersPerType)

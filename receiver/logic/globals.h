@@ -14,7 +14,7 @@ inline TRXChannels RXChannels;
 
 inline int32_t RXAddress = 0;
 inline int32_t CurrentRXNumber = 0;
-inline int SerHandle = 0;               // > 0 while the serial port is open
+inline int SerHandle = 0;   // > 0 while the serial port is open
 inline std::string RXReply;
 inline TLCC LCCBits;
 
@@ -28,16 +28,16 @@ enum : int32_t {
     ChanRecall = 4,
     ChanStore = 5,
     Scanning = 6,
-    BiteConfidence = 7,   // level 2 running
-    BiteFaultFinding = 8, // level 4 test running
-    BiteFactory = 9,      // level 5 running
-    BiteFailed = 10,      // stopped at a failed test, waiting for RCL
-    BiteDone = 11,        // end marker seen, waiting for RCL
+    BiteConfidence = 7,     // level 2 running
+    BiteFaultFinding = 8,   // level 4 test running
+    BiteFactory = 9,        // level 5 running
+    BiteFailed = 10,        // stopped at a failed test, waiting for RCL
+    BiteDone = 11,          // end marker seen, waiting for RCL
     AddrDisplay = 12,
     AddrEntry = 13,
     Menu = 90,
 };
-} // namespace Panel
+}   // namespace Panel
 
 inline bool BusyFlag = false;
 inline bool LevelReadEnabled = false;
@@ -61,7 +61,7 @@ inline int32_t ClientCount = 0;
 
 inline int32_t HzPerTurn = 1000;
 inline std::string LCDColor;
-inline uint32_t LCDFontColor = 0;       // 0x00BBGGRR
+inline uint32_t LCDFontColor = 0;   // 0x00BBGGRR
 inline bool SpinUpdating = false;
 inline int32_t FontMagnification = 100;
 
@@ -73,12 +73,12 @@ inline std::string DocErrorMsg;
 inline int32_t ChanTarget = 0;
 inline bool RemoteActive = false;
 inline int32_t MenuPage = 0;
-inline double ChanKnobPos = 0;          // channel position while the knob selects, 0.0 .. 99.0
+inline double ChanKnobPos = 0;   // channel position while the knob selects, 0.0 .. 99.0
 
 // Tuning knob and wheels.
 inline int32_t LastKnobChan = 0;
-inline double KnobPrevAngle = 0;        // radians 0 .. 2*pi
-inline double KnobLastTime = 0;         // ms on the elapsed-time clock
+inline double KnobPrevAngle = 0;   // radians 0 .. 2*pi
+inline double KnobLastTime = 0;    // ms on the elapsed-time clock
 // Re-entry guards; power-off clears all but KnobBusy.
 inline bool KnobBusy = false, FreqWheelBusy = false, FreqClickBusy = false, ChanWheelBusy = false,
             ChanClickBusy = false;

@@ -10,12 +10,9 @@ constexpr double Pi = std::numbers::pi;
 constexpr double TwoPi = 2.0 * std::numbers::pi;
 // Far below one Hz, far above the error of a few double operations on angles.
 constexpr double WholeTolerance = 1e-6;
-} // namespace
+}   // namespace
 
-double PointerAngle(double dx, double dy)
-{
-    return std::atan2(dy, dx) + Pi;
-}
+double PointerAngle(double dx, double dy) { return std::atan2(dy, dx) + Pi; }
 
 double AngleChange(double prevAngle, double angle)
 {
@@ -23,9 +20,9 @@ double AngleChange(double prevAngle, double angle)
     // Across the seam the raw difference is off by a whole turn; both parts of
     // the move (before and after the seam) count.
     if (d < -Pi)
-        d += TwoPi;           // crossed the seam going forward
+        d += TwoPi;   // crossed the seam going forward
     else if (d > Pi)
-        d -= TwoPi;           // crossed it going back
+        d -= TwoPi;   // crossed it going back
     return d;
 }
 
@@ -164,4 +161,4 @@ int32_t ClampedFreq(int64_t freqHz, bool &clamped)
     return static_cast<int32_t>(freqHz);
 }
 
-} // namespace knob
+}   // namespace knob

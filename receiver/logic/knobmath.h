@@ -32,7 +32,7 @@ int32_t WrapChannel(int32_t idx);
 // TUNE keys.
 struct TuneChange {
     int32_t step;
-    bool disablesTuning;      // the "Tuning disabled." rows
+    bool disablesTuning;   // the "Tuning disabled." rows
     const char *message;
 };
 TuneChange TuneUp(int32_t step);
@@ -48,4 +48,4 @@ int32_t StepBFO(int32_t bfoHz, int32_t knobStep);
 // whether the limit had to be applied.
 int32_t ClampedFreq(int64_t freqHz, bool &clamped);
 
-} // namespace knob
+}   // namespace knob

@@ -62,17 +62,14 @@ std::string PaddedDecimal(int32_t value, int digits)
     return v < 0 ? "-" + magnitude : magnitude;
 }
 
-} // namespace
+}   // namespace
 
 std::string AddressField(int numAddrChars, int32_t address)
 {
     switch (numAddrChars) {
-    case 1:
-        return PaddedDecimal(address, 1);
-    case 2:
-        return PaddedDecimal(address, 2);
-    default:
-        return {};
+    case 1: return PaddedDecimal(address, 1);
+    case 2: return PaddedDecimal(address, 2);
+    default: return {};
     }
 }
 
@@ -154,4 +151,4 @@ StrippedReply StripReply(const FrameFormat &f, int32_t expectedAddress, std::str
     return r;
 }
 
-} // namespace linkframe
+}   // namespace linkframe

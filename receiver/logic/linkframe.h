@@ -49,13 +49,13 @@ private:
 
 // A complete reply (LF ... CR) taken apart and checked.
 struct StrippedReply {
-    std::string payload;          // what is left for the caller
+    std::string payload;   // what is left for the caller
     bool hasLcc = false;
     uint8_t lcc = 0;
-    std::string addressText;      // the address characters as received
-    bool addressNumeric = false;  // all decimal digits and not empty
-    int32_t address = 0;          // their value when numeric
-    bool addressOk = true;        // no address expected, or the expected one
+    std::string addressText;       // the address characters as received
+    bool addressNumeric = false;   // all decimal digits and not empty
+    int32_t address = 0;           // their value when numeric
+    bool addressOk = true;         // no address expected, or the expected one
     bool crcChecked = false;
     std::string crcReceived, crcExpected;
     bool crcOk = true;
@@ -64,4 +64,4 @@ struct StrippedReply {
 
 StrippedReply StripReply(const FrameFormat &f, int32_t expectedAddress, std::string_view raw);
 
-} // namespace linkframe
+}   // namespace linkframe

@@ -123,8 +123,7 @@ std::string Convert(const Spec &spec, const TFormatArg *arg)
             s.resize(std::size_t(spec.precision));
         return s;
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -140,7 +139,7 @@ int ReadNumber(std::string_view fmt, std::size_t &i)
     return n > 1000 ? 1000 : n;
 }
 
-} // namespace
+}   // namespace
 
 std::string Format(std::string_view fmt, std::initializer_list<TFormatArg> args)
 {

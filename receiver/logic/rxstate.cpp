@@ -17,17 +17,17 @@ constexpr Field I(std::size_t off, int32_t TRXState::*m) { return {off, Kind::In
 constexpr Field B(std::size_t off, bool TRXState::*m) { return {off, Kind::Bool, nullptr, m}; }
 
 constexpr Field kFields[] = {
-    I(0, &TRXState::AFLevel),     I(4, &TRXState::AGCMode),    I(8, &TRXState::AGCTime),
-    I(12, &TRXState::Antenna),    B(16, &TRXState::AudioOn),   I(20, &TRXState::BWHz),
-    I(24, &TRXState::BFOHz),      I(28, &TRXState::FaultCode), I(32, &TRXState::BiteLevel),
-    I(36, &TRXState::BiteTest),   I(40, &TRXState::BWNumber),  I(44, &TRXState::BWType),
-    B(48, &TRXState::COROn),      I(52, &TRXState::CORValue),  B(56, &TRXState::CFlag1),
-    I(60, &TRXState::CORLevel),   B(64, &TRXState::DiversityOn), I(68, &TRXState::FreqHz),
-    I(72, &TRXState::TuneStep),   I(76, &TRXState::IFGain),    B(80, &TRXState::MeterMode),
-    I(84, &TRXState::Mode),       B(88, &TRXState::MuteOn),    I(92, &TRXState::PassB1),
-    I(96, &TRXState::PassB2),     I(100, &TRXState::PassFHz),  I(104, &TRXState::RFAmp),
-    I(108, &TRXState::RFLevel),   B(112, &TRXState::Reserved1), B(113, &TRXState::ScanFlag),
-    B(114, &TRXState::CFlag2),    B(115, &TRXState::SquelchOn), I(116, &TRXState::Reserved2),
+    I(0, &TRXState::AFLevel),       I(4, &TRXState::AGCMode),      I(8, &TRXState::AGCTime),
+    I(12, &TRXState::Antenna),      B(16, &TRXState::AudioOn),     I(20, &TRXState::BWHz),
+    I(24, &TRXState::BFOHz),        I(28, &TRXState::FaultCode),   I(32, &TRXState::BiteLevel),
+    I(36, &TRXState::BiteTest),     I(40, &TRXState::BWNumber),    I(44, &TRXState::BWType),
+    B(48, &TRXState::COROn),        I(52, &TRXState::CORValue),    B(56, &TRXState::CFlag1),
+    I(60, &TRXState::CORLevel),     B(64, &TRXState::DiversityOn), I(68, &TRXState::FreqHz),
+    I(72, &TRXState::TuneStep),     I(76, &TRXState::IFGain),      B(80, &TRXState::MeterMode),
+    I(84, &TRXState::Mode),         B(88, &TRXState::MuteOn),      I(92, &TRXState::PassB1),
+    I(96, &TRXState::PassB2),       I(100, &TRXState::PassFHz),    I(104, &TRXState::RFAmp),
+    I(108, &TRXState::RFLevel),     B(112, &TRXState::Reserved1),  B(113, &TRXState::ScanFlag),
+    B(114, &TRXState::CFlag2),      B(115, &TRXState::SquelchOn),  I(116, &TRXState::Reserved2),
     B(120, &TRXState::TuneEnabled),
 };
 
@@ -56,7 +56,7 @@ bool IsFieldByte(std::size_t pos)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 TRXState::Image TRXState::ToImage() const
 {

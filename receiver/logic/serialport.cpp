@@ -13,7 +13,6 @@
 
 namespace {
 
-
 speed_t SpeedConstant(int32_t speed, bool &known)
 {
     known = true;
@@ -36,9 +35,7 @@ speed_t SpeedConstant(int32_t speed, bool &known)
     case 57600: return B57600;
     case 115200: return B115200;
     case 230400: return B230400;
-    default:
-        known = false;
-        return B9600;
+    default: known = false; return B9600;
     }
 }
 
@@ -46,8 +43,8 @@ speed_t SpeedConstant(int32_t speed, bool &known)
 // a read returns at once with what is waiting.
 void MakeRaw(termios &t)
 {
-    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
-                                        IXANY | INPCK);
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
+                                        IXOFF | IXANY | INPCK);
     t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     t.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS | HUPCL);
@@ -106,7 +103,8 @@ public:
             // A driver may take the call and keep its own character format.
             termios now{};
             const tcflag_t format = CSIZE | PARENB | PARODD;
-            return known && ::tcgetattr(fd_.Get(), &now) == 0 && (now.c_cflag & format) == (wanted.c_cflag & format);
+            return known && ::tcgetattr(fd_.Get(), &now) == 0 &&
+                   (now.c_cflag & format) == (wanted.c_cflag & format);
         }
         // Some devices (pseudo-terminals) refuse the character format; raw mode
         // and the speed are what the link cannot do without.
@@ -168,7 +166,8 @@ public:
             // Readable but nothing came: end of file, the other side hung up.
             if (pollSaidReadable && !(n < 0 && errno == EINTR))
                 return -1;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
             if (left <= 0)
                 return 0;
             pollfd p{fd_.Get(), POLLIN, 0};
@@ -191,8 +190,7 @@ public:
             return;
         if (::tcflush(fd_.Get(), TCIFLUSH) != 0) {
             uint8_t b;
-            for (int i = 0; i < 4096 && ::read(fd_.Get(), &b, 1) == 1; ++i) {
-            }
+            for (int i = 0; i < 4096 && ::read(fd_.Get(), &b, 1) == 1; ++i) {}
         }
     }
 
@@ -223,6 +221,6 @@ private:
     bool modemLinesMissing_ = false;
 };
 
-} // namespace
+}   // namespace
 
 std::unique_ptr<ISerialPort> MakeTermiosPort() { return std::make_unique<TermiosPort>(); }

@@ -8,8 +8,8 @@
 
 std::string FormatVersion(const TProgramVersion &v)
 {
-    return "v" + std::to_string(v.Major) + "." + std::to_string(v.Minor) + std::to_string(v.Revision) + " build " +
-           std::to_string(v.Build);
+    return "v" + std::to_string(v.Major) + "." + std::to_string(v.Minor) + std::to_string(v.Revision) +
+           " build " + std::to_string(v.Build);
 }
 
 std::string DefaultDocDir()

@@ -51,7 +51,7 @@ template <std::size_t N> bool WriteImage(const QString &path, const std::array<u
     return file.commit();
 }
 
-} // namespace
+}   // namespace
 
 TReadResult ReadStateFile(const QString &path, TRXState &state)
 {
@@ -72,10 +72,7 @@ TReadResult ReadChannelsFile(const QString &path, TRXChannels &channels)
     return r;
 }
 
-bool WriteStateFile(const QString &path, const TRXState &state)
-{
-    return WriteImage(path, state.ToImage());
-}
+bool WriteStateFile(const QString &path, const TRXState &state) { return WriteImage(path, state.ToImage()); }
 
 bool WriteChannelsFile(const QString &path, const TRXChannels &channels)
 {

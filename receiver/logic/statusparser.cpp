@@ -23,7 +23,10 @@ std::string CharsToEnd(std::string_view field, std::size_t p)
     return std::string(field.substr(p - 1));
 }
 
-bool FlagAt(std::string_view field, std::size_t p) { return p >= 1 && p <= field.size() && field[p - 1] == '1'; }
+bool FlagAt(std::string_view field, std::size_t p)
+{
+    return p >= 1 && p <= field.size() && field[p - 1] == '1';
+}
 
 std::optional<int32_t> Integer(const std::string &text)
 {
@@ -71,11 +74,14 @@ std::string Quoted(std::string_view s, int n)
     if (open == std::string_view::npos)
         return {};
     const auto close = s.find('"', open + 1);
-    return std::string(s.substr(open + 1, close == std::string_view::npos ? std::string_view::npos
-                                                                          : close - open - 1));
+    return std::string(
+        s.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
 }
 
-std::string WithoutEnds(const std::string &s) { return s.size() < 2 ? std::string() : s.substr(1, s.size() - 2); }
+std::string WithoutEnds(const std::string &s)
+{
+    return s.size() < 2 ? std::string() : s.substr(1, s.size() - 2);
+}
 
 class TFieldParser {
 public:
@@ -274,9 +280,8 @@ void TFieldParser::Identity(std::string_view field)
     ctx.RXModel = s.substr(0, modelEnd);
     s.erase(0, modelEnd == std::string::npos ? s.size() : std::min(s.size(), modelEnd + 3));
     const auto identEnd = s.find('"');
-    const std::string serial = identEnd == std::string::npos || identEnd + 3 > s.size()
-                                   ? std::string()
-                                   : s.substr(identEnd + 3, 4);
+    const std::string serial =
+        identEnd == std::string::npos || identEnd + 3 > s.size() ? std::string() : s.substr(identEnd + 3, 4);
     ctx.RXIdent = s.substr(0, identEnd) + " SN " + serial;
     outcome.IdentityRead = true;
 }
@@ -294,7 +299,7 @@ void TFieldParser::ErrorReport(std::string_view field)
     outcome.Ok = false;
 }
 
-} // namespace
+}   // namespace
 
 TParseOutcome ParseStatusText(std::string_view reply, TStatusContext &ctx)
 {

@@ -12,15 +12,15 @@
 
 // The 34 reply keywords, tried in this order; the first one a field begins with wins.
 inline constexpr std::array<std::string_view, 34> ReplyKeywords = {
-    "AFL", "AGC", "ANT", "AUDIO", "BFO", "BCON", "BITE", "BWL", "B", "CHAN", "CORL", "COR",
-    "C", "DIVM", "DLTA", "FLG", "FAULT", "F", "G", "ID", "LINK", "MUTE", "M", "PASSB",
-    "PASSF", "REM", "RFAMP", "RFL", "SCAN", "SCCH", "SN", "SQU", "SW", "ERR"};
+    "AFL",   "AGC",  "ANT",   "AUDIO", "BFO",   "BCON", "BITE", "BWL", "B",    "CHAN", "CORL", "COR",
+    "C",     "DIVM", "DLTA",  "FLG",   "FAULT", "F",    "G",    "ID",  "LINK", "MUTE", "M",    "PASSB",
+    "PASSF", "REM",  "RFAMP", "RFL",   "SCAN",  "SCCH", "SN",   "SQU", "SW",   "ERR"};
 
 struct TStatusContext {
     TRXState &State;
     std::array<TBandwidth, 48> &BWTable;
     TRXChannels &Channels;
-    const int32_t &CurChanIdx;     // the "FLG" field sets the scan flag of this channel
+    const int32_t &CurChanIdx;   // the "FLG" field sets the scan flag of this channel
     int32_t &CurChannel;
     bool &FaultFlag;
     std::string &RXModel;

@@ -13,7 +13,7 @@ std::string Trimmed(const std::string &t)
     const auto e = t.find_last_not_of(' ');
     return t.substr(b, e - b + 1);
 }
-} // namespace
+}   // namespace
 
 bool TextToDouble(const std::string &text, double &value)
 {

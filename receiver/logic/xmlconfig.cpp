@@ -3,10 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-TXMLConfig::TXMLConfig(const QString &rootName)
-{
-    Clear(rootName);
-}
+TXMLConfig::TXMLConfig(const QString &rootName) { Clear(rootName); }
 
 void TXMLConfig::Clear(const QString &rootName)
 {
@@ -16,10 +13,7 @@ void TXMLConfig::Clear(const QString &rootName)
     doc.appendChild(doc.createElement(rootName));
 }
 
-QString TXMLConfig::RootName() const
-{
-    return doc.documentElement().tagName();
-}
+QString TXMLConfig::RootName() const { return doc.documentElement().tagName(); }
 
 bool TXMLConfig::LoadFromData(const QByteArray &data, QString *error)
 {
@@ -48,10 +42,7 @@ bool TXMLConfig::LoadFromFile(const QString &path, QString *error)
     return LoadFromData(f.readAll(), error);
 }
 
-QByteArray TXMLConfig::ToData() const
-{
-    return doc.toByteArray(2);
-}
+QByteArray TXMLConfig::ToData() const { return doc.toByteArray(2); }
 
 bool TXMLConfig::SaveToFile(const QString &path, QString *error) const
 {

@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     bool fault = false;
     std::string model, ident, firmware, serial, link;
     std::size_t logged = 0;
-    TStatusContext ctx{state, table, channels, chanIdx, curChannel, fault, model, ident, firmware, serial, link,
-                       [&](const std::string &line) { logged += line.size(); }};
+    TStatusContext ctx{state,      table,  channels, chanIdx,
+                       curChannel, fault,  model,    ident,
+                       firmware,   serial, link,     [&](const std::string &line) { logged += line.size(); }};
     const TParseOutcome outcome = ParseStatusText(reply, ctx);
     if (outcome.IdentityRead) {
         const TIdentLabel label = IdentLabelFor(ident);

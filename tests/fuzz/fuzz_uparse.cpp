@@ -55,7 +55,7 @@ struct TFuzzHost : IRigHost {
     double InterpolateRFLevel(int32_t code) const override { return ::InterpolateRFLevel(code); }
 };
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         BWList3[i].BWHz = 1000 * (i + 1);
     }
     BWList1Count = 3;
-    BWList2Count = 0;   // an empty list too
+    BWList2Count = 0;                         // an empty list too
     BWList3Count = (knobs & 0x80) ? 3 : 16;   // and a full one, entries left zero
 
     TFuzzHost host;

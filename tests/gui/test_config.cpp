@@ -105,19 +105,33 @@ TEST_F(ConfigTest, FirstStartShowsTheBoxOnceAndWritesTheDefaults)
     const Saved s = ReadSaved();
     EXPECT_EQ(s.root, "OmbrixConfig");
     EXPECT_EQ(s.top.value("ConfigVersion"), "1");
-    const QMap<QString, QString> comms{{"SerialPortName", "/dev/ttyS0"}, {"SerialPortSpeed", "9600"},
-                                       {"SerialPortParity", "1"},       {"SerialPortProtocol", "1"},
-                                       {"WaitCTSinRTSProtocol", "False"}, {"NumLCCChars", "0"},
-                                       {"NumAddrChars", "0"},           {"CRCEnabled", "False"},
-                                       {"NumRX", "1"},                  {"CurrentRXNumber", "1"}};
+    const QMap<QString, QString> comms{{"SerialPortName", "/dev/ttyS0"},
+                                       {"SerialPortSpeed", "9600"},
+                                       {"SerialPortParity", "1"},
+                                       {"SerialPortProtocol", "1"},
+                                       {"WaitCTSinRTSProtocol", "False"},
+                                       {"NumLCCChars", "0"},
+                                       {"NumAddrChars", "0"},
+                                       {"CRCEnabled", "False"},
+                                       {"NumRX", "1"},
+                                       {"CurrentRXNumber", "1"}};
     EXPECT_EQ(s.comms, comms);
-    const QMap<QString, QString> program{
-        {"ShowMeter", "True"},         {"MeterMode", "True"},       {"ShowHamlibCmds", "False"},
-        {"ShowRXCmds", "False"},       {"EnableAllCmds", "False"},  {"ContinuousBITE", "True"},
-        {"LCDColor", "yellow"},        {"HzPerTurn", "1000"},       {"UseProgramChannels", "False"},
-        {"FontMagnification", "100"},  {"MagnifyAllFonts", "False"}, {"LockRXInRemote", "True"},
-        {"RFAmplifier", "0"},          {"RestoreStateAfterScan", "False"},
-        {"TCPServerHost", "127.0.0.1"}, {"TCPServerPort", "4538"}};
+    const QMap<QString, QString> program{{"ShowMeter", "True"},
+                                         {"MeterMode", "True"},
+                                         {"ShowHamlibCmds", "False"},
+                                         {"ShowRXCmds", "False"},
+                                         {"EnableAllCmds", "False"},
+                                         {"ContinuousBITE", "True"},
+                                         {"LCDColor", "yellow"},
+                                         {"HzPerTurn", "1000"},
+                                         {"UseProgramChannels", "False"},
+                                         {"FontMagnification", "100"},
+                                         {"MagnifyAllFonts", "False"},
+                                         {"LockRXInRemote", "True"},
+                                         {"RFAmplifier", "0"},
+                                         {"RestoreStateAfterScan", "False"},
+                                         {"TCPServerHost", "127.0.0.1"},
+                                         {"TCPServerPort", "4538"}};
     for (auto it = program.begin(); it != program.end(); ++it)
         EXPECT_EQ(s.program.value(it.key()), it.value()) << it.key().toStdString();
     // The live window's geometry, not the defaults in the variables.
@@ -147,18 +161,29 @@ TEST_F(ConfigTest, FirstStartShowsTheBoxOnceAndWritesTheDefaults)
 
 TEST_F(ConfigTest, EveryKeyIsReadAndSavedBack)
 {
-    const Attrs comms{{"SerialPortName", "/dev/ttyUSB3"}, {"SerialPortSpeed", "4800"}, {"SerialPortParity", "2"},
-                      {"SerialPortProtocol", "2"},        {"WaitCTSinRTSProtocol", "True"}, {"NumLCCChars", "1"},
-                      {"NumAddrChars", "2"},              {"CRCEnabled", "True"},   {"NumRX", "3"},
-                      {"RX1Address", "11"},               {"RX2Address", "22"},     {"RX3Address", "33"},
+    const Attrs comms{{"SerialPortName", "/dev/ttyUSB3"},
+                      {"SerialPortSpeed", "4800"},
+                      {"SerialPortParity", "2"},
+                      {"SerialPortProtocol", "2"},
+                      {"WaitCTSinRTSProtocol", "True"},
+                      {"NumLCCChars", "1"},
+                      {"NumAddrChars", "2"},
+                      {"CRCEnabled", "True"},
+                      {"NumRX", "3"},
+                      {"RX1Address", "11"},
+                      {"RX2Address", "22"},
+                      {"RX3Address", "33"},
                       {"CurrentRXNumber", "2"}};
-    const Attrs program{{"ShowMeter", "True"},         {"MeterMode", "False"},        {"ShowHamlibCmds", "True"},
-                        {"ShowRXCmds", "True"},        {"EnableAllCmds", "True"},     {"ContinuousBITE", "False"},
-                        {"LCDColor", "blue"},          {"HzPerTurn", "10000"},        {"UseProgramChannels", "True"},
-                        {"FontMagnification", "175"},  {"MagnifyAllFonts", "True"},   {"LockRXInRemote", "False"},
-                        {"RFAmplifier", "2"},          {"RestoreStateAfterScan", "True"},
-                        {"MainWindowWidth", "900"},    {"MainWindowHeight", "300"},   {"MainWindowLeft", "10"},
-                        {"MainWindowTop", "20"},       {"TCPServerHost", "0.0.0.0"},  {"TCPServerPort", "4600"}};
+    const Attrs program{{"ShowMeter", "True"},          {"MeterMode", "False"},
+                        {"ShowHamlibCmds", "True"},     {"ShowRXCmds", "True"},
+                        {"EnableAllCmds", "True"},      {"ContinuousBITE", "False"},
+                        {"LCDColor", "blue"},           {"HzPerTurn", "10000"},
+                        {"UseProgramChannels", "True"}, {"FontMagnification", "175"},
+                        {"MagnifyAllFonts", "True"},    {"LockRXInRemote", "False"},
+                        {"RFAmplifier", "2"},           {"RestoreStateAfterScan", "True"},
+                        {"MainWindowWidth", "900"},     {"MainWindowHeight", "300"},
+                        {"MainWindowLeft", "10"},       {"MainWindowTop", "20"},
+                        {"TCPServerHost", "0.0.0.0"},   {"TCPServerPort", "4600"}};
     WriteConfig(comms, program);
     CreateWindow();
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -265,9 +290,11 @@ TEST_F(ConfigTest, MissingKeysTakeTheirReadDefaults)
 
 TEST_F(ConfigTest, BooleansInAnyCaseOthersGiveTheDefault)
 {
-    WriteConfig({{"CRCEnabled", "TRUE"}, {"WaitCTSinRTSProtocol", "yes"}},
-                {{"ShowMeter", "tRuE"}, {"ContinuousBITE", "false"}, {"LockRXInRemote", "FALSE"},
-                 {"MeterMode", "1"}, {"ShowRXCmds", "yes"}});
+    WriteConfig({{"CRCEnabled", "TRUE"}, {"WaitCTSinRTSProtocol", "yes"}}, {{"ShowMeter", "tRuE"},
+                                                                            {"ContinuousBITE", "false"},
+                                                                            {"LockRXInRemote", "FALSE"},
+                                                                            {"MeterMode", "1"},
+                                                                            {"ShowRXCmds", "yes"}});
     CreateWindow();
     EXPECT_TRUE(CommParms.CRCEnabled);
     EXPECT_FALSE(CommParms.WaitCTS);   // default False
@@ -281,8 +308,9 @@ TEST_F(ConfigTest, BooleansInAnyCaseOthersGiveTheDefault)
 TEST_F(ConfigTest, Conversions)
 {
     // An unknown colour name: black, and written back as it was.
-    WriteConfig({}, {{"LCDColor", "Yellow"}, {"HzPerTurn", "250"}, {"FontMagnification", "130"},
-                     {"RFAmplifier", "5"}});
+    WriteConfig(
+        {},
+        {{"LCDColor", "Yellow"}, {"HzPerTurn", "250"}, {"FontMagnification", "130"}, {"RFAmplifier", "5"}});
     CreateWindow();
     EXPECT_EQ(LCDFontColor, 0u);
     EXPECT_TRUE(window->MBlack->isChecked());
@@ -305,8 +333,10 @@ TEST_F(ConfigTest, Conversions)
         const char *hz;
         QAction *entry;
         int32_t result;
-    } khz[] = {{"0", window->MTIMED, 0},       {"500", window->M0P5KHZT, 500},
-               {"100000", window->M100KHZT, 100000}, {"-1000", window->M1KHZT, 1000},
+    } khz[] = {{"0", window->MTIMED, 0},
+               {"500", window->M0P5KHZT, 500},
+               {"100000", window->M100KHZT, 100000},
+               {"-1000", window->M1KHZT, 1000},
                {"abc", window->M1KHZT, 1000}};
     for (const auto &c : khz) {
         WriteConfig({}, {{"HzPerTurn", c.hz}});
@@ -323,15 +353,32 @@ TEST_F(ConfigTest, ReceiverNumbersAndAddresses)
         Attrs comms;
         int32_t numRX, current, address;
     } cases[] = {
-        {"CurrentBeyondCount", {{"NumAddrChars", "1"}, {"NumRX", "2"}, {"RX1Address", "4"}, {"RX2Address", "5"},
-                                {"CurrentRXNumber", "3"}}, 2, 1, 4},
-        {"CurrentZero", {{"NumAddrChars", "1"}, {"NumRX", "2"}, {"RX1Address", "4"}, {"CurrentRXNumber", "0"}},
-         2, 1, 4},
+        {"CurrentBeyondCount",
+         {{"NumAddrChars", "1"},
+          {"NumRX", "2"},
+          {"RX1Address", "4"},
+          {"RX2Address", "5"},
+          {"CurrentRXNumber", "3"}},
+         2,
+         1,
+         4},
+        {"CurrentZero",
+         {{"NumAddrChars", "1"}, {"NumRX", "2"}, {"RX1Address", "4"}, {"CurrentRXNumber", "0"}},
+         2,
+         1,
+         4},
         {"CountTooLarge", {{"NumAddrChars", "2"}, {"NumRX", "150"}, {"CurrentRXNumber", "120"}}, 1, 1, 1},
         {"CountZero", {{"NumAddrChars", "2"}, {"NumRX", "0"}}, 1, 1, 1},
-        {"AddressDefaultIsOwnNumber", {{"NumAddrChars", "2"}, {"NumRX", "3"}, {"CurrentRXNumber", "3"}}, 3, 3, 3},
-        {"CountMax", {{"NumAddrChars", "2"}, {"NumRX", "99"}, {"RX99Address", "98"}, {"CurrentRXNumber", "99"}},
-         99, 99, 98},
+        {"AddressDefaultIsOwnNumber",
+         {{"NumAddrChars", "2"}, {"NumRX", "3"}, {"CurrentRXNumber", "3"}},
+         3,
+         3,
+         3},
+        {"CountMax",
+         {{"NumAddrChars", "2"}, {"NumRX", "99"}, {"RX99Address", "98"}, {"CurrentRXNumber", "99"}},
+         99,
+         99,
+         98},
     };
     CreateWindow();
     for (const auto &c : cases) {
@@ -347,7 +394,10 @@ TEST_F(ConfigTest, ReceiverNumbersAndAddresses)
 
 TEST_F(ConfigTest, WithoutAddressCharactersNoAddressKeyIsReadOrWritten)
 {
-    WriteConfig({{"NumAddrChars", "0"}, {"NumRX", "2"}, {"RX1Address", "44"}, {"RX2Address", "55"},
+    WriteConfig({{"NumAddrChars", "0"},
+                 {"NumRX", "2"},
+                 {"RX1Address", "44"},
+                 {"RX2Address", "55"},
                  {"CurrentRXNumber", "2"}},
                 {{"Unknown", "x"}});
     CommParms.RXAddr[1] = 7;
@@ -391,7 +441,8 @@ TEST_F(ConfigTest, ServerPortKeepsItsLow16Bits)
 
 TEST_F(ConfigTest, MalformedFileIsReportedAndLeftAlone)
 {
-    const QByteArray bad = "<?xml version=\"1.0\"?>\n<OmbrixConfig ConfigVersion=\"1\"><CommsSetup SerialPortSpeed=";
+    const QByteArray bad =
+        "<?xml version=\"1.0\"?>\n<OmbrixConfig ConfigVersion=\"1\"><CommsSetup SerialPortSpeed=";
     WriteRaw(bad);
     CommParms.Speed = 1234;
     CreateWindow();
@@ -464,4 +515,4 @@ TEST_F(ConfigTest, ExitBeforePowerOnWritesOnlyTheConfigFile)
     EXPECT_EQ(ReadSaved().program.value("ShowHamlibCmds"), "True");
 }
 
-} // namespace
+}   // namespace

@@ -35,13 +35,14 @@ TEST_F(DisplayTest, FrequencyDigitsAndSpinEdit)
         int32_t hz;
         const char *digits;   // the nine captions, blanks included
         const char *trimmed;
-    } cases[] = {{15000, "   15.000", "15.000"}, {29999999, "29999.999", "29999.999"},
+    } cases[] = {{15000, "   15.000", "15.000"},
+                 {29999999, "29999.999", "29999.999"},
                  {7050123, " 7050.123", "7050.123"}};
     for (const auto &c : cases) {
         RXState.FreqHz = c.hz;
         bool updatingSeen = false;
-        const auto conn = QObject::connect(window->SPFREQ, &QSpinBox::valueChanged,
-                                           [&] { updatingSeen = SpinUpdating; });
+        const auto conn =
+            QObject::connect(window->SPFREQ, &QSpinBox::valueChanged, [&] { updatingSeen = SpinUpdating; });
         window->DispRXf();
         QObject::disconnect(conn);
         QString all;
@@ -165,9 +166,9 @@ TEST_F(DisplayTest, CenterPanelMeterScaleMuteAndTuningRate)
         int32_t step;
         TLabel *shown;
         const char *slowText;
-    } cases[] = {{true, 1, window->LBSLOW, "SLOW+"}, {true, 10, window->LBSLOW, "SLOW"},
+    } cases[] = {{true, 1, window->LBSLOW, "SLOW+"},     {true, 10, window->LBSLOW, "SLOW"},
                  {true, 100, window->LBMEDIUM, nullptr}, {true, 1000, window->LBFAST, nullptr},
-                 {true, -1, window->LBFAST, nullptr},   {true, 7, window->LBFAST, nullptr},
+                 {true, -1, window->LBFAST, nullptr},    {true, 7, window->LBFAST, nullptr},
                  {false, 1, window->LBLOCK, nullptr}};
     for (const auto &c : cases) {
         RXState.TuneEnabled = c.enabled;
@@ -193,7 +194,8 @@ TEST_F(DisplayTest, RightPanelLinesAndHeadings)
     } cases[] = {
         {"AmMedSquelch", 3, 0, 1, true, 6000, 0, 0, 1, " AM          MED  SQ", "6.00KHz            1", false},
         {"CwBfo", 5, 2, 4, false, 500, 1500, 2, 1, " CW     LK11n MAN   ", "0.50KHz +1.50KHz A 1", true},
-        {"UsbManual", 1, 1, 0, true, 9999, 1500, 0, 2, " USB        MAN      ", "10.00KHz            2", false},
+        {"UsbManual", 1, 1, 0, true, 9999, 1500, 0, 2, " USB        MAN      ", "10.00KHz            2",
+         false},
         {"BadMode", 9, 0, 0, false, 10000, 0, 0, 1, " ???       SHORT    ", "10.0KHz            1", false},
     };
     for (const auto &c : cases) {
@@ -232,11 +234,10 @@ TEST_F(DisplayTest, IFGainPointerAndValue)
         QPoint pointer;
         const char *value;   // nullptr: hidden
     } cases[] = {
-        {false, 0, 0, 200, {865, 285}, nullptr},    // 112.5 degrees
-        {false, 0, 255, 0, {875, 285}, nullptr},    // 67.5 degrees (427.5)
-        {false, 1, 255, 0, {875, 285}, "255"},
-        {false, 2, 0, 255, {865, 285}, "0"},
-        {true, 2, 255, 0, {865, 285}, "0"},         // squelch: the COR level leads
+        {false, 0, 0, 200, {865, 285}, nullptr},   // 112.5 degrees
+        {false, 0, 255, 0, {875, 285}, nullptr},   // 67.5 degrees (427.5)
+        {false, 1, 255, 0, {875, 285}, "255"},   {false, 2, 0, 255, {865, 285}, "0"},
+        {true, 2, 255, 0, {865, 285}, "0"},   // squelch: the COR level leads
         {true, 0, 0, 255, {875, 285}, "255"},
     };
     for (const auto &c : cases) {
@@ -289,8 +290,11 @@ TEST_F(DisplayTest, KHzPerTurnLabel)
         int32_t hz;
         bool tune, timed;
         const char *text;   // nullptr: hidden
-    } cases[] = {{10000, true, false, "10kHz/t"}, {500, true, false, "0kHz/t"}, {100000, true, false, "100kHz/t"},
-                 {10000, false, false, nullptr}, {0, true, true, nullptr}};
+    } cases[] = {{10000, true, false, "10kHz/t"},
+                 {500, true, false, "0kHz/t"},
+                 {100000, true, false, "100kHz/t"},
+                 {10000, false, false, nullptr},
+                 {0, true, true, nullptr}};
     for (const auto &c : cases) {
         HzPerTurn = c.hz;
         RXState.TuneEnabled = c.tune;
@@ -324,10 +328,11 @@ TEST_F(DisplayTest, ColoursAreBGRValues)
     } cases[] = {{0x00FDFF, QColor(255, 253, 0)}, {0xFF0000, QColor(0, 0, 255)}, {0x000000, QColor(0, 0, 0)}};
     for (const auto &c : cases) {
         window->SetColors(c.bgr);
-        for (QWidget *w : {static_cast<QWidget *>(window->LBDISPLINE1), static_cast<QWidget *>(window->RXFreq10M),
-                           static_cast<QWidget *>(window->RXFreqDOT), static_cast<QWidget *>(window->LSCALE[13]),
-                           static_cast<QWidget *>(window->Lbnetw), static_cast<QWidget *>(window->LBMASTER),
-                           static_cast<QWidget *>(window->LBCHANTENS), static_cast<QWidget *>(window->LBdbMW3)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(window->LBDISPLINE1), static_cast<QWidget *>(window->RXFreq10M),
+              static_cast<QWidget *>(window->RXFreqDOT), static_cast<QWidget *>(window->LSCALE[13]),
+              static_cast<QWidget *>(window->Lbnetw), static_cast<QWidget *>(window->LBMASTER),
+              static_cast<QWidget *>(window->LBCHANTENS), static_cast<QWidget *>(window->LBdbMW3)})
             EXPECT_EQ(TextColor(w), c.rgb) << w->objectName().toStdString();
         for (QWidget *w : {static_cast<QWidget *>(window->LBBITE), static_cast<QWidget *>(window->LBHFREC),
                            static_cast<QWidget *>(window->LBRAXXXX)})
@@ -365,4 +370,4 @@ TEST_F(DisplayTest, FontMagnificationReachesTagZeroUnlessAllFonts)
     EXPECT_EQ(FontHeight(window->RXFreq10M), DesignFontHeight[digit] * 150 / 100);
 }
 
-} // namespace
+}   // namespace

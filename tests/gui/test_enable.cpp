@@ -37,7 +37,10 @@ protected:
         return l;
     }
 
-    QStringList Keypad() const { return {"B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9", "BPLMI"}; }
+    QStringList Keypad() const
+    {
+        return {"B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9", "BPLMI"};
+    }
 
     void Type(const QString &keys)
     {
@@ -46,14 +49,14 @@ protected:
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(EnableTest, FrequencyEntryMovesTheCursorDigitByDigit)
 {
     PanelState = 2;
     window->PutRXString("-0000.000");
-    const char *expected[] = {"2-000.000", "25-00.000", "251-0.000", "2510-.000", "25101.-00",
-                              "25101.2-0", "25101.23-", "25101.234"};
+    const char *expected[] = {"2-000.000", "25-00.000", "251-0.000", "2510-.000",
+                              "25101.-00", "25101.2-0", "25101.23-", "25101.234"};
     const QString digits = "25101234";
     for (int i = 0; i < digits.size(); ++i) {
         window->KeyboardHandler(QString(digits[i]));
@@ -173,7 +176,7 @@ TEST_F(EnableTest, SetActiveButtonsEnablesWhatEachModeAllows)
         window->SetActiveButtons();
         EXPECT_EQ(EnabledKeys(), Sorted(c.enabled)) << c.state;
         for (QWidget *w : std::initializer_list<QWidget *>{window->SPFREQ, window->SPRXNUM, window->CBXMODE,
-                                                            window->CBXBW, window->CBXAGC})
+                                                           window->CBXBW, window->CBXAGC})
             EXPECT_FALSE(w->isEnabled()) << c.state << " " << w->objectName().toStdString();
         const bool bite = c.state >= 7;
         EXPECT_EQ(window->MessageLines().contains("When BITE finishes, press ENTER."), bite) << c.state;
@@ -206,7 +209,7 @@ TEST_F(EnableTest, SetActiveButtonsEnablesWhatEachModeAllows)
 TEST_F(EnableTest, ScanningDisablesTheConflictingKeysAndKeepsTheRest)
 {
     const QStringList off = {"BREM", "BBFO", "BTUNEP", "BSTORE", "BENTER", "BFREQ", "BCHAN",
-                             "BRCL", "BISB", "BLSB", "BUSB", "BAM", "BCW", "BFM"};
+                             "BRCL", "BISB", "BLSB",   "BUSB",   "BAM",    "BCW",   "BFM"};
     // Every key enabled, then every key disabled: the others must keep either state.
     for (bool before : {true, false}) {
         for (TJButton *k : AllKeys())
@@ -249,11 +252,11 @@ TEST_F(EnableTest, GroupOperationsTouchExactlyTheirGroup)
 {
     window->DisableAllButtons();
     window->EnableCmdKeys();
-    EXPECT_EQ(EnabledKeys(), Sorted({"BREM", "BRCL", "BBFO", "BUSB", "BCHAN", "BFREQ", "BISB", "BLSB", "BFSK", "BAM",
-                                     "BCW", "BFM", "BTUNEP", "BTUNEM", "BSCAN", "BSTORE"}));
+    EXPECT_EQ(EnabledKeys(), Sorted({"BREM", "BRCL", "BBFO", "BUSB", "BCHAN", "BFREQ", "BISB", "BLSB", "BFSK",
+                                     "BAM", "BCW", "BFM", "BTUNEP", "BTUNEM", "BSCAN", "BSTORE"}));
     window->EnableCombosAndEdits();
-    for (QWidget *w : std::initializer_list<QWidget *>{window->SPFREQ, window->CBXMODE, window->CBXBW,
-                                                        window->CBXAGC})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{window->SPFREQ, window->CBXMODE, window->CBXBW, window->CBXAGC})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_FALSE(window->SPRXNUM->isEnabled());
 }
@@ -272,7 +275,8 @@ TEST_F(EnableTest, SwitchedOffAndSwitchedOnLooks)
     EXPECT_FALSE(window->LBMASTER->isHidden());
     EXPECT_TRUE(window->SPRXNUM->isEnabled());
     for (QFrame *p : {window->PLEFT, window->PCENTER, window->PRIGHT})
-        EXPECT_EQ(p->palette().color(QPalette::Window), ColorFromBGR(PanelLitColor)) << p->objectName().toStdString();
+        EXPECT_EQ(p->palette().color(QPalette::Window), ColorFromBGR(PanelLitColor))
+            << p->objectName().toStdString();
     // Display characters take the LCD colour; fixed captions keep their own.
     EXPECT_EQ(window->RXFreq1M->palette().color(QPalette::WindowText), ColorFromBGR(LCDFontColor));
 

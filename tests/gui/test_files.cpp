@@ -109,7 +109,7 @@ protected:
     std::unique_ptr<TDialogsGuard> guard;
 };
 
-} // namespace
+}   // namespace
 
 // ---- Last state and channel table
 
@@ -147,7 +147,7 @@ TEST_F(StateFilesTest, MissingLastStateAtPowerOnGivesNoMessage)
     CommParms.Speed = 9600;
     CommParms.NumRX = 1;
     CommParms.RXAddr[1] = 1;
-    window->SaveConfig();   // power-on reads the link settings from the file
+    window->SaveConfig();                                // power-on reads the link settings from the file
     recorder.answers = {DlgResult::No, DlgResult::No};   // no retry if power-on fails
     window->SHSWMouseUp();
     ASSERT_EQ(PanelState, 1) << window->MessageLines().join("\n").toStdString();
@@ -167,7 +167,8 @@ TEST_F(StateFilesTest, ChannelFileOfTheWrongSizeLeavesTheTableAlone)
     RXChannels = table;
 
     window->ReadChanFile();   // missing
-    EXPECT_EQ(window->MessageLines(), QStringList{"No channels file found; consider updating channels list."});
+    EXPECT_EQ(window->MessageLines(),
+              QStringList{"No channels file found; consider updating channels list."});
     EXPECT_TRUE(window->ChanFileLoaded);
 
     TRXChannels stored;
@@ -212,8 +213,8 @@ TEST_F(StateFilesTest, FailedWritesLogAndKeepThePreviousFiles)
         window->SaveChanFile();
         window->MSAVEAUXClick();
     }
-    EXPECT_EQ(window->MessageLines(),
-              QStringList({"Can't write state file.", "Can't write channels file.", "Can't write AUX file."}));
+    EXPECT_EQ(window->MessageLines(), QStringList({"Can't write state file.", "Can't write channels file.",
+                                                   "Can't write AUX file."}));
     EXPECT_EQ(ReadBytes(Config("Laststate.dat")), oldState);
     EXPECT_EQ(ReadBytes(Config("RXChan.dat")), oldChannels);
     EXPECT_EQ(ReadBytes(Config("AUXconf.dat")), oldState);

@@ -17,7 +17,7 @@ protected:
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(KeysTest, FrequencyEntryWithoutDigitsTunesToZero)
 {

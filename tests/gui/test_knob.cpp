@@ -49,7 +49,7 @@ protected:
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(KnobTest, QuarterTurnAtOneKilohertzPerTurnMoves250Hz)
 {
@@ -64,10 +64,11 @@ TEST_F(KnobTest, QuarterTurnAtOneKilohertzPerTurnMoves250Hz)
     EXPECT_EQ(window->GetRxstring(), QString::number((start + 250) / 1000.0, 'f', 3));
     // The dot sits on its circle at the pointer's angle.
     const QPoint p = OnDisc(90);
-    const double a = std::atan2(p.y() - window->SHKNOB1->height() / 2.0, p.x() - window->SHKNOB1->width() / 2.0);
+    const double a =
+        std::atan2(p.y() - window->SHKNOB1->height() / 2.0, p.x() - window->SHKNOB1->width() / 2.0);
     EXPECT_EQ(window->SHKNOB->x(), int(KnobRadius * std::cos(a) + KnobDotX0));
     EXPECT_EQ(window->SHKNOB->y(), int(KnobRadius * std::sin(a) + KnobDotY0));
-    Turn(0);    // and back
+    Turn(0);   // and back
     EXPECT_EQ(RXState.FreqHz, start);
 }
 
@@ -118,13 +119,10 @@ TEST_F(KnobTest, TimedModeStepsByTheTimeBetweenEvents)
         double degrees, radius;
         int32_t change;
     } steps[] = {
-        {20, 10, 70, 10000},   // fast
-        {100, 20, 70, 1000},
-        {300, 30, 70, 100},
-        {600, 40, 70, 10},
-        {5000, 50, 70, 1},     // after a long pause
-        {20, 0, 70, -10000},   // back, fast
-        {20, 0, 40, 0},        // along a radius
+        {20, 10, 70, 10000},                                                             // fast
+        {100, 20, 70, 1000}, {300, 30, 70, 100}, {600, 40, 70, 10}, {5000, 50, 70, 1},   // after a long pause
+        {20, 0, 70, -10000},                                                             // back, fast
+        {20, 0, 40, 0},                                                                  // along a radius
     };
     for (const auto &s : steps) {
         const int32_t before = RXState.FreqHz;
@@ -168,7 +166,7 @@ TEST_F(KnobTest, ChannelSelectionWrapsAndSendsOnlyOnANewChannel)
     EXPECT_TRUE(Commands().empty());
     Turn(10);   // back to 0.0
     EXPECT_TRUE(Commands().empty());
-    Turn(0);    // and below it: 99.0
+    Turn(0);   // and below it: 99.0
     EXPECT_DOUBLE_EQ(ChanKnobPos, 99.0);
     EXPECT_EQ(ChannelShown(), "99");
     EXPECT_EQ(Commands(), (Cmds{"CHAN99", "QALL"}));
@@ -353,7 +351,7 @@ TEST_F(KnobTest, IfGainWheelSetsGainOrSquelchLevel)
         Cmds sent;
         int32_t expected;
     } cases[] = {
-        {false, 255, 120, {"G255", "QG"}, 255},       // at the top: sent again
+        {false, 255, 120, {"G255", "QG"}, 255},   // at the top: sent again
         {false, 100, -120, {"G99", "QG"}, 99},
         {true, 10, -120, {"CORL9", "QCORL"}, 9},
         {true, 0, -120, {"CORL0", "QCORL"}, 0},

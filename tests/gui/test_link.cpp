@@ -17,8 +17,8 @@ const std::string NUL(1, '\0');
 
 int CountLines(const QStringList &lines, const QString &prefix)
 {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                          [&](const QString &l) { return l.startsWith(prefix); }));
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(prefix); }));
 }
 
 // A receiver behind the fake port: every command frame gets an
@@ -27,9 +27,9 @@ struct FakeReceiver {
     int numAddrChars = 0;
     int32_t address = 1;
     bool crc = false;
-    std::string lcc;                  // a link-control character put after LF
-    std::deque<std::string> replies;  // payloads answering the polls
-    std::string ackPayload;           // payload of the acknowledgements
+    std::string lcc;                   // a link-control character put after LF
+    std::deque<std::string> replies;   // payloads answering the polls
+    std::string ackPayload;            // payload of the acknowledgements
     bool pollNext = false;
 
     std::string Message(const std::string &payload) const
@@ -104,7 +104,7 @@ protected:
     std::unique_ptr<TPortFactoryGuard> portGuard;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(LinkFakePortTest, OpenPortSetsUpLineAndRtsByProtocol)
 {
@@ -470,7 +470,9 @@ TEST_F(LinkFakePortTest, RemoteAndFrequencyOperations)
 
     // Acknowledged but the reply never comes.
     int frames = 0;
-    FakeLine->respond = [&](const std::string &) { return ++frames == 1 ? std::string("\n\r") : std::string(); };
+    FakeLine->respond = [&](const std::string &) {
+        return ++frames == 1 ? std::string("\n\r") : std::string();
+    };
     window->MSGDblClick();
     EXPECT_FALSE(window->SetRXFreq());
     EXPECT_EQ(Log().last(), "Command not acknowledged, reason:");
@@ -549,7 +551,7 @@ protected:
 
 using Frames = std::vector<std::string>;
 
-} // namespace
+}   // namespace
 
 TEST_F(LinkSimTest, FramesOfTheProtocolExamplesByteForByte)
 {
@@ -562,7 +564,11 @@ TEST_F(LinkSimTest, FramesOfTheProtocolExamplesByteForByte)
     };
     const Case cases[] = {
         {"address 5, two characters, 10 MHz", {2, 5, false}, 5, "F", "10000000", {"05F10000000", "05"}},
-        {"the same with the CRC", {2, 5, true}, 5, "F", "10000000",
+        {"the same with the CRC",
+         {2, 5, true},
+         5,
+         "F",
+         "10000000",
          {"05F10000000" + std::string("\x2B\x41\x39"), "05"}},
         {"status query, no address, no CRC", {0, 1, false}, 1, "QALL", "", {"QALL", ""}},
         {"empty command: no CRC characters", {2, 5, true}, 5, "", "", {"05", "05"}},

@@ -23,7 +23,7 @@ QStringList FilesUnder(const QString &dir)
     return files;
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(MainWindowTest, MissingLicenceShowsErrorAndEndsBeforeAnyFileIsWritten)
 {
@@ -62,11 +62,12 @@ TEST_F(MainWindowTest, CreationGivesCaptionAndSwitchedOffState)
 TEST_F(MainWindowTest, ControlsCarryTheirNames)
 {
     CreateWindow();
-    for (const char *name : {"BREM", "BADDR", "BFREQ", "B0", "B9", "BPLMI", "BENTER", "BTUNEP", "SHKNOB1", "SHKNOB",
-                             "LBKHZT", "BUSB", "BBWP", "MSG", "SPRXNUM", "SPFREQ", "CBXMODE", "CBXBW", "CBXAGC",
-                             "SHRFG", "SHIFG", "LBIFGSQ", "LBDISPLINE1", "LBDISPLINE2", "RXFreq10M", "RXFreqDOT",
-                             "RXFreq1H", "SHB1", "SHB12", "LSCALE13", "Shape2", "PLEFT", "PCENTER", "PRIGHT", "SHSW",
-                             "SHSWB1", "SHSWB2", "Lbnetw", "LBMASTER"})
+    for (const char *name :
+         {"BREM",      "BADDR",     "BFREQ",    "B0",     "B9",     "BPLMI",    "BENTER",      "BTUNEP",
+          "SHKNOB1",   "SHKNOB",    "LBKHZT",   "BUSB",   "BBWP",   "MSG",      "SPRXNUM",     "SPFREQ",
+          "CBXMODE",   "CBXBW",     "CBXAGC",   "SHRFG",  "SHIFG",  "LBIFGSQ",  "LBDISPLINE1", "LBDISPLINE2",
+          "RXFreq10M", "RXFreqDOT", "RXFreq1H", "SHB1",   "SHB12",  "LSCALE13", "Shape2",      "PLEFT",
+          "PCENTER",   "PRIGHT",    "SHSW",     "SHSWB1", "SHSWB2", "Lbnetw",   "LBMASTER"})
         EXPECT_NE(window->findChild<QWidget *>(name), nullptr) << name;
     for (const char *name : {"MExit", "MSmeter", "MSHOWC", "MENALL", "M1KHZT", "MYellow", "MMAG200"})
         EXPECT_NE(window->findChild<QAction *>(name), nullptr) << name;
@@ -197,7 +198,7 @@ struct LogCase {
     QStringList calls;
     QStringList lines;
 };
-} // namespace
+}   // namespace
 
 TEST_F(MainWindowTest, LogMessageSplitsAtLineFeeds)
 {

@@ -47,7 +47,8 @@ const KeyCase kKeyCases[] = {
      }},
     {"AmFromUsb", Mode(1), &TDE3701::BAM, WithStatus({"M3"}),
      [](const TDE3701 &w) { EXPECT_EQ(ComboItems(w.CBXBW), SymmetricWidths); }},
-    {"FmFromAm", nullptr, &TDE3701::BFM, WithStatus({"M4"}), [](const TDE3701 &) { EXPECT_EQ(RXState.Mode, 4); }},
+    {"FmFromAm", nullptr, &TDE3701::BFM, WithStatus({"M4"}),
+     [](const TDE3701 &) { EXPECT_EQ(RXState.Mode, 4); }},
     {"CwFromUsb", Mode(1), &TDE3701::BCW, WithStatus({"M5"}),
      [](const TDE3701 &w) {
          EXPECT_EQ(RXState.Mode, 5);
@@ -70,62 +71,108 @@ const KeyCase kKeyCases[] = {
      }},
     {"IsbFromLowerIsUpper", Mode(8), &TDE3701::BISB, WithStatus({"M7"}),
      [](const TDE3701 &) { EXPECT_EQ(RXState.Mode, 7); }},
-    {"SquelchOnInManLogsTheNoteAndStillSends", [](SimState &s) { s.agcMode = 1; }, &TDE3701::BSQL, {"SQU1", "QSQU"},
+    {"SquelchOnInManLogsTheNoteAndStillSends",
+     [](SimState &s) { s.agcMode = 1; },
+     &TDE3701::BSQL,
+     {"SQU1", "QSQU"},
      [](const TDE3701 &w) {
          EXPECT_TRUE(RXState.SquelchOn);
          EXPECT_TRUE(w.MessageLines().contains("NOTE: Squelch does not work in MAN modes."));
      }},
-    {"SquelchOffNeverLogsTheNote", [](SimState &s) { s.agcMode = 2; s.squelchOn = true; }, &TDE3701::BSQL,
+    {"SquelchOffNeverLogsTheNote",
+     [](SimState &s) {
+         s.agcMode = 2;
+         s.squelchOn = true;
+     },
+     &TDE3701::BSQL,
      {"SQU0", "QSQU"},
      [](const TDE3701 &w) {
          EXPECT_FALSE(RXState.SquelchOn);
          EXPECT_FALSE(w.MessageLines().contains("NOTE: Squelch does not work in MAN modes."));
      }},
-    {"ManFromAgcKeepsTheTime", nullptr, &TDE3701::BMAN, {"AGC1,2", "QAGC"},
+    {"ManFromAgcKeepsTheTime",
+     nullptr,
+     &TDE3701::BMAN,
+     {"AGC1,2", "QAGC"},
      [](const TDE3701 &) {
          EXPECT_EQ(RXState.AGCMode, 1);
          EXPECT_EQ(RXState.AGCTime, 2);
      }},
-    {"ManFromManIsAgcAndMan", [](SimState &s) { s.agcMode = 1; }, &TDE3701::BMAN, {"AGC2,2", "QAGC"},
+    {"ManFromManIsAgcAndMan",
+     [](SimState &s) { s.agcMode = 1; },
+     &TDE3701::BMAN,
+     {"AGC2,2", "QAGC"},
      [](const TDE3701 &) { EXPECT_EQ(RXState.AGCMode, 2); }},
-    {"ManFromAgcAndManIsAgc", [](SimState &s) { s.agcMode = 2; }, &TDE3701::BMAN, {"AGC0,2", "QAGC"},
+    {"ManFromAgcAndManIsAgc",
+     [](SimState &s) { s.agcMode = 2; },
+     &TDE3701::BMAN,
+     {"AGC0,2", "QAGC"},
      [](const TDE3701 &) { EXPECT_EQ(RXState.AGCMode, 0); }},
     {"ManWithSquelchOnNotesAndReadsTheStatus", [](SimState &s) { s.squelchOn = true; }, &TDE3701::BMAN,
      WithStatus({"AGC1,2", "QAGC"}),
-     [](const TDE3701 &w) { EXPECT_TRUE(w.MessageLines().contains("NOTE: Squelch does not work in MAN modes.")); }},
-    {"AgcMinusAtShortSendsShortAgain", [](SimState &s) { s.agcTime = 0; }, &TDE3701::BAGCM, {"AGC0,0", "QAGC"},
+     [](const TDE3701 &w) {
+         EXPECT_TRUE(w.MessageLines().contains("NOTE: Squelch does not work in MAN modes."));
+     }},
+    {"AgcMinusAtShortSendsShortAgain",
+     [](SimState &s) { s.agcTime = 0; },
+     &TDE3701::BAGCM,
+     {"AGC0,0", "QAGC"},
      [](const TDE3701 &w) {
          EXPECT_EQ(RXState.AGCTime, 0);
          EXPECT_EQ(w.CBXAGC->currentIndex(), 0);
      }},
-    {"AgcPlusStepsTheTime", [](SimState &s) { s.agcMode = 2; }, &TDE3701::BAGCP, {"AGC2,3", "QAGC"},
+    {"AgcPlusStepsTheTime",
+     [](SimState &s) { s.agcMode = 2; },
+     &TDE3701::BAGCP,
+     {"AGC2,3", "QAGC"},
      [](const TDE3701 &w) {
          EXPECT_EQ(RXState.AGCTime, 3);
          EXPECT_EQ(w.CBXAGC->currentIndex(), 9);
      }},
-    {"AgcPlusAtLk11nSendsItAgain", [](SimState &s) { s.agcTime = 4; }, &TDE3701::BAGCP, {"AGC0,4", "QAGC"},
+    {"AgcPlusAtLk11nSendsItAgain",
+     [](SimState &s) { s.agcTime = 4; },
+     &TDE3701::BAGCP,
+     {"AGC0,4", "QAGC"},
      [](const TDE3701 &) { EXPECT_EQ(RXState.AGCTime, 4); }},
-    {"BwPlusStepsThroughTheSymmetricFilters", nullptr, &TDE3701::BBWP, {"B3,03", "QB"},
+    {"BwPlusStepsThroughTheSymmetricFilters",
+     nullptr,
+     &TDE3701::BBWP,
+     {"B3,03", "QB"},
      [](const TDE3701 &w) {
          EXPECT_EQ(RXState.BWHz, 6000);
          EXPECT_EQ(BWIndex, 2);
          EXPECT_EQ(w.CBXBW->currentIndex(), 2);
          EXPECT_EQ(ComboItems(w.CBXBW), SymmetricWidths);
      }},
-    {"BwPlusOnTheLastFilterSendsItAgain", [](SimState &s) { s.bwNumber = 4; }, &TDE3701::BBWP, {"B3,04", "QB"},
+    {"BwPlusOnTheLastFilterSendsItAgain",
+     [](SimState &s) { s.bwNumber = 4; },
+     &TDE3701::BBWP,
+     {"B3,04", "QB"},
      [](const TDE3701 &) { EXPECT_EQ(BWIndex, 3); }},
-    {"BwMinusOnTheFirstFilterSendsItAgain", [](SimState &s) { s.bwNumber = 1; }, &TDE3701::BBWM, {"B3,01", "QB"},
+    {"BwMinusOnTheFirstFilterSendsItAgain",
+     [](SimState &s) { s.bwNumber = 1; },
+     &TDE3701::BBWM,
+     {"B3,01", "QB"},
      [](const TDE3701 &) {
          EXPECT_EQ(BWIndex, 0);
          EXPECT_EQ(RXState.BWHz, 1000);
      }},
-    {"BwMinusInIsbLowerTakesTheLowerSidebandList", Mode(8), &TDE3701::BBWM, {"B2,01", "QB"},
+    {"BwMinusInIsbLowerTakesTheLowerSidebandList",
+     Mode(8),
+     &TDE3701::BBWM,
+     {"B2,01", "QB"},
      [](const TDE3701 &) { EXPECT_EQ(RXState.BWHz, 2400); }},
-    {"BwPlusInUsbTakesTheUpperSidebandList", [](SimState &s) { Mode(1)(s); s.bwNumber = 1; }, &TDE3701::BBWP,
-     {"B1,02", "QB"}, [](const TDE3701 &) { EXPECT_EQ(RXState.BWHz, 3000); }},
+    {"BwPlusInUsbTakesTheUpperSidebandList",
+     [](SimState &s) {
+         Mode(1)(s);
+         s.bwNumber = 1;
+     },
+     &TDE3701::BBWP,
+     {"B1,02", "QB"},
+     [](const TDE3701 &) { EXPECT_EQ(RXState.BWHz, 3000); }},
 };
 
-} // namespace
+}   // namespace
 
 TEST_P(KeyTable, SendsItsCommandsAndRedraws)
 {
@@ -151,8 +198,8 @@ TEST_F(ModeControls, IsbCalledWithoutSenderAlternatesSidebands)
     window->BISBClick();
     window->BISBClick();
     window->BISBClick();
-    EXPECT_EQ(Sent(), (Commands{"M7", "QALL", "QSQU", "QCHAN", "QRFAMP", "M8", "QALL", "QSQU", "QCHAN", "QRFAMP",
-                                    "M7", "QALL", "QSQU", "QCHAN", "QRFAMP"}));
+    EXPECT_EQ(Sent(), (Commands{"M7", "QALL", "QSQU", "QCHAN", "QRFAMP", "M8", "QALL", "QSQU", "QCHAN",
+                                "QRFAMP", "M7", "QALL", "QSQU", "QCHAN", "QRFAMP"}));
     EXPECT_EQ(RXState.Mode, 7);
 }
 
@@ -161,9 +208,9 @@ TEST_F(ModeControls, BusyFlagMakesEveryGuardedControlDoNothing)
     StartReceiver();
     const TRXState before = RXState;
     BusyFlag = true;
-    for (TJButton *key : {window->BUSB, window->BLSB, window->BAM, window->BFM, window->BCW, window->BFSK,
-                          window->BISB, window->BSQL, window->BMAN, window->BAGCM, window->BAGCP, window->BBWM,
-                          window->BBWP})
+    for (TJButton *key :
+         {window->BUSB, window->BLSB, window->BAM, window->BFM, window->BCW, window->BFSK, window->BISB,
+          window->BSQL, window->BMAN, window->BAGCM, window->BAGCP, window->BBWM, window->BBWP})
         key->Click();
     window->CBXMODE->setCurrentIndex(4);
     emit window->CBXMODE->activated(4);
@@ -214,7 +261,8 @@ TEST_F(ModeControls, ModeListSendsTheItemIndexAndOnlyUserPicksCount)
     emit window->CBXMODE->activated(4);
     EXPECT_EQ(Sent(), WithStatus({"M4"}));
     EXPECT_EQ(RXState.Mode, 4);
-    EXPECT_EQ(ComboItems(window->CBXBW), SymmetricWidths) << "the mode list does not rebuild the bandwidth list";
+    EXPECT_EQ(ComboItems(window->CBXBW), SymmetricWidths)
+        << "the mode list does not rebuild the bandwidth list";
 
     // Switching to USB through the list leaves the symmetric widths shown.
     sim->ClearLog();
@@ -229,8 +277,8 @@ TEST_F(ModeControls, ModeListSendsTheItemIndexAndOnlyUserPicksCount)
 TEST_F(ModeControls, AgcListItemsSendTheirFixedTextsAndSetTheState)
 {
     StartReceiver();
-    const QStringList texts{"SHORT", "MED", "LONG", "Lk11d", "Lk111n", "MAN", "SHORT MAN", "MED MAN", "LONG MAN",
-                            "Lk11d MAN", "Lk11n MAN"};
+    const QStringList texts{"SHORT",     "MED",     "LONG",     "Lk11d",     "Lk111n",   "MAN",
+                            "SHORT MAN", "MED MAN", "LONG MAN", "Lk11d MAN", "Lk11n MAN"};
     EXPECT_EQ(ComboItems(window->CBXAGC), texts);
     const struct {
         const char *param;

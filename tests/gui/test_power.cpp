@@ -155,10 +155,10 @@ TEST_F(PanelTimersTest, BarGraphFollowsTheSelectedLevel)
         int32_t level;
         int segments;
     } cases[] = {
-        {true, 0, 12},    {true, 97, 12},  {true, 98, 11},   {true, 109, 11}, {true, 110, 10}, {true, 156, 6},
-        {true, 225, 1},   {true, 226, 0},  {true, 255, 0},   {true, -1, 0},   {false, -1, 12}, {false, 0, 0},
-        {false, 67, 0},   {false, 68, 1},  {false, 96, 4},   {false, 121, 6}, {false, 240, 11}, {false, 241, 12},
-        {false, 255, 12},
+        {true, 0, 12},   {true, 97, 12},   {true, 98, 11},   {true, 109, 11},  {true, 110, 10},
+        {true, 156, 6},  {true, 225, 1},   {true, 226, 0},   {true, 255, 0},   {true, -1, 0},
+        {false, -1, 12}, {false, 0, 0},    {false, 67, 0},   {false, 68, 1},   {false, 96, 4},
+        {false, 121, 6}, {false, 240, 11}, {false, 241, 12}, {false, 255, 12},
     };
     for (const Case &c : cases) {
         RXState.MeterMode = c.rf;
@@ -255,7 +255,8 @@ TEST_F(PowerSimTest, PowerOnRunsEveryStepInOrder)
         bool lock;
     } cases[] = {{0, false, false}, {0, false, true}, {2, true, true}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "address chars " << c.addrChars << " crc " << c.crc << " lock " << c.lock);
+        SCOPED_TRACE(testing::Message()
+                     << "address chars " << c.addrChars << " crc " << c.crc << " lock " << c.lock);
         SimConfig config;
         config.numAddrChars = c.addrChars;
         config.crc = c.crc;
@@ -268,11 +269,12 @@ TEST_F(PowerSimTest, PowerOnRunsEveryStepInOrder)
         EXPECT_EQ(sim->Commands(), PowerOnCommands(sim->State().filters, c.lock));
         const QStringList log = window->MessageLines();
         EXPECT_FALSE(log.contains("left over from before"));
-        EXPECT_TRUE(InOrder(log, {"Serial port opened.", "Receiver reply received.", "Reading RX serial number.",
-                                  "Reading equipment ID.", "Reading firmware version.", "Reading serial parameters.",
-                                  "Reading bandwidths list.", "BW list read: found 6 bandwidths.",
-                                  "Reading RF amplifier status.", "Reading IF gain setting.",
-                                  "Reading COR/Squelch level.", "Reading RX status.", "Ready!"}))
+        EXPECT_TRUE(
+            InOrder(log, {"Serial port opened.", "Receiver reply received.", "Reading RX serial number.",
+                          "Reading equipment ID.", "Reading firmware version.", "Reading serial parameters.",
+                          "Reading bandwidths list.", "BW list read: found 6 bandwidths.",
+                          "Reading RF amplifier status.", "Reading IF gain setting.",
+                          "Reading COR/Squelch level.", "Reading RX status.", "Ready!"}))
             << log.join(" | ").toStdString();
         for (const QString &f : kFailureLines)
             EXPECT_FALSE(log.contains(f)) << f.toStdString();
@@ -350,7 +352,8 @@ TEST_F(PowerSimTest, FilterTablesOfEverySize)
 
         EXPECT_EQ(sim->Commands(), PowerOnCommands(filters, true));
         const auto count = static_cast<int>(filters.size());
-        EXPECT_TRUE(window->MessageLines().contains(QString("BW list read: found %1 bandwidths.").arg(count)));
+        EXPECT_TRUE(
+            window->MessageLines().contains(QString("BW list read: found %1 bandwidths.").arg(count)));
         EXPECT_EQ(BWCount, count);
         EXPECT_EQ(BWList1Count, c.list1);
         EXPECT_EQ(BWList2Count, c.list2);
@@ -457,8 +460,8 @@ TEST_F(PowerSimTest, PowerOffHandsTheReceiverBackAndSaves)
     ASSERT_TRUE(last.open(QIODevice::ReadOnly));
     EXPECT_EQ(last.size(), 124);
     const QByteArray image = last.readAll();
-    EXPECT_EQ(TRXState::FromImage(std::span<const uint8_t, 124>(reinterpret_cast<const uint8_t *>(image.data()),
-                                                                  124))
+    EXPECT_EQ(TRXState::FromImage(
+                  std::span<const uint8_t, 124>(reinterpret_cast<const uint8_t *>(image.data()), 124))
                   .FreqHz,
               12345678);
 
@@ -635,8 +638,9 @@ TEST_F(PowerSimTest, PortThatWillNotOpen)
         Click();
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.shown[0].title, "Error");
-        EXPECT_EQ(dialogs.shown[0].text,
-                  "Unable to open serial port \"/nonexistent/ttyQ9\".\nCheck name and user privileges.\nRetry?");
+        EXPECT_EQ(
+            dialogs.shown[0].text,
+            "Unable to open serial port \"/nonexistent/ttyQ9\".\nCheck name and user privileges.\nRetry?");
         EXPECT_EQ(ProcessExitRequested(), c.exits);
         EXPECT_FALSE(BusyFlag);
         EXPECT_EQ(SerHandle, 0);
@@ -882,4 +886,4 @@ TEST_F(PowerFakeTest, FailedFilterListAsksEveryEntryAsZero)
     EXPECT_EQ(PanelState, 1);
 }
 
-} // namespace
+}   // namespace

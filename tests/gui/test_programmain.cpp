@@ -3,7 +3,7 @@
 
 namespace {
 class ProgramMainTest : public MainWindowFixture {};
-} // namespace
+}   // namespace
 
 TEST_F(ProgramMainTest, CreatesEveryWindowInStartUpOrderMainWindowFirst)
 {

@@ -58,7 +58,7 @@ protected:
         s.agcMode = 0;
         s.agcTime = 2;
         s.rfLevel = 120;
-        s.filters = {{1, 1, 1, 0.3, 2.7, 0},  {1, 2, 2, 0.3, 3.3, 0},   {2, 1, 3, -2.7, -0.3, 0},
+        s.filters = {{1, 1, 1, 0.3, 2.7, 0},   {1, 2, 2, 0.3, 3.3, 0},  {2, 1, 3, -2.7, -0.3, 0},
                      {2, 2, 4, -3.3, -0.3, 0}, {3, 1, 5, -0.5, 0.5, 0}, {3, 2, 6, -1.5, 1.5, 0},
                      {3, 3, 7, -3.0, 3.0, 0}};
         sim = std::make_unique<TReceiverSimulator>(SimConfig{});
@@ -212,8 +212,8 @@ TEST_F(RigctlInteropTest, InteractiveSessionStaysInStep)
     EXPECT_FALSE(out.contains("error", Qt::CaseInsensitive)) << out.toStdString();
     EXPECT_FALSE(r.err.contains("error", Qt::CaseInsensitive)) << r.err.toStdString();
 
-    EXPECT_EQ(SettingCommands(*sim), (std::vector<std::string>{"F14200000", "M1", "B1,01", "AGC1,0", "M2", "B2,01",
-                                                    "F3500000"}));
+    EXPECT_EQ(SettingCommands(*sim),
+              (std::vector<std::string>{"F14200000", "M1", "B1,01", "AGC1,0", "M2", "B2,01", "F3500000"}));
     EXPECT_EQ(sim->State().freqHz, 3500000);
     EXPECT_EQ(sim->State().mode, 2);
     EXPECT_EQ(sim->State().agcMode, 1);
@@ -223,4 +223,4 @@ TEST_F(RigctlInteropTest, InteractiveSessionStaysInStep)
     ExpectSettled();
 }
 
-} // namespace
+}   // namespace

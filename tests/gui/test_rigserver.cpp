@@ -208,7 +208,8 @@ TEST_F(RigServerTest, StopServerDropsEveryClient)
 
     TRigTestClient late;
     late.socket.connectToHost(QHostAddress::LocalHost, port);
-    EXPECT_FALSE(QTest::qWaitFor([&] { return late.socket.state() == QAbstractSocket::ConnectedState; }, 300));
+    EXPECT_FALSE(
+        QTest::qWaitFor([&] { return late.socket.state() == QAbstractSocket::ConnectedState; }, 300));
 
     // Listening again after a stop.
     Start();
@@ -396,4 +397,4 @@ TEST_F(RigServerReceiverTest, StrengthAfterAFailedLevelReadIsMinus40)
     EXPECT_EQ(client.Ask("l STRENGTH"), "-40");
 }
 
-} // namespace
+}   // namespace

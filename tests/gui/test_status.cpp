@@ -123,9 +123,9 @@ TEST_F(StatusFakePortTest, NoRedrawWhileTheReceiverShowsChannels)
 
 TEST_F(StatusFakePortTest, EachFailedQueryIsLoggedAndTheNextGoesOn)
 {
-    rx.Reply("QALL", "XYZ;F7100000;");                 // parsed, but with an unknown field
-    rx.answers["QSQU"].push_back("\nSQU1;");           // no CR: the reply never completes
-    rx.Reply("QCHAN", "CHANxx;");                      // a value that does not convert
+    rx.Reply("QALL", "XYZ;F7100000;");         // parsed, but with an unknown field
+    rx.answers["QSQU"].push_back("\nSQU1;");   // no CR: the reply never completes
+    rx.Reply("QCHAN", "CHANxx;");              // a value that does not convert
     rx.Reply("QRFAMP", "RFAMP1;");
     window->GetStatus();
     EXPECT_EQ(rx.commands, (std::vector<std::string>{"QALL", "QSQU", "QCHAN", "QRFAMP"}));
@@ -336,4 +336,4 @@ TEST_F(StatusSimTest, IdentityAndFilterListFromTheReceiver)
     EXPECT_EQ(BWTable[s.filters.size()].BWType, -1);
 }
 
-} // namespace
+}   // namespace

@@ -41,23 +41,23 @@ struct TFakeLine {
     enum class Kind { Open, Setup, DTR, RTS, CTS, Write, Read, ReadTimeout, FlushInput, FlushOutput, Close };
     struct Event {
         Kind kind;
-        bool on = false;         // DTR/RTS level set, CTS answered
-        std::string bytes;       // written, or the byte read
+        bool on = false;     // DTR/RTS level set, CTS answered
+        std::string bytes;   // written, or the byte read
         int64_t atMs = 0;
-        bool rts = false;        // RTS level when the event happened
+        bool rts = false;   // RTS level when the event happened
     };
     struct InByte {
         uint8_t byte;
-        int delayMs = 0;         // arrives this long after the reader starts waiting for it
+        int delayMs = 0;   // arrives this long after the reader starts waiting for it
     };
 
     // Steering.
     bool openOk = true;
     bool setupOk = true;
-    bool modemLines = true;                   // false: DTR/RTS calls fail, like a pseudo-terminal
+    bool modemLines = true;   // false: DTR/RTS calls fail, like a pseudo-terminal
     std::function<bool()> cts = [] { return true; };
-    long writeLimit = -1;                     // >= 0: each write stops after this many bytes
-    int msPerByte = 0;                        // line time of each byte read
+    long writeLimit = -1;   // >= 0: each write stops after this many bytes
+    int msPerByte = 0;      // line time of each byte read
     // Called with each written frame; the bytes it returns are queued for reading.
     std::function<std::string(const std::string &written)> respond;
     std::deque<InByte> input;

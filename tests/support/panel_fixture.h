@@ -54,8 +54,8 @@ protected:
     // The pointer moving over a control without a button held.
     void MoveOver(QWidget *w, QPoint pos)
     {
-        QMouseEvent e(QEvent::MouseMove, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::NoButton, Qt::NoButton,
-                      Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseMove, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
 

@@ -108,7 +108,9 @@ protected:
             b.FHigh = static_cast<int32_t>(f.highKHz * 1000.0 + (f.highKHz < 0 ? -0.5 : 0.5));
             b.BWHz = b.FHigh - b.FLow;
             BWTable[i++] = b;
-            auto add = [&b](std::array<TBandwidth, 16> &list, int32_t &count) { list[std::size_t(count++)] = b; };
+            auto add = [&b](std::array<TBandwidth, 16> &list, int32_t &count) {
+                list[std::size_t(count++)] = b;
+            };
             if (f.type == 1)
                 add(BWList1, BWList1Count);
             else if (f.type == 2)

@@ -15,10 +15,7 @@ struct FreqCase {
     const char *text;
 };
 
-void PrintTo(const FreqCase &c, std::ostream *os)
-{
-    *os << c.hz;
-}
+void PrintTo(const FreqCase &c, std::ostream *os) { *os << c.hz; }
 
 class FrequencyTextTest : public ::testing::TestWithParam<FreqCase> {};
 
@@ -50,10 +47,7 @@ struct Line1Case {
     const char *line;
 };
 
-void PrintTo(const Line1Case &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const Line1Case &c, std::ostream *os) { *os << c.name; }
 
 class Line1Test : public ::testing::TestWithParam<Line1Case> {};
 
@@ -63,18 +57,17 @@ TEST_P(Line1Test, TextsAtTheirColumns)
     EXPECT_EQ(FormatLine1(t.mode, t.agcMode, t.agcTime, t.squelch).toStdString(), GetParam().line);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Display, Line1Test,
-    ::testing::Values(
-        // Mode in positions 2-3 with its appended blank, MED ending at 16, SQ at 19-20.
-        Line1Case{"AmMedSquelch", State(3, 0, 1, true), " AM          MED  SQ"},
-        // Manual gain: no AGC time and never SQ; 21 characters.
-        Line1Case{"ManualNoSquelch", State(1, 1, 2, true), " USB        MAN      "},
-        Line1Case{"AgcWithManual", State(2, 2, 4, false), " LSB    LK11n MAN   "},
-        Line1Case{"ModeOutOfRange", State(9, 0, 0, false), " ???       SHORT    "},
-        Line1Case{"AllUnknown", State(-1, 3, 7, true), " ???      ??? ???   "},
-        Line1Case{"LongModeNotCut", State(7, 0, 2, false), "ISB/U        LONG    "}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Display, Line1Test,
+                         ::testing::Values(
+                             // Mode in positions 2-3 with its appended blank, MED ending at 16, SQ at 19-20.
+                             Line1Case{"AmMedSquelch", State(3, 0, 1, true), " AM          MED  SQ"},
+                             // Manual gain: no AGC time and never SQ; 21 characters.
+                             Line1Case{"ManualNoSquelch", State(1, 1, 2, true), " USB        MAN      "},
+                             Line1Case{"AgcWithManual", State(2, 2, 4, false), " LSB    LK11n MAN   "},
+                             Line1Case{"ModeOutOfRange", State(9, 0, 0, false), " ???       SHORT    "},
+                             Line1Case{"AllUnknown", State(-1, 3, 7, true), " ???      ??? ???   "},
+                             Line1Case{"LongModeNotCut", State(7, 0, 2, false), "ISB/U        LONG    "}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DisplayLine1, PositionsOfTheAmExample)
 {
@@ -92,10 +85,7 @@ struct Line2Case {
     const char *line;
 };
 
-void PrintTo(const Line2Case &c, std::ostream *os)
-{
-    *os << c.name;
-}
+void PrintTo(const Line2Case &c, std::ostream *os) { *os << c.name; }
 
 class Line2Test : public ::testing::TestWithParam<Line2Case> {};
 
@@ -142,8 +132,8 @@ TEST(DisplayTexts, AgcListIndexForEveryAgcSetting)
 {
     struct {
         int mode, time, index;
-    } cases[] = {{0, 0, 0}, {0, 1, 1}, {0, 2, 2}, {0, 3, 3}, {0, 4, 4}, {1, 0, 5}, {1, 4, 5},
-                 {2, 0, 6}, {2, 1, 7}, {2, 2, 8}, {2, 3, 9}, {2, 4, 10}};
+    } cases[] = {{0, 0, 0}, {0, 1, 1}, {0, 2, 2}, {0, 3, 3}, {0, 4, 4}, {1, 0, 5},
+                 {1, 4, 5}, {2, 0, 6}, {2, 1, 7}, {2, 2, 8}, {2, 3, 9}, {2, 4, 10}};
     for (const auto &c : cases)
         EXPECT_EQ(AGCListIndex(c.mode, c.time), c.index) << c.mode << "," << c.time;
 }
@@ -153,8 +143,8 @@ TEST(DisplayTexts, RoundHalfToEven)
     struct {
         double x;
         int64_t r;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3},
-                 {-5.3576, -5}, {12.934, 13}};
+    } cases[] = {{0.5, 0},   {1.5, 2},    {2.5, 2},    {-0.5, 0},     {-1.5, -2},
+                 {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-5.3576, -5}, {12.934, 13}};
     for (const auto &c : cases)
         EXPECT_EQ(RoundHalfEven(c.x), c.r) << c.x;
 }
@@ -191,7 +181,8 @@ TEST(DisplayTexts, KHzPerTurnInWholeKHz)
 
 TEST(DisplayTexts, CaptionWithAndWithoutAddress)
 {
-    EXPECT_EQ(MainCaption("v0.30 build 13", "/dev/ttyUSB0", 9600, 0, 7), "Ombrix v0.30 build 13 - /dev/ttyUSB0 / 9600");
+    EXPECT_EQ(MainCaption("v0.30 build 13", "/dev/ttyUSB0", 9600, 0, 7),
+              "Ombrix v0.30 build 13 - /dev/ttyUSB0 / 9600");
     EXPECT_EQ(MainCaption("v0.30 build 13", "/dev/ttyS0", 4800, 2, 12),
               "Ombrix v0.30 build 13 - /dev/ttyS0 / 4800 / 12");
 }
@@ -210,13 +201,13 @@ TEST(DisplayFonts, MagnifiedHeight)
         bool magnify;
         int32_t result;
     } cases[] = {
-        {20, 1077, 320, 100, true, 20},     // design size
-        {20, 1077, 320, 150, true, 30},     // magnified
-        {20, 1077, 320, 150, false, 20},    // not magnified
-        {20, 2154, 320, 100, true, 20},     // smaller of the two directions
+        {20, 1077, 320, 100, true, 20},    // design size
+        {20, 1077, 320, 150, true, 30},    // magnified
+        {20, 1077, 320, 150, false, 20},   // not magnified
+        {20, 2154, 320, 100, true, 20},    // smaller of the two directions
         {20, 2154, 640, 200, true, 80},
-        {-20, 2154, 640, 100, false, 40},   // negative design height gives a positive one
-        {13, 1000, 320, 100, false, 12},    // truncation
+        {-20, 2154, 640, 100, false, 40},               // negative design height gives a positive one
+        {13, 1000, 320, 100, false, 12},                // truncation
         {2000, 2000000, 2000000, 200, true, 7428040},   // products beyond 32 bits
     };
     for (const auto &c : cases)
@@ -233,4 +224,4 @@ TEST(DisplayColours, NamesAreExactAndCaseSensitive)
     EXPECT_EQ(LCDColorValue(""), 0u);
 }
 
-} // namespace
+}   // namespace

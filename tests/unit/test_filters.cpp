@@ -19,7 +19,7 @@ protected:
     void TearDown() override { ResetSharedGlobals(); }
 };
 
-} // namespace
+}   // namespace
 
 TEST(FilterKHzToHz, ConvertsReceiverFieldsTruncatingToHz)
 {
@@ -27,9 +27,9 @@ TEST(FilterKHzToHz, ConvertsReceiverFieldsTruncatingToHz)
         const char *text;
         int32_t hz;
     } cases[] = {
-        {"0.300K", 300},     {"2.700K", 2700},   {"2.010K", 2010},  {"0.000K", 0},
-        {"-1.500K", -1500},  {"16.000", 16000},  {" 3.1K ", 3100},  {"1.2345K", 1234},
-        {"0.0009K", 0},      {"K8.000", 8000},   {"-0.0005K", 0},   {"2147483.647K", 2147483647},
+        {"0.300K", 300},    {"2.700K", 2700},  {"2.010K", 2010}, {"0.000K", 0},
+        {"-1.500K", -1500}, {"16.000", 16000}, {" 3.1K ", 3100}, {"1.2345K", 1234},
+        {"0.0009K", 0},     {"K8.000", 8000},  {"-0.0005K", 0},  {"2147483.647K", 2147483647},
     };
     for (const auto &c : cases) {
         int32_t hz = -99;
@@ -68,14 +68,14 @@ TEST(ReadFilterDetails, LeavesTheEntryAloneOnABadReply)
 {
     const TBandwidth before{2, 4, 9, 100, 200, 100, 5};
     for (const char *reply : {
-             "",                                   // nothing
-             "BCON2,4,1,0.300K,2.700K",             // field 6 missing
-             "BCON2,4,,0.300K,2.700K,1.000K",       // empty position (two commas)
-             "BCON2,4,x,0.300K,2.700K,1.000K",      // position not a number
-             "BCON2,4,1,0.3O0K,2.700K,1.000K",      // letter O in a frequency
-             "BCON2,4,1,0.300K,,1.000K",            // empty upper edge
-             "BCON2,4,1;0.300K,2.700K,1.000K",      // the reply ends at ";"
-             "ERR1,\"QBCON\",\"bad\"",              // an error report
+             "",                                 // nothing
+             "BCON2,4,1,0.300K,2.700K",          // field 6 missing
+             "BCON2,4,,0.300K,2.700K,1.000K",    // empty position (two commas)
+             "BCON2,4,x,0.300K,2.700K,1.000K",   // position not a number
+             "BCON2,4,1,0.3O0K,2.700K,1.000K",   // letter O in a frequency
+             "BCON2,4,1,0.300K,,1.000K",         // empty upper edge
+             "BCON2,4,1;0.300K,2.700K,1.000K",   // the reply ends at ";"
+             "ERR1,\"QBCON\",\"bad\"",           // an error report
          }) {
         TBandwidth b = before;
         EXPECT_FALSE(ReadFilterDetails(reply, b)) << reply;
@@ -133,10 +133,9 @@ TEST(ReadCorLevel, TakesTheThreeCharactersAfterTheKeyword)
         bool ok;
         int32_t level;
     } cases[] = {
-        {"CORL128", true, 128},   {"CORL128;", true, 128}, {"SQU1;CORL045;", true, 45},
-        {"CORL 7;", false, 0},    {"CORL12", true, 12},    {"CORL", false, 0},
-        {"CORLabc;", false, 0},   {"COR1;", false, 0},     {"", false, 0},
-        {"CORL2555", true, 255},
+        {"CORL128", true, 128}, {"CORL128;", true, 128}, {"SQU1;CORL045;", true, 45}, {"CORL 7;", false, 0},
+        {"CORL12", true, 12},   {"CORL", false, 0},      {"CORLabc;", false, 0},      {"COR1;", false, 0},
+        {"", false, 0},         {"CORL2555", true, 255},
     };
     for (const auto &c : cases) {
         int32_t level = -7;

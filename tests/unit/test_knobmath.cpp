@@ -16,11 +16,11 @@ TEST(KnobAngle, ChangeAcrossTheSeamIsSmall)
     struct Case {
         double prev, now, expected;
     } cases[] = {
-        {1.0, 1.5, 0.5},                        // plain forward
-        {1.5, 1.0, -0.5},                       // plain back
-        {2 * Pi - 0.05, 0.05, 0.1},             // forward across the seam: both parts count
-        {0.05, 2 * Pi - 0.05, -0.1},            // back across the seam
-        {0.0, Pi, Pi},                          // exactly half a turn is not a seam crossing
+        {1.0, 1.5, 0.5},               // plain forward
+        {1.5, 1.0, -0.5},              // plain back
+        {2 * Pi - 0.05, 0.05, 0.1},    // forward across the seam: both parts count
+        {0.05, 2 * Pi - 0.05, -0.1},   // back across the seam
+        {0.0, Pi, Pi},                 // exactly half a turn is not a seam crossing
     };
     for (const auto &c : cases)
         EXPECT_NEAR(AngleChange(c.prev, c.now), c.expected, 1e-12) << c.prev << " -> " << c.now;
@@ -41,14 +41,10 @@ TEST(KnobStep, FixedModeTruncatesWithoutCarry)
         double change;
         int32_t expected;
     } cases[] = {
-        {1000, 0.01, 1},          // 1.59 Hz truncated
-        {1000, -0.01, -1},        // toward zero, not down
-        {1000, 0.005, 0},
-        {1000, Pi / 2, 250},      // a quarter turn
-        {500, Pi / 2, 125},
-        {100000, -Pi / 2, -25000},
-        {10000, 2 * Pi, 10000},
-        {1000, 0.0, 0},
+        {1000, 0.01, 1},                           // 1.59 Hz truncated
+        {1000, -0.01, -1},                         // toward zero, not down
+        {1000, 0.005, 0},   {1000, Pi / 2, 250},   // a quarter turn
+        {500, Pi / 2, 125}, {100000, -Pi / 2, -25000}, {10000, 2 * Pi, 10000}, {1000, 0.0, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FixedStep(c.hzPerTurn, c.change), c.expected) << c.hzPerTurn << " " << c.change;
@@ -67,8 +63,8 @@ TEST(KnobStep, TimedModeRateByInterval)
     struct Case {
         int64_t ms;
         int32_t rate;
-    } cases[] = {{0, 10000},  {20, 10000}, {25, 10000}, {26, 1000}, {200, 1000}, {201, 100}, {500, 100},
-                 {501, 10},   {800, 10},   {801, 1},    {1000, 1},  {5000, 1},   {-5, 1}};
+    } cases[] = {{0, 10000}, {20, 10000}, {25, 10000}, {26, 1000}, {200, 1000}, {201, 100}, {500, 100},
+                 {501, 10},  {800, 10},   {801, 1},    {1000, 1},  {5000, 1},   {-5, 1}};
     for (const auto &c : cases) {
         EXPECT_EQ(TimedStep(c.ms, 0.1), c.rate) << c.ms;
         EXPECT_EQ(TimedStep(c.ms, -0.1), -c.rate) << c.ms;

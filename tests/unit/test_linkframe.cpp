@@ -15,7 +15,7 @@ std::string Bytes(std::initializer_list<int> b)
     return s;
 }
 
-} // namespace
+}   // namespace
 
 TEST(LinkCrc, KnownValuesAndPrintableForm)
 {
@@ -52,14 +52,25 @@ TEST(LinkFrame, CommandAndPollFrames)
     };
     const Case cases[] = {
         {"two address chars, no CRC", {2, 0, false}, 5, "F", "10000000", "\n05F10000000\r", "\n05\r"},
-        {"two address chars, CRC", {2, 0, true}, 5, "F", "10000000",
-         "\n05F10000000" + Bytes({0x2B, 0x41, 0x39}) + "\r", "\n05\r"},
+        {"two address chars, CRC",
+         {2, 0, true},
+         5,
+         "F",
+         "10000000",
+         "\n05F10000000" + Bytes({0x2B, 0x41, 0x39}) + "\r",
+         "\n05\r"},
         {"no address, no CRC", {0, 0, false}, 5, "QALL", "", "\nQALL\r", "\n\r"},
         {"no address, CRC", {0, 0, true}, 3, "QALL", "", "\nQALL" + Bytes({0x2D, 0x55, 0x55}) + "\r", "\n\r"},
         {"one address char", {1, 0, false}, 7, "M", "1", "\n7M1\r", "\n7\r"},
         {"empty command never carries a CRC", {2, 0, true}, 5, "", "", "\n05\r", "\n05\r"},
         {"empty command, no address, CRC on", {0, 0, true}, 1, "", "", "\n\r", "\n\r"},
-        {"link-control setting does not change sending", {2, 1, false}, 12, "REM", "1", "\n12REM1\r", "\n12\r"},
+        {"link-control setting does not change sending",
+         {2, 1, false},
+         12,
+         "REM",
+         "1",
+         "\n12REM1\r",
+         "\n12\r"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +86,7 @@ TEST(LinkFrame, AddressField)
         int32_t address;
         std::string text;
     };
-    const Case cases[] = {{0, 5, ""}, {1, 5, "5"}, {2, 5, "05"}, {2, 99, "99"},
+    const Case cases[] = {{0, 5, ""},    {1, 5, "5"},     {2, 5, "05"},   {2, 99, "99"},
                           {1, 12, "12"}, {2, 100, "100"}, {2, -5, "-05"}, {3, 5, ""}};
     for (const Case &c : cases)
         EXPECT_EQ(AddressField(c.chars, c.address), c.text) << c.chars << " " << c.address;
@@ -140,10 +151,29 @@ TEST(LinkStripReply, AddressCrcAndLinkControl)
         {"one address char", {1, 0, false}, 3, "\n3X\r", true, "X", true, true, 3, true},
         {"address not a number", {2, 0, false}, 7, "\nx7\r", false, "", false, false, 0, true},
         {"address missing", {2, 0, false}, 7, "\n\r", false, "", false, false, 0, true},
-        {"CRC matches", {2, 0, true}, 5, "\n05" + payload + goodCrc + "\r", true, payload, true, true, 5, true},
+        {"CRC matches",
+         {2, 0, true},
+         5,
+         "\n05" + payload + goodCrc + "\r",
+         true,
+         payload,
+         true,
+         true,
+         5,
+         true},
         {"CRC differs", {2, 0, true}, 5, "\n05" + payload + "ABC\r", false, payload, true, true, 5, false},
         {"payload shorter than a CRC", {0, 0, true}, 1, "\nA\r", false, "", true, false, 0, false},
-        {"link-control character", {2, 1, false}, 7, "\n\x85" "07OK\r", true, "OK", true, true, 7, true},
+        {"link-control character",
+         {2, 1, false},
+         7,
+         "\n\x85"
+         "07OK\r",
+         true,
+         "OK",
+         true,
+         true,
+         7,
+         true},
         {"a lone CR", {2, 0, true}, 7, "\r", false, "", false, false, 0, true},
     };
     for (const Case &c : cases) {

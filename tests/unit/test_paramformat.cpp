@@ -51,18 +51,18 @@ TEST_P(FormatReal, FixedDecimalsWithDot)
     EXPECT_EQ(Format(c.fmt, {c.value}), c.expected) << c.fmt << " of " << c.value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, FormatReal,
-                         ::testing::Values(
-                             RealCase{"%5.3f", 15.0, "15.000"}, RealCase{"%5.3f", 1.5, "1.500"},
-                             RealCase{"%7.3f", 1.5, "  1.500"}, RealCase{"%5.3f", 30000.0, "30000.000"},
-                             RealCase{"%3.1f", 1.0, "1.0"}, RealCase{"%3.2f", 0.5, "0.50"},
-                             RealCase{"%2.2f", 1.0, "1.00"}, RealCase{"%f", 2.5, "2.50"},
-                             RealCase{"%.0f", 2.5, "3"}, RealCase{"%.0f", 0.4, "0"},
-                             // Decimal halves round away from zero, also where the binary value lies below.
-                             RealCase{"%.2f", 1.005, "1.01"}, RealCase{"%.2f", 0.125, "0.13"},
-                             RealCase{"%.2f", -1.005, "-1.01"}, RealCase{"%.2f", 9.996, "10.00"},
-                             RealCase{"%.1f", 99.95, "100.0"}, RealCase{"%.3f", 7000.0005, "7000.001"},
-                             RealCase{"%.2f", -0.001, "0.00"}, RealCase{"%5.3F", 2.0, "2.000"}));
+INSTANTIATE_TEST_SUITE_P(
+    Rules, FormatReal,
+    ::testing::Values(RealCase{"%5.3f", 15.0, "15.000"}, RealCase{"%5.3f", 1.5, "1.500"},
+                      RealCase{"%7.3f", 1.5, "  1.500"}, RealCase{"%5.3f", 30000.0, "30000.000"},
+                      RealCase{"%3.1f", 1.0, "1.0"}, RealCase{"%3.2f", 0.5, "0.50"},
+                      RealCase{"%2.2f", 1.0, "1.00"}, RealCase{"%f", 2.5, "2.50"}, RealCase{"%.0f", 2.5, "3"},
+                      RealCase{"%.0f", 0.4, "0"},
+                      // Decimal halves round away from zero, also where the binary value lies below.
+                      RealCase{"%.2f", 1.005, "1.01"}, RealCase{"%.2f", 0.125, "0.13"},
+                      RealCase{"%.2f", -1.005, "-1.01"}, RealCase{"%.2f", 9.996, "10.00"},
+                      RealCase{"%.1f", 99.95, "100.0"}, RealCase{"%.3f", 7000.0005, "7000.001"},
+                      RealCase{"%.2f", -0.001, "0.00"}, RealCase{"%5.3F", 2.0, "2.000"}));
 
 TEST(FormatText, StringsPercentAndMalformedSpecs)
 {
@@ -75,13 +75,13 @@ TEST(FormatText, StringsPercentAndMalformedSpecs)
         {Format("%-5s|", {"ab"}), "ab   |"},
         {Format("%.2s", {"abcdef"}), "ab"},
         {Format("100%%", {}), "100%"},
-        {Format("%d,%d", {1}), "1,"},                 // a missing argument converts to nothing
-        {Format("%d", {2.9}), "2"},                   // a real for an integer is truncated
+        {Format("%d,%d", {1}), "1,"},   // a missing argument converts to nothing
+        {Format("%d", {2.9}), "2"},     // a real for an integer is truncated
         {Format("%d", {-2.9}), "-2"},
-        {Format("%.2f", {3}), "3.00"},                // an integer for a real
+        {Format("%.2f", {3}), "3.00"},   // an integer for a real
         {Format("%s", {42}), "42"},
-        {Format("%q%d", {4}), "%q4"},                 // unknown conversions stay as they are
-        {Format("abc%", {1}), "abc%"},                // a cut-off spec stays as it is
+        {Format("%q%d", {4}), "%q4"},    // unknown conversions stay as they are
+        {Format("abc%", {1}), "abc%"},   // a cut-off spec stays as it is
         {Format("%2.", {1}), "%2."},
     };
     for (std::size_t i = 0; i < cases.size(); ++i)
@@ -140,4 +140,4 @@ TEST(CommandParams, EveryBuilderMatchesItsCommandForm)
         EXPECT_EQ(c.got, c.expected) << c.what;
 }
 
-} // namespace
+}   // namespace

@@ -12,7 +12,7 @@ TRXState::Image PatternImage()
     return img;
 }
 
-} // namespace
+}   // namespace
 
 TEST(RXStateImage, FieldsSitAtTheirOffsetsLittleEndian)
 {

@@ -79,7 +79,7 @@ protected:
     std::unique_ptr<ISerialPort> port = MakeTermiosPort();
 };
 
-} // namespace
+}   // namespace
 
 TEST(TermiosPort, OpenFailsForMissingDeviceAndStaysClosed)
 {

@@ -189,18 +189,28 @@ TEST_F(SimulatorTest, FramesAckAndReplyForEveryLinkSetting)
         {{0, 1, true, false}, "\n\r", "\n\r", "\n\r", "\nSQU0;" + Crc("SQU0;") + "\r"},
         // link-control character: 0x40, bit 0 in acknowledgements
         {{0, 1, false, true}, "\n\x41\r", "\n\x40\r", "\n\x41\r", "\n\x40SQU0;\r"},
-        {{2, 5, true, true}, "\n\x41" "05\r", "\n\x40" "05\r", "\n\x41" "05\r", "\n\x40" "05SQU0;" + crc05 + "\r"},
+        {{2, 5, true, true},
+         "\n\x41"
+         "05\r",
+         "\n\x40"
+         "05\r",
+         "\n\x41"
+         "05\r",
+         "\n\x40"
+         "05SQU0;" +
+             crc05 + "\r"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE("address chars " + std::to_string(c.config.numAddrChars) + " crc " + std::to_string(c.config.crc)
-                     + " lcc " + std::to_string(c.config.lcc));
+        SCOPED_TRACE("address chars " + std::to_string(c.config.numAddrChars) + " crc " +
+                     std::to_string(c.config.crc) + " lcc " + std::to_string(c.config.lcc));
         StartSim(c.config);
         EXPECT_EQ(Exchange(""), (std::vector<std::string>{c.wakeAck, c.wakeReply}));
         EXPECT_EQ(Exchange("QSQU"), (std::vector<std::string>{c.queryAck, c.queryReply}));
         EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"", "QSQU"}));
-        EXPECT_EQ(sim->Frames(), (std::vector<std::string>{Addr(c.config), Addr(c.config),
-                                                           Frame(c.config, "QSQU").substr(1, Frame(c.config, "QSQU").size() - 2),
-                                                           Addr(c.config)}));
+        EXPECT_EQ(sim->Frames(), (std::vector<std::string>{
+                                     Addr(c.config), Addr(c.config),
+                                     Frame(c.config, "QSQU").substr(1, Frame(c.config, "QSQU").size() - 2),
+                                     Addr(c.config)}));
     }
 }
 
@@ -284,7 +294,7 @@ TEST_F(SimulatorTest, ModeChangeSelectsAFilterOfTheModesType)
     StartSim({});
     Exchange("M2");
     EXPECT_EQ(Ask("QB"), "B02,01;");
-    Exchange("M8");                     // ISB lower keeps the lower-sideband filter
+    Exchange("M8");   // ISB lower keeps the lower-sideband filter
     EXPECT_EQ(Ask("QB"), "B02,01;");
     Exchange("M3");
     EXPECT_EQ(Ask("QB"), "B03,01;");
@@ -376,9 +386,11 @@ TEST_F(SimulatorTest, RepliesAreReadableByTheProgramsParsers)
     bool faultFlag = false;
     std::string model, ident, firmware, serial, link;
     std::vector<std::string> log;
-    TStatusContext ctx{state,  table,    channels, curChanIdx, curChannel, faultFlag,
-                       model,  ident,    firmware, serial,     link,       [&](const std::string &l) { log.push_back(l); }};
-    for (const char *q : {"QBWL", "QALL", "QSQU", "QCHAN", "QRFAMP", "QSN", "QID", "QSW", "QLINK", "QAFL", "QRFL"})
+    TStatusContext ctx{state,      table,     channels, curChanIdx,
+                       curChannel, faultFlag, model,    ident,
+                       firmware,   serial,    link,     [&](const std::string &l) { log.push_back(l); }};
+    for (const char *q :
+         {"QBWL", "QALL", "QSQU", "QCHAN", "QRFAMP", "QSN", "QID", "QSW", "QLINK", "QAFL", "QRFL"})
         EXPECT_TRUE(ParseStatusText(Ask(q), ctx).Ok) << q;
     EXPECT_EQ(log, std::vector<std::string>{});
     EXPECT_EQ(state.FreqHz, 14250000);
@@ -461,8 +473,12 @@ TEST_F(SimulatorTest, BiteRunHaltsAtAFaultAndEndsWithTheEndMarker)
     sim->SetState(s);
 
     EXPECT_EQ(Exchange("BITE2,001"), (std::vector<std::string>{"\n\r", "\n\r"}));
-    const std::vector<std::string> expected = {"BITE2,0001;", "BITE2,0002;", "BITE2,0003;", "BITE2,0004;",
-                                               "BITE2,0005;FAULT TEST005;", "BITE2,0005;FAULT TEST005;"};
+    const std::vector<std::string> expected = {"BITE2,0001;",
+                                               "BITE2,0002;",
+                                               "BITE2,0003;",
+                                               "BITE2,0004;",
+                                               "BITE2,0005;FAULT TEST005;",
+                                               "BITE2,0005;FAULT TEST005;"};
     for (const auto &e : expected)
         EXPECT_EQ(Ask("QBITE"), e);
     Exchange("BITE2,6");   // continue after the failed test
@@ -533,7 +549,8 @@ TEST_F(SimulatorTest, FaultsChangeWhatTheLineCarries)
     sim->SetFault(SimFault::BadCrc, 2);
     const auto bad = Exchange("QSQU");
     ASSERT_EQ(bad.size(), 2u);
-    EXPECT_EQ(bad[0].size(), 7u);   // LF, address, three CRC characters, CR: an empty payload checked and failing
+    EXPECT_EQ(bad[0].size(),
+              7u);   // LF, address, three CRC characters, CR: an empty payload checked and failing
     EXPECT_NE(bad[0].substr(3, 3), Crc("05"));
     EXPECT_EQ(bad[1].size(), 12u);
     EXPECT_EQ(bad[1].substr(0, 8), "\n05SQU0;");
@@ -653,4 +670,4 @@ TEST_F(SimulatorTest, ReceiverScansStepAsTimePasses)
     EXPECT_EQ(Ask("QF"), stopped);
 }
 
-} // namespace
+}   // namespace

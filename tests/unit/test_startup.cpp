@@ -15,7 +15,7 @@ void MakeFile(const QString &path)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
 }
 
-} // namespace
+}   // namespace
 
 TEST(Startup, VersionTextJoinsMinorAndRevision)
 {
@@ -35,7 +35,8 @@ TEST(Startup, FoldersAreCreatedConfigFirstThenStatesBandScansChannels)
                               return QDir().mkdir(QString::fromStdString(p));
                           });
     const std::string base = home.path().toStdString() + "/.Ombrix/";
-    EXPECT_EQ(created, (std::vector<std::string>{base, base + "States/", base + "BandScans/", base + "Channels/"}));
+    EXPECT_EQ(created,
+              (std::vector<std::string>{base, base + "States/", base + "BandScans/", base + "Channels/"}));
     EXPECT_EQ(ConfigDir, base);
     EXPECT_TRUE(QDir(QString::fromStdString(ChannelsDir)).exists());
     EXPECT_EQ(VersionStr, "v0.30 build 13");

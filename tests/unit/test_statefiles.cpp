@@ -59,7 +59,7 @@ protected:
     QTemporaryDir dir;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(StateFiles, StateRecordRoundTripsThroughItsByteImage)
 {
@@ -214,10 +214,12 @@ TEST(DefaultStateFileName, FrequencyAsShownThenModeText)
         const char *name;
     };
     const Case cases[] = {
-        {29999999, 1, "29999999-USB.dat"}, {7000000, 2, "7000000-LSB.dat"}, {500000, 3, "500000-AM.dat"},
-        {7000000, 5, "7000000-CW.dat"},    {10000000, 4, "10000000-FM.dat"}, {1234567, 6, "1234567-FSK.dat"},
-        {14200000, 7, "14200000-ISBU.dat"}, {14200000, 8, "14200000-ISBL.dat"}, {29999999, 0, "29999999-.dat"},
-        {7000000, 12, "7000000-.dat"},     {7000000, -1, "7000000-.dat"},   {500, 1, "0500-USB.dat"},
+        {29999999, 1, "29999999-USB.dat"},  {7000000, 2, "7000000-LSB.dat"},
+        {500000, 3, "500000-AM.dat"},       {7000000, 5, "7000000-CW.dat"},
+        {10000000, 4, "10000000-FM.dat"},   {1234567, 6, "1234567-FSK.dat"},
+        {14200000, 7, "14200000-ISBU.dat"}, {14200000, 8, "14200000-ISBL.dat"},
+        {29999999, 0, "29999999-.dat"},     {7000000, 12, "7000000-.dat"},
+        {7000000, -1, "7000000-.dat"},      {500, 1, "0500-USB.dat"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(DefaultStateFileName(c.hz, c.mode).toStdString(), c.name) << c.hz << " " << c.mode;

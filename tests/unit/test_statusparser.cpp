@@ -19,8 +19,10 @@ public:
     std::string model, ident, firmware, serial, link;
     std::vector<std::string> log;
 
-    TStatusContext ctx{state, table, channels, chanIdx, curChannel, fault, model, ident, firmware, serial, link,
-                       [this](const std::string &line) { log.push_back(line); }};
+    TStatusContext ctx{state,   table,      channels,
+                       chanIdx, curChannel, fault,
+                       model,   ident,      firmware,
+                       serial,  link,       [this](const std::string &line) { log.push_back(line); }};
 
     TParseOutcome Parse(const std::string &reply) { return ParseStatusText(reply, ctx); }
 };
@@ -49,7 +51,7 @@ TEST_F(StatusParser, EveryFieldSetsItsTarget)
         {"BFO2.010;", [](auto &t) { return t.state.BFOHz; }, 2010},   // nearest Hz, not 2009
         {"BFO-1.50;", [](auto &t) { return t.state.BFOHz; }, -1500},
         {"BFO0.001;", [](auto &t) { return t.state.BFOHz; }, 1},
-        {"BFO-9.900;", [](auto &t) { return t.state.BFOHz; }, -9900},  // chars 4..8 are "-9.90"
+        {"BFO-9.900;", [](auto &t) { return t.state.BFOHz; }, -9900},   // chars 4..8 are "-9.90"
         {"CHAN07;", [](auto &t) { return t.curChannel; }, 7},
         {"CORL123;", [](auto &t) { return t.state.CORLevel; }, 123},
         {"COR1;", [](auto &t) { return t.state.COROn * 100 + t.state.CORValue; }, 110},
@@ -58,7 +60,7 @@ TEST_F(StatusParser, EveryFieldSetsItsTarget)
         {"DIVM1;", [](auto &t) { return t.state.DiversityOn; }, 1},
         {"FLG1;", [](auto &t) { return t.channels[5].ScanFlag; }, 1},
         {"F7000000;", [](auto &t) { return t.state.FreqHz; }, 7000000},
-        {"G12845;", [](auto &t) { return t.state.IFGain; }, 128},       // chars 2..4 only
+        {"G12845;", [](auto &t) { return t.state.IFGain; }, 128},   // chars 2..4 only
         {"MUTE1;", [](auto &t) { return t.state.MuteOn * 10 + t.state.Mode; }, 10},
         {"M5;", [](auto &t) { return t.state.Mode; }, 5},
         {"PASSB12,34;", [](auto &t) { return t.state.PassB1 * 100 + t.state.PassB2; }, 1234},
@@ -67,7 +69,7 @@ TEST_F(StatusParser, EveryFieldSetsItsTarget)
         {"RFL123;", [](auto &t) { return t.state.RFLevel; }, 123},
         {"SQU1;", [](auto &t) { return t.state.SquelchOn; }, 1},
         {"FAULT1;", [](auto &t) { return t.fault; }, 1},
-        {"FAULT;", [](auto &t) { return t.fault; }, 1},              // no sixth character counts as a fault
+        {"FAULT;", [](auto &t) { return t.fault; }, 1},   // no sixth character counts as a fault
         // Longer keywords win over their prefixes.
         {"CORL050;", [](auto &t) { return t.state.CORLevel * 10 + t.state.COROn; }, 500},
         {"FLG1;", [](auto &t) { return t.state.FreqHz; }, 0},
@@ -217,8 +219,9 @@ TEST_F(StatusParser, IdentityTextsAndLabel)
 TEST_F(StatusParser, MalformedIdentityTextsStayInsideTheField)
 {
     // Missing quotes and short fields give short texts, never a read past the field.
-    const std::vector<std::string> replies = {"ID;", "ID\";", "ID\"M;", "ID\"M\",;", "ID\"M\",\"I\";",
-                                              "ID\"M\",\"I\",\"1;", "SN;", "SN\";", "SW;", "SW\"a;", "LINK;"};
+    const std::vector<std::string> replies = {
+        "ID;", "ID\";", "ID\"M;", "ID\"M\",;", "ID\"M\",\"I\";", "ID\"M\",\"I\",\"1;",
+        "SN;", "SN\";", "SW;",    "SW\"a;",    "LINK;"};
     for (const std::string &reply : replies)
         EXPECT_TRUE(Parse(reply).Ok) << reply;
     EXPECT_TRUE(Parse("ID\"M\",\"I\",\"1;").Ok);
@@ -235,8 +238,8 @@ TEST_F(StatusParser, ValuesThatDoNotConvertSkipTheirFieldOnly)
     state.BFOHz = 500;
     state.Mode = 2;
     table[0] = {1, 1, 0, 0, 0, 2400, 0};
-    const std::vector<std::string> bad = {"RFLabc", "AGC0,x", "AGCx,1", "BFO1.2.3", "BFO", "Mx", "M",
-                                          "CHAN", "BWL1,0A,3,1,", "B0x,01", "PASSF1,500"};
+    const std::vector<std::string> bad = {"RFLabc", "AGC0,x", "AGCx,1",       "BFO1.2.3", "BFO",       "Mx",
+                                          "M",      "CHAN",   "BWL1,0A,3,1,", "B0x,01",   "PASSF1,500"};
     for (const std::string &field : bad) {
         log.clear();
         const TParseOutcome r = Parse(field + ";SQU1;");
@@ -252,7 +255,7 @@ TEST_F(StatusParser, ValuesThatDoNotConvertSkipTheirFieldOnly)
     EXPECT_EQ(curChannel, 1);
     EXPECT_EQ(table[0].BWNumber, 1);   // a filter list with a bad value leaves the table whole
     EXPECT_EQ(table[0].BWHz, 2400);
-    EXPECT_TRUE(state.SquelchOn);       // the field after a bad one is parsed
+    EXPECT_TRUE(state.SquelchOn);   // the field after a bad one is parsed
 }
 
 TEST_F(StatusParser, ScanFlagOfAChannelOutsideTheTableIsIgnored)
@@ -264,4 +267,4 @@ TEST_F(StatusParser, ScanFlagOfAChannelOutsideTheTableIsIgnored)
     EXPECT_EQ(channels, TRXChannels{});
 }
 
-} // namespace
+}   // namespace

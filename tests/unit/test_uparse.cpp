@@ -132,7 +132,7 @@ TEST_F(UParseTest, SetFreqArgumentForms)
         {"F 12a", "RPRT -1\n", 7000000},
         {"F", "RPRT -1\n", 7000000},
         {"F .5", "RPRT -1\n", 7000000},
-        {"F  7100000", "RPRT -1\n", 7000000},     // two blanks: word 2 is empty
+        {"F  7100000", "RPRT -1\n", 7000000},         // two blanks: word 2 is empty
         {"set_freq 7100000", "RPRT -1\n", 7000000},   // a long name needs its "\"
         {"\\F 7100000", "RPRT -1\n", 7000000},
     };
@@ -172,8 +172,8 @@ TEST_F(UParseTest, QueriesAnswerFromTheStateAlone)
 TEST_F(UParseTest, GetModeWordsAndBandwidth)
 {
     const std::pair<int32_t, const char *> modes[] = {
-        {0, "\n2700\n"},     {1, "USB\n2700\n"}, {2, "LSB\n2700\n"}, {3, "AM\n2700\n"}, {4, "FM\n2700\n"},
-        {5, "CW\n2700\n"},   {6, "RTTY\n2700\n"}, {7, "DSB\n2700\n"}, {8, "DSB\n2700\n"}, {9, "\n2700\n"},
+        {0, "\n2700\n"},   {1, "USB\n2700\n"},  {2, "LSB\n2700\n"}, {3, "AM\n2700\n"},  {4, "FM\n2700\n"},
+        {5, "CW\n2700\n"}, {6, "RTTY\n2700\n"}, {7, "DSB\n2700\n"}, {8, "DSB\n2700\n"}, {9, "\n2700\n"},
     };
     for (const auto &[mode, answer] : modes) {
         RXState.Mode = mode;
@@ -192,16 +192,16 @@ TEST_F(UParseTest, SetModePressesKeyAndChoosesFilter)
         int32_t bwType;
     } cases[] = {
         {2, "M USB 3200", {1}, 1, "1,02", 1},
-        {2, "M USB 2400", {1}, 1, "1,01", 1},        // no such passband: first filter of the list
+        {2, "M USB 2400", {1}, 1, "1,01", 1},   // no such passband: first filter of the list
         {2, "M USB abc", {1}, 1, "1,01", 1},
         {1, "M LSB 1000", {2}, 2, "2,04", 2},
         {1, "M AM 12000", {3}, 3, "3,12", 3},
         {1, "M FM 0", {4}, 4, "3,01", 3},
         {1, "M CW 6000", {5}, 5, "3,01", 3},
         {1, "M RTTY 12000", {6}, 6, "3,12", 3},
-        {7, "M ISBU 12000", {7}, 8, "3,12", 3},     // the ISB key toggles
+        {7, "M ISBU 12000", {7}, 8, "3,12", 3},   // the ISB key toggles
         {1, "M ISBL 6000", {7}, 7, "3,01", 3},
-        {2, "M PKTUSB 1000", {}, 2, "2,04", 9},      // no key, current mode's list, type kept
+        {2, "M PKTUSB 1000", {}, 2, "2,04", 9},   // no key, current mode's list, type kept
         {1, "\\set_mode USB 300", {1}, 1, "1,03", 1},
     };
     for (const Case &c : cases) {
@@ -278,22 +278,14 @@ TEST_F(UParseTest, SetLevelAgcValues)
         const char *param;   // nullptr: nothing sent
         int32_t mode, time;
     } cases[] = {
-        {"L AGC 0", "RPRT 0\n", "1,0", 1, 0},
-        {"L AGC 1", "RPRT 0\n", "0,0", 0, 0},
-        {"L AGC 2", "RPRT 0\n", "0,0", 0, 0},
-        {"L AGC 3", "RPRT 0\n", "0,2", 0, 2},
-        {"L AGC 5", "RPRT 0\n", "0,1", 0, 1},
-        {"\\set_level AGC 5", "RPRT 0\n", "0,1", 0, 1},
-        {"L AGC 4", "RPRT -1\n", nullptr, 2, 4},
-        {"L AGC 6", "RPRT -1\n", nullptr, 2, 4},
-        {"L AGC -1", "RPRT -1\n", nullptr, 2, 4},
-        {"L AGC 2.5", "RPRT -1\n", nullptr, 2, 4},
-        {"L AGC fast", "RPRT -1\n", nullptr, 2, 4},
-        {"L AGC", "RPRT -1\n", nullptr, 2, 4},
-        {"L RF 3", "RPRT -1\n", nullptr, 2, 4},
-        {"L STRENGTH 3", "RPRT -1\n", nullptr, 2, 4},
-        {"L agc 3", "RPRT -1\n", nullptr, 2, 4},
-        {"L NOSUCH 3", "RPRT -1\n", nullptr, 2, 4},
+        {"L AGC 0", "RPRT 0\n", "1,0", 1, 0},       {"L AGC 1", "RPRT 0\n", "0,0", 0, 0},
+        {"L AGC 2", "RPRT 0\n", "0,0", 0, 0},       {"L AGC 3", "RPRT 0\n", "0,2", 0, 2},
+        {"L AGC 5", "RPRT 0\n", "0,1", 0, 1},       {"\\set_level AGC 5", "RPRT 0\n", "0,1", 0, 1},
+        {"L AGC 4", "RPRT -1\n", nullptr, 2, 4},    {"L AGC 6", "RPRT -1\n", nullptr, 2, 4},
+        {"L AGC -1", "RPRT -1\n", nullptr, 2, 4},   {"L AGC 2.5", "RPRT -1\n", nullptr, 2, 4},
+        {"L AGC fast", "RPRT -1\n", nullptr, 2, 4}, {"L AGC", "RPRT -1\n", nullptr, 2, 4},
+        {"L RF 3", "RPRT -1\n", nullptr, 2, 4},     {"L STRENGTH 3", "RPRT -1\n", nullptr, 2, 4},
+        {"L agc 3", "RPRT -1\n", nullptr, 2, 4},    {"L NOSUCH 3", "RPRT -1\n", nullptr, 2, 4},
     };
     for (const Case &c : cases) {
         RXState.AGCMode = 2;
@@ -359,8 +351,8 @@ TEST_F(UParseTest, GetLevelStrength)
     EXPECT_EQ(Run("l STRENGTH"), "-30\n");
 
     // Halves go to the even neighbour.
-    const std::pair<double, const char *> halves[] = {
-        {42.5, "2\n"}, {43.5, "4\n"}, {39.5, "0\n"}, {38.5, "-2\n"}, {40.4, "0\n"}, {40.6, "1\n"}};
+    const std::pair<double, const char *> halves[] = {{42.5, "2\n"},  {43.5, "4\n"}, {39.5, "0\n"},
+                                                      {38.5, "-2\n"}, {40.4, "0\n"}, {40.6, "1\n"}};
     for (const auto &[db, answer] : halves) {
         host.levelOverride[100] = db;
         RXState.RFLevel = 100;
@@ -383,12 +375,29 @@ TEST_F(UParseTest, LockModeIsStoredAndReadBack)
 TEST_F(UParseTest, FixedAnswersOfTheTable)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"v", "VFOA\n"},           {"t", "0\n"},        {"s", "0\nVFOA\n"},  {"\x88", "1\n"},
-        {"\\chk_vfo", "0\n"},      {"V VFOB", "RPRT 0\n"}, {"T 1", "RPRT 0\n"}, {"\\get_powerstat", "1\n"},
-        {"P ANN 1", "RPRT -4\n"},  {"\xF5", "RPRT -4\n"},  {"1", "RPRT -4\n"}, {"\\set_vfo_opt 1", "RPRT -4\n"},
-        {"\x8B", "RPRT -11\n"},    {"\x90 1", "RPRT -11\n"}, {"*", "RPRT -11\n"}, {"_", "RPRT -11\n"},
-        {"\\set_clock", "RPRT -11\n"}, {"X", "RPRT -11\n"}, {"W", "RPRT -1\n"}, {"\\", "RPRT -1\n"},
-        {"\\no_such", "RPRT -1\n"}, {"ff", "RPRT -1\n"},   {"\xC3\xA9", "RPRT -1\n"},
+        {"v", "VFOA\n"},
+        {"t", "0\n"},
+        {"s", "0\nVFOA\n"},
+        {"\x88", "1\n"},
+        {"\\chk_vfo", "0\n"},
+        {"V VFOB", "RPRT 0\n"},
+        {"T 1", "RPRT 0\n"},
+        {"\\get_powerstat", "1\n"},
+        {"P ANN 1", "RPRT -4\n"},
+        {"\xF5", "RPRT -4\n"},
+        {"1", "RPRT -4\n"},
+        {"\\set_vfo_opt 1", "RPRT -4\n"},
+        {"\x8B", "RPRT -11\n"},
+        {"\x90 1", "RPRT -11\n"},
+        {"*", "RPRT -11\n"},
+        {"_", "RPRT -11\n"},
+        {"\\set_clock", "RPRT -11\n"},
+        {"X", "RPRT -11\n"},
+        {"W", "RPRT -1\n"},
+        {"\\", "RPRT -1\n"},
+        {"\\no_such", "RPRT -1\n"},
+        {"ff", "RPRT -1\n"},
+        {"\xC3\xA9", "RPRT -1\n"},
     };
     for (const auto &[text, answer] : cases)
         EXPECT_EQ(Run(text), answer) << text;
@@ -396,12 +405,13 @@ TEST_F(UParseTest, FixedAnswersOfTheTable)
 
 TEST_F(UParseTest, EveryTableEntryAnswersByItsGroup)
 {
-    const std::set<std::string> acting = {"set_freq", "get_freq", "set_mode", "get_mode", "set_level",
-                                          "get_level", "set_lock_mode", "get_lock_mode", "dump_state", "quit"};
+    const std::set<std::string> acting = {"set_freq",   "get_freq",  "set_mode",      "get_mode",
+                                          "set_level",  "get_level", "set_lock_mode", "get_lock_mode",
+                                          "dump_state", "quit"};
     const std::set<std::string> silent = {"get_ts", "set_func", "get_func"};
-    const std::set<std::string> notImplemented = {"set_parm", "get_parm",    "vfo_op",       "scan",
-                                                  "set_channel", "get_channel", "get_rig_info", "get_vfo_info",
-                                                  "dump_caps", "set_vfo_opt"};
+    const std::set<std::string> notImplemented = {
+        "set_parm",    "get_parm",     "vfo_op",       "scan",      "set_channel",
+        "get_channel", "get_rig_info", "get_vfo_info", "dump_caps", "set_vfo_opt"};
     int notAvailable = 0;
     std::set<std::string> longNames, shortNames;
     for (std::size_t i = 0; i < RemoteCommands.size(); ++i) {
@@ -448,7 +458,8 @@ TEST_F(UParseTest, ExtendedProtocolIsRefusedAndAlwaysLogged)
 
 TEST_F(UParseTest, SilentCommandsAndBlankTexts)
 {
-    for (const char *text : {"U NB 1", "u FAGC", "\\set_func LOCK 1", "n", "", "   ", " \n \n ", "\n\n", "\r\n"})
+    for (const char *text :
+         {"U NB 1", "u FAGC", "\\set_func LOCK 1", "n", "", "   ", " \n \n ", "\n\n", "\r\n"})
         EXPECT_EQ(Run(text), "") << text;
     EXPECT_TRUE(host.log.empty());
 }
@@ -482,7 +493,7 @@ TEST_F(UParseTest, DumpStateSendsTheTableAndNoStatusLine)
 
 TEST_F(UParseTest, OnlyThreeWordsOfOneTextCount)
 {
-    EXPECT_EQ(Run("f\nm"), "7000000\n");     // the second line is an ignored argument
+    EXPECT_EQ(Run("f\nm"), "7000000\n");   // the second line is an ignored argument
     EXPECT_EQ(Run("F 7100000\nf"), "RPRT 0\n");
     EXPECT_EQ(RXState.FreqHz, 7100000);
     EXPECT_EQ(Run("M LSB 1000 extra words here"), "RPRT 0\n");
@@ -519,7 +530,8 @@ TEST_F(UParseTest, HamlibLogShowsCommandsAndAnswers)
 
     host.log.clear();
     Run("bogus\r1 2", &c);
-    EXPECT_EQ(host.log.front(), "Recv: bogus\xE2\x90\x8D""1 2  from port 51234");
+    EXPECT_EQ(host.log.front(), "Recv: bogus\xE2\x90\x8D"
+                                "1 2  from port 51234");
     EXPECT_EQ(host.log.back(), "Sent: RPRT -1\xE2\x90\x8A to port 51234");
 
     host.show = false;
@@ -544,4 +556,4 @@ TEST_F(UParseTest, CommandsOfOtherClientsMayRunInsideAnExchange)
     EXPECT_EQ(other.written, "RPRT -14\nRPRT -1\n");
 }
 
-} // namespace
+}   // namespace

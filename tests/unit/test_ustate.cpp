@@ -46,11 +46,11 @@ TEST(UStateTest, HeaderRangesAndCapabilities)
 
 TEST(UStateTest, FilterLinesAreFixed)
 {
-    const char *filters[] = {"0x20 12000", "0x20 12000", "0x20 6000", "0x10 1000", "0x10 2700", "0x10 300",
-                             "0x08 2700",  "0x08 3200",  "0x08 2700", "0x04 2700", "0x04 3200", "0x04 2700",
+    const char *filters[] = {"0x20 12000", "0x20 12000", "0x20 6000", "0x10 1000", "0x10 2700",  "0x10 300",
+                             "0x08 2700",  "0x08 3200",  "0x08 2700", "0x04 2700", "0x04 3200",  "0x04 2700",
                              "0x02 1000",  "0x02 2700",  "0x02 300",  "0x01 6000", "0x01 12000", "0x01 3200"};
     for (std::size_t i = 0; i < std::size(filters); ++i)
         EXPECT_EQ(DumpStateLines[8 + i], filters[i]) << "line " << 9 + i;
 }
 
-} // namespace
+}   // namespace

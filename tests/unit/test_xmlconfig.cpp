@@ -26,9 +26,9 @@ TEST(XMLConfig, ReadsValuesWithDefaults)
     EXPECT_EQ(c.RootName(), "Root");
     EXPECT_EQ(c.GetValue("", "ConfigVersion", "x"), "1");
     EXPECT_EQ(c.GetValue("Sec", "Text", "x"), "hello");
-    EXPECT_EQ(c.GetValue("Sec", "Empty", "x"), "");        // present but empty: as stored
+    EXPECT_EQ(c.GetValue("Sec", "Empty", "x"), "");   // present but empty: as stored
     EXPECT_EQ(c.GetValue("Sec", "Missing", "x"), "x");
-    EXPECT_EQ(c.GetValue("Other", "Text", "x"), "x");      // missing section
+    EXPECT_EQ(c.GetValue("Other", "Text", "x"), "x");   // missing section
     EXPECT_EQ(c.GetValue("Sec", "Int", int32_t{5}), 42);
     EXPECT_EQ(c.GetValue("Sec", "Neg", int32_t{5}), -7);
     EXPECT_EQ(c.GetValue("Sec", "Bad", int32_t{5}), 5);
@@ -157,4 +157,4 @@ TEST(XMLConfig, FailedSaveKeepsThePreviousFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Config.xml"});
 }
 
-} // namespace
+}   // namespace

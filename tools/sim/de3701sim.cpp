@@ -19,7 +19,6 @@
 
 namespace {
 
-
 bool MakeRaw(int fd)
 {
     termios t{};
@@ -41,7 +40,7 @@ std::string LinkTarget(const std::string &path)
 
 using sim::Clock;
 
-} // namespace
+}   // namespace
 
 struct TReceiverSimulator::Impl {
     explicit Impl(const SimConfig &c) : rx(c) {}
@@ -53,7 +52,7 @@ struct TReceiverSimulator::Impl {
         [[maybe_unused]] const ssize_t n = ::write(wake.Get(), &one, sizeof one);
     }
 
-    mutable std::mutex m;          // guards rx and the paths
+    mutable std::mutex m;   // guards rx and the paths
     sim::TSimReceiver rx;
     std::string devicePath, linkPath;
 
@@ -102,7 +101,8 @@ void TReceiverSimulator::Impl::Run()
             }
         }
 
-        pollfd fds[2] = {{master.Get(), short(POLLIN | (wantWrite ? POLLOUT : 0)), 0}, {wake.Get(), POLLIN, 0}};
+        pollfd fds[2] = {{master.Get(), short(POLLIN | (wantWrite ? POLLOUT : 0)), 0},
+                         {wake.Get(), POLLIN, 0}};
         const int r = ::ppoll(fds, 2, timeoutPtr, nullptr);
         if (r < 0) {
             if (errno == EINTR)

@@ -65,10 +65,10 @@
 #include <vector>
 
 struct SimFilter {
-    int type = 1;          // 1 upper sideband, 2 lower sideband, 3 symmetric
-    int number = 1;        // number within its type
+    int type = 1;     // 1 upper sideband, 2 lower sideband, 3 symmetric
+    int number = 1;   // number within its type
     int position = 0;
-    double lowKHz = 0;     // passband edges in kHz
+    double lowKHz = 0;   // passband edges in kHz
     double highKHz = 0;
     double offsetKHz = 0;
 };
@@ -88,8 +88,8 @@ std::array<SimChannel, 100> DefaultSimChannels();
 
 struct SimState {
     int32_t freqHz = 7000000;
-    int mode = 1;                  // 0 AUX .. 8 ISB lower
-    int bwType = 1, bwNumber = 1;  // selected filter
+    int mode = 1;                   // 0 AUX .. 8 ISB lower
+    int bwType = 1, bwNumber = 1;   // selected filter
     int agcMode = 0, agcTime = 1;
     int32_t bfoHz = 0;
     bool squelchOn = false;
@@ -97,7 +97,7 @@ struct SimState {
     int ifGain = 128;
     int rfAmp = 0;
     bool mute = false;
-    int remote = 0;                // 0 local, 1 remote, 2 remote locked
+    int remote = 0;   // 0 local, 1 remote, 2 remote locked
     int antenna = 1;
     int channel = 1;
     int rfLevel = 120, afLevel = 100;
@@ -109,7 +109,7 @@ struct SimState {
     double scchDwell = 1.0;
     int scchCor = 0;
     int scanDir = 0;
-    int scanAction = 0;            // 0 stopped, 1 frequency scan, 2 channel scan
+    int scanAction = 0;   // 0 stopped, 1 frequency scan, 2 channel scan
     double scfrStartKHz = 1000, scfrStopKHz = 2000, scfrStepKHz = 1, scfrRate = 1;
     int scfrCor = 0;
     // identity
@@ -122,22 +122,22 @@ struct SimState {
 };
 
 struct SimConfig {
-    int numAddrChars = 0;          // 0, 1 or 2 address characters in frames
-    int address = 1;               // this receiver's address
-    bool crc = false;              // CRC characters in non-empty messages
-    bool lcc = false;              // a link-control character at the start of replies
-    int charDelayUs = 0;           // per-character delay, e.g. 1042 for 9600 baud 7E1
-    bool powerOnBite = false;      // first wake-up poll is answered with a BITE1 report
+    int numAddrChars = 0;       // 0, 1 or 2 address characters in frames
+    int address = 1;            // this receiver's address
+    bool crc = false;           // CRC characters in non-empty messages
+    bool lcc = false;           // a link-control character at the start of replies
+    int charDelayUs = 0;        // per-character delay, e.g. 1042 for 9600 baud 7E1
+    bool powerOnBite = false;   // first wake-up poll is answered with a BITE1 report
 };
 
 enum class SimFault {
     None,
-    Silence,          // answer nothing
-    DropAck,          // drop the acknowledgement of a command frame (its poll is still answered)
-    BadCrc,           // replies carry a wrong CRC
-    WrongAddress,     // replies carry another address
-    Garbage,          // replies are random bytes ending in CR
-    EndlessReply,     // a reply that never ends (no CR)
+    Silence,        // answer nothing
+    DropAck,        // drop the acknowledgement of a command frame (its poll is still answered)
+    BadCrc,         // replies carry a wrong CRC
+    WrongAddress,   // replies carry another address
+    Garbage,        // replies are random bytes ending in CR
+    EndlessReply,   // a reply that never ends (no CR)
 };
 
 class TReceiverSimulator {
@@ -151,8 +151,8 @@ public:
     // slave device is also offered under that path (a symbolic link).
     bool Start(const std::string &linkPath = {});
     void Stop();
-    std::string SlavePath() const;     // the device to open, e.g. /dev/pts/7 (or linkPath)
-    std::string DevicePath() const;    // the pseudo-terminal itself, e.g. /dev/pts/7
+    std::string SlavePath() const;    // the device to open, e.g. /dev/pts/7 (or linkPath)
+    std::string DevicePath() const;   // the pseudo-terminal itself, e.g. /dev/pts/7
 
     void SetConfig(const SimConfig &config);
     SimConfig Config() const;

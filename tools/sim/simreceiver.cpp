@@ -134,8 +134,10 @@ std::string Flag(bool b) { return b ? "1" : "0"; }
 int FilterTypeFor(int mode)
 {
     switch (mode) {
-    case 1: case 7: return 1;
-    case 2: case 8: return 2;
+    case 1:
+    case 7: return 1;
+    case 2:
+    case 8: return 2;
     default: return 3;
     }
 }
@@ -173,12 +175,9 @@ void StoreChannel(SimState &s, int n)
 
 constexpr std::string_view InvalidParameter = "invalid parameter";
 
-} // namespace
+}   // namespace
 
-TSimReceiver::TSimReceiver(const SimConfig &c) : config(c)
-{
-    shownChannel = selectedChannel = state.channel;
-}
+TSimReceiver::TSimReceiver(const SimConfig &c) : config(c) { shownChannel = selectedChannel = state.channel; }
 
 void TSimReceiver::SetState(const SimState &s, Clock::time_point now)
 {
@@ -224,10 +223,7 @@ std::string TSimReceiver::AddressText(int address) const
     }
 }
 
-int TSimReceiver::FaultCode() const
-{
-    return (state.fault || !state.biteFaults.empty()) ? 5 : 0;
-}
+int TSimReceiver::FaultCode() const { return (state.fault || !state.biteFaults.empty()) ? 5 : 0; }
 
 std::vector<Outgoing> TSimReceiver::HandleFrame(std::string_view body, Clock::time_point now)
 {
@@ -243,9 +239,9 @@ std::vector<Outgoing> TSimReceiver::HandleFrame(std::string_view body, Clock::ti
     if (config.crc && !rest.empty()) {
         // A corrupted frame gets no answer, and neither does the poll that
         // follows it: to the computer the command was not acknowledged.
-        const bool ok = rest.size() >= 3
-                        && CrcChars(Crc16Arc(address + std::string(rest.substr(0, rest.size() - 3))))
-                               == rest.substr(rest.size() - 3);
+        const bool ok =
+            rest.size() >= 3 && CrcChars(Crc16Arc(address + std::string(rest.substr(0, rest.size() - 3)))) ==
+                                    rest.substr(rest.size() - 3);
         if (!ok) {
             pendingReply.reset();
             swallowPoll = true;
@@ -295,14 +291,9 @@ void TSimReceiver::Emit(std::vector<Outgoing> &out, const std::string &payload, 
     }
     switch (kind) {
     case SimFault::Silence:
-    case SimFault::DropAck:
-        return;
-    case SimFault::BadCrc:
-        out.push_back({Message(payload, isAck, false, true), isAck});
-        return;
-    case SimFault::WrongAddress:
-        out.push_back({Message(payload, isAck, true, false), isAck});
-        return;
+    case SimFault::DropAck: return;
+    case SimFault::BadCrc: out.push_back({Message(payload, isAck, false, true), isAck}); return;
+    case SimFault::WrongAddress: out.push_back({Message(payload, isAck, true, false), isAck}); return;
     case SimFault::Garbage: {
         std::uniform_int_distribution<int> length(5, 20), byte(1, 255);
         std::string g;
@@ -321,21 +312,26 @@ void TSimReceiver::Emit(std::vector<Outgoing> &out, const std::string &payload, 
         out.push_back({m, isAck, true});
         return;
     }
-    case SimFault::None:
-        break;
+    case SimFault::None: break;
     }
 }
 
-std::string TSimReceiver::Message(const std::string &payload, bool isAck, bool wrongAddress, bool badCrc) const
+std::string TSimReceiver::Message(const std::string &payload, bool isAck, bool wrongAddress,
+                                  bool badCrc) const
 {
     std::string m = "\n";
     if (config.lcc) {
         int bits = 0x40;
-        if (isAck) bits |= 0x01;
-        if (payload.rfind("ERR", 0) == 0) bits |= 0x02;
-        if (FaultCode() != 0) bits |= 0x04;
-        if (state.remote != 0) bits |= 0x08;
-        if (state.scanAction != 0) bits |= 0x10;
+        if (isAck)
+            bits |= 0x01;
+        if (payload.rfind("ERR", 0) == 0)
+            bits |= 0x02;
+        if (FaultCode() != 0)
+            bits |= 0x04;
+        if (state.remote != 0)
+            bits |= 0x08;
+        if (state.scanAction != 0)
+            bits |= 0x10;
         m += char(bits);
     }
     const int modulus = config.numAddrChars == 1 ? 10 : 100;
@@ -375,7 +371,8 @@ void TSimReceiver::AdvanceScan(Clock::time_point now)
         state.freqHz = int32_t(std::clamp(f, 0LL, 29999999LL));
     } else if (state.scanAction == 2) {
         std::vector<int> list, all;
-        for (int n = std::min(state.scchStart, state.scchEnd); n <= std::max(state.scchStart, state.scchEnd); ++n) {
+        for (int n = std::min(state.scchStart, state.scchEnd); n <= std::max(state.scchStart, state.scchEnd);
+             ++n) {
             all.push_back(n);
             if (state.channels[std::size_t(n)].scanFlag)
                 list.push_back(n);
@@ -385,7 +382,8 @@ void TSimReceiver::AdvanceScan(Clock::time_point now)
         if (list.empty())
             return;
         const long long k = (long long)(elapsed / std::max(0.01, state.scchDwell)) % (long long)list.size();
-        ApplyChannel(state, state.scanDir == 0 ? list[std::size_t(k)] : list[list.size() - 1 - std::size_t(k)]);
+        ApplyChannel(state,
+                     state.scanDir == 0 ? list[std::size_t(k)] : list[list.size() - 1 - std::size_t(k)]);
     }
 }
 
@@ -409,7 +407,10 @@ std::string TSimReceiver::Execute(std::string_view word, std::string_view p, Clo
     };
 
     if (word == "F")
-        return single(0, 29999999, [&](int f) { state.freqHz = f; state.scanAction = 0; });
+        return single(0, 29999999, [&](int f) {
+            state.freqHz = f;
+            state.scanAction = 0;
+        });
     if (word == "M")
         return single(0, 8, [&](int m) {
             state.mode = m;
@@ -454,7 +455,9 @@ std::string TSimReceiver::Execute(std::string_view word, std::string_view p, Clo
     if (word == "REM")
         return single(0, 2, [&](int b) { state.remote = b; });
     if (word == "FLG")
-        return single(0, 1, [&](int b) { state.channels[std::size_t(dlta ? shownChannel : state.channel)].scanFlag = b; });
+        return single(0, 1, [&](int b) {
+            state.channels[std::size_t(dlta ? shownChannel : state.channel)].scanFlag = b;
+        });
     if (word == "CHGF")
         return single(0, 1, [&](int b) {
             for (auto &c : state.channels)
@@ -510,8 +513,8 @@ std::string TSimReceiver::Execute(std::string_view word, std::string_view p, Clo
         const auto parts = Split(p, ',');
         int s = 0, e = 0, cor = 0;
         double dwell = 0;
-        if (parts.size() != 4 || !ToIntIn(parts[0], 0, 99, s) || !ToIntIn(parts[1], 0, 99, e)
-            || !ToDouble(parts[2], dwell) || dwell < 0.01 || dwell > 99.99 || !ToIntIn(parts[3], 0, 1, cor))
+        if (parts.size() != 4 || !ToIntIn(parts[0], 0, 99, s) || !ToIntIn(parts[1], 0, 99, e) ||
+            !ToDouble(parts[2], dwell) || dwell < 0.01 || dwell > 99.99 || !ToIntIn(parts[3], 0, 1, cor))
             return Err(2, word, InvalidParameter);
         state.scchStart = s;
         state.scchEnd = e;
@@ -557,31 +560,50 @@ std::string TSimReceiver::Query(std::string_view word, std::string_view p)
     const std::string mute = "MUTE" + Flag(s.mute) + ";";
 
     if (word == "QALL") {
-        std::string r = "F" + std::to_string(s.freqHz) + ";M" + std::to_string(s.mode) + ";" + b + agc + bfo + g + corl
-                        + "ANT" + std::to_string(s.antenna) + ";" + mute + "FAULT" + std::to_string(FaultCode()) + ";COR"
-                        + Flag(s.squelchOn) + ";C0,0;AUDIO" + Flag(!s.mute) + ";DIVM0;PASSB00,00;PASSF00.00;";
+        std::string r = "F" + std::to_string(s.freqHz) + ";M" + std::to_string(s.mode) + ";" + b + agc + bfo +
+                        g + corl + "ANT" + std::to_string(s.antenna) + ";" + mute + "FAULT" +
+                        std::to_string(FaultCode()) + ";COR" + Flag(s.squelchOn) + ";C0,0;AUDIO" +
+                        Flag(!s.mute) + ";DIVM0;PASSB00,00;PASSF00.00;";
         if (dlta)
             r += "FLG" + Flag(s.channels[std::size_t(shownChannel)].scanFlag) + ";";
         return r;
     }
-    if (word == "QF") return "F" + std::to_string(s.freqHz) + ";";
-    if (word == "QM") return "M" + std::to_string(s.mode) + ";";
-    if (word == "QB") return b;
-    if (word == "QAGC") return agc;
-    if (word == "QBFO") return bfo;
-    if (word == "QG") return g;
-    if (word == "QCORL") return corl;
-    if (word == "QMUTE") return mute;
-    if (word == "QSQU") return "SQU" + Flag(s.squelchOn) + ";";
-    if (word == "QCHAN") return "CHAN" + Pad0(s.channel, 2) + ";";
-    if (word == "QRFAMP") return "RFAMP" + std::to_string(s.rfAmp) + ";";
-    if (word == "QREM") return "REM" + std::to_string(s.remote) + ";";
-    if (word == "QAFL") return "AFL" + Pad0(std::clamp(s.afLevel, 0, 255), 3) + ";";
-    if (word == "QRFL") return "RFL" + Pad0(std::clamp(s.rfLevel, 0, 255), 3) + ";";
-    if (word == "QSN") return "SN" + Quoted(s.serial) + ";";
-    if (word == "QID") return "ID" + Quoted(s.id) + "," + Quoted(s.ident) + "," + Quoted(s.serial) + ";";
-    if (word == "QSW") return "SW" + Quoted(s.swMain) + "," + Quoted(s.swDsp) + ";";
-    if (word == "QLINK") return "LINK" + Quoted(s.link) + ";";
+    if (word == "QF")
+        return "F" + std::to_string(s.freqHz) + ";";
+    if (word == "QM")
+        return "M" + std::to_string(s.mode) + ";";
+    if (word == "QB")
+        return b;
+    if (word == "QAGC")
+        return agc;
+    if (word == "QBFO")
+        return bfo;
+    if (word == "QG")
+        return g;
+    if (word == "QCORL")
+        return corl;
+    if (word == "QMUTE")
+        return mute;
+    if (word == "QSQU")
+        return "SQU" + Flag(s.squelchOn) + ";";
+    if (word == "QCHAN")
+        return "CHAN" + Pad0(s.channel, 2) + ";";
+    if (word == "QRFAMP")
+        return "RFAMP" + std::to_string(s.rfAmp) + ";";
+    if (word == "QREM")
+        return "REM" + std::to_string(s.remote) + ";";
+    if (word == "QAFL")
+        return "AFL" + Pad0(std::clamp(s.afLevel, 0, 255), 3) + ";";
+    if (word == "QRFL")
+        return "RFL" + Pad0(std::clamp(s.rfLevel, 0, 255), 3) + ";";
+    if (word == "QSN")
+        return "SN" + Quoted(s.serial) + ";";
+    if (word == "QID")
+        return "ID" + Quoted(s.id) + "," + Quoted(s.ident) + "," + Quoted(s.serial) + ";";
+    if (word == "QSW")
+        return "SW" + Quoted(s.swMain) + "," + Quoted(s.swDsp) + ";";
+    if (word == "QLINK")
+        return "LINK" + Quoted(s.link) + ";";
     if (word == "QBWL") {
         std::string r = "BWL";
         for (std::size_t i = 0; i < s.filters.size() && i < 48; ++i)
@@ -592,23 +614,28 @@ std::string TSimReceiver::Query(std::string_view word, std::string_view p)
         // an unknown filter has no details: empty reply
         int t = 0, n = 0;
         const auto parts = Split(p, ',');
-        const SimFilter *f = parts.size() == 2 && ToInt(parts[0], t) && ToInt(parts[1], n) ? FindFilter(s, t, n) : nullptr;
+        const SimFilter *f =
+            parts.size() == 2 && ToInt(parts[0], t) && ToInt(parts[1], n) ? FindFilter(s, t, n) : nullptr;
         if (!f)
             return {};
-        return "BCON" + std::to_string(f->type) + "," + Pad0(f->number, 2) + "," + std::to_string(f->position) + ","
-               + Fixed(f->lowKHz, 3) + "K," + Fixed(f->highKHz, 3) + "K," + Fixed(f->offsetKHz, 3) + "K;";
+        return "BCON" + std::to_string(f->type) + "," + Pad0(f->number, 2) + "," +
+               std::to_string(f->position) + "," + Fixed(f->lowKHz, 3) + "K," + Fixed(f->highKHz, 3) + "K," +
+               Fixed(f->offsetKHz, 3) + "K;";
     }
     if (word == "QSCCH")
-        return "SCCH" + Pad0(s.scchStart, 2) + "," + Pad0(s.scchEnd, 2) + "," + Fixed(s.scchDwell, 2, 5) + ","
-               + std::to_string(s.scchCor) + ";";
-    if (word == "QSCAN") return "SCAN" + std::to_string(s.scanAction) + "," + std::to_string(s.scanDir) + ";";
+        return "SCCH" + Pad0(s.scchStart, 2) + "," + Pad0(s.scchEnd, 2) + "," + Fixed(s.scchDwell, 2, 5) +
+               "," + std::to_string(s.scchCor) + ";";
+    if (word == "QSCAN")
+        return "SCAN" + std::to_string(s.scanAction) + "," + std::to_string(s.scanDir) + ";";
     if (word == "QSCFR") {
         auto hz = [](double kHz) { return Pad0(std::llround(kHz * 1000), 8); };
-        return "SCFR" + hz(s.scfrStartKHz) + "," + hz(s.scfrStopKHz) + "," + hz(s.scfrStepKHz) + "," + hz(s.scfrRate)
-               + "," + std::to_string(s.scfrCor) + ";";
+        return "SCFR" + hz(s.scfrStartKHz) + "," + hz(s.scfrStopKHz) + "," + hz(s.scfrStepKHz) + "," +
+               hz(s.scfrRate) + "," + std::to_string(s.scfrCor) + ";";
     }
-    if (word == "QBITE") return QueryBite();
-    if (word == "QFAULT") return "FAULT" + std::to_string(FaultCode()) + ";";
+    if (word == "QBITE")
+        return QueryBite();
+    if (word == "QFAULT")
+        return "FAULT" + std::to_string(FaultCode()) + ";";
     return {};
 }
 
@@ -629,7 +656,7 @@ std::string FaultReport(int level, int test)
     return BiteReport(level, test) + "FAULT TEST" + Pad0(test, 3) + ";";
 }
 
-} // namespace
+}   // namespace
 
 std::string TSimReceiver::Bite(std::string_view p)
 {
@@ -662,8 +689,7 @@ std::string TSimReceiver::Bite(std::string_view p)
         errorIndex = test;
         state.biteLevel = 7;
         return BiteReport(7, test);
-    default:
-        return Err(2, "BITE", "invalid level");
+    default: return Err(2, "BITE", "invalid level");
     }
 }
 
@@ -696,7 +722,8 @@ std::string TSimReceiver::QueryBite()
         return BiteReport(runLevel, t);
     }
     case 4:
-        return IsFaulty(state, state.biteTest) ? FaultReport(4, state.biteTest) : BiteReport(4, state.biteTest);
+        return IsFaulty(state, state.biteTest) ? FaultReport(4, state.biteTest)
+                                               : BiteReport(4, state.biteTest);
     case 7: {
         const std::set<int> faults(state.biteFaults.begin(), state.biteFaults.end());
         if (errorIndex < 1 || errorIndex > int(faults.size()))
@@ -704,12 +731,11 @@ std::string TSimReceiver::QueryBite()
         const int t = *std::next(faults.begin(), errorIndex - 1);
         return "BITE7," + Pad0(t, 4) + ",\"Out of tolerance\";";
     }
-    default:
-        return BiteReport(state.biteLevel, state.biteTest);
+    default: return BiteReport(state.biteLevel, state.biteTest);
     }
 }
 
-} // namespace sim
+}   // namespace sim
 
 std::vector<SimFilter> DefaultSimFilters()
 {

@@ -89,4 +89,4 @@ private:
     Clock::time_point scanStart{};
 };
 
-} // namespace sim
+}   // namespace sim
