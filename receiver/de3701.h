@@ -32,6 +32,7 @@ enum class NoReplyLog {
     NotReceived,                // "Reply not received."
     NotAcknowledged,            // "Command not acknowledged, reason:"
     NotAcknowledgedWithReply,   // the same, followed directly by RXReply
+    CommandFailed,              // "Command failed.", as when the command itself fails
 };
 
 struct ExchangeOptions {
@@ -195,9 +196,6 @@ public:
     void BLSClick();
     void FormKeyPress(QChar &Key);
     void ShowMenuNotImplemented(int page);
-    // One setting or query and the reply after it; logs "Command failed." or
-    // "Reply not received." and returns false on the first failure.
-    bool SendAndReply(const std::string &Cmd, const std::string &Param);
     bool KeyForwarding = false;   // a previewed key is being handed to its control
 
     // ---- Mode, squelch, AGC and bandwidth (de3701_modes.cpp)

@@ -39,18 +39,18 @@ void TDE3701::UpdateDisplay()
 void TDE3701::UpdateLeftPanel()
 {
     Show({LBADDR, LBCHAN, LBADDRTENS, LBADDRUNITS, LBCHANTENS, LBCHANUNITS, LBSCAN, LBREMOTE, LBWARN}, false);
-    if (PanelState == 12) {
+    if (PanelState == Panel::AddrDisplay) {
         Show({LBADDR, LBADDRTENS, LBADDRUNITS}, true);
         PutAddrString(DisplayFormat::AddressText(RXAddress));
     }
-    if (PanelState == 4 || PanelState == 5) {
+    if (PanelState == Panel::ChanRecall || PanelState == Panel::ChanStore) {
         Show({LBWARN, LBCHAN, LBCHANTENS, LBCHANUNITS}, true);
         if (CurChanIdx >= 0 && CurChanIdx < TRXChannels::Count && RXChannels[CurChanIdx].ScanFlag) {
             LBSCAN->setText(QStringLiteral("SCAN"));
             LBSCAN->show();
         }
     }
-    if (PanelState == 6) {
+    if (PanelState == Panel::Scanning) {
         Show({LBCHAN, LBCHANTENS, LBCHANUNITS, LBSCAN}, true);
         LBSCAN->setText(QStringLiteral("SCANNING"));
     }
@@ -131,7 +131,7 @@ void TDE3701::UpdateCenterPanel()
 
 void TDE3701::UpdateRightPanel()
 {
-    if (PanelState == 90) {
+    if (PanelState == Panel::Menu) {
         Show({LBMODE, LBAGC, LBBW, LBBFOF, LBANT}, false);
     } else {
         Show({LBMODE, LBAGC, LBBW, LBANT}, true);

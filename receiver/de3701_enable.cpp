@@ -130,43 +130,43 @@ void TDE3701::SetActiveButtons()
     if (MENALL->isChecked())
         return;
     switch (PanelState) {
-    case 1:
+    case Panel::Normal:
         EnableAllButtons();
         EnableKeypad();
         if (!RXState.TuneEnabled)
             SPFREQ->setEnabled(false);
         break;
-    case 2:
+    case Panel::FreqEntry:
         DisableAllButtons();
         EnableKeypad();
         for (TJButton *k : {BRCL, BFREQ, BENTER})
             k->setEnabled(true);
         break;
-    case 3:
+    case Panel::BFOAdjust:
         DisableAllButtons();
         for (TJButton *k : {BBFO, BENTER, BREM})
             k->setEnabled(true);
         break;
-    case 4:
+    case Panel::ChanRecall:
         DisableAllButtons();
         EnableKeypad();
         for (TJButton *k : {BRCL, BSCAN, BENTER})
             k->setEnabled(true);
         break;
-    case 5:
+    case Panel::ChanStore:
         DisableAllButtons();
         EnableKeypad();
         BENTER->setEnabled(true);
         break;
-    case 6:
+    case Panel::Scanning:
         for (TJButton *k :
              {BREM, BBFO, BTUNEP, BSTORE, BENTER, BFREQ, BCHAN, BRCL, BISB, BLSB, BUSB, BAM, BCW, BFM})
             k->setEnabled(false);
         BSCAN->setEnabled(true);
         break;
-    case 7:
-    case 8:
-    case 9:
+    case Panel::BiteConfidence:
+    case Panel::BiteFaultFinding:
+    case Panel::BiteFactory:
         DisableAllButtons();
         BENTER->setEnabled(true);
         BRCL->setEnabled(true);
@@ -182,7 +182,7 @@ void TDE3701::KeyboardHandler(const QString &key)
         return;
     const QChar k = key.at(0);
     switch (PanelState) {
-    case 2: {
+    case Panel::FreqEntry: {
         QString s = GetRxstring();
         const qsizetype p = s.indexOf(QChar('-'));
         if (p < 0)
@@ -201,13 +201,13 @@ void TDE3701::KeyboardHandler(const QString &key)
         PutRXString(s);
         break;
     }
-    case 4:
-    case 5:
+    case Panel::ChanRecall:
+    case Panel::ChanStore:
         ChanEntry[0] = ChanEntry[1];
         ChanEntry[1] = k;
         PutChanString(ChanEntry);
         break;
-    case 13:
+    case Panel::AddrEntry:
         if (CommParms.NumAddrChars == 1) {
             ChanEntry[0] = QChar(' ');
             if (k.isDigit() && k.unicode() < 128)

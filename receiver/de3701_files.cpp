@@ -25,15 +25,6 @@ const char *const kOpenFilter = QT_TRANSLATE_NOOP("TDE3701", "State files (*.dat
 const char *const kSaveTitle = QT_TRANSLATE_NOOP("TDE3701", "Save state file");
 const char *const kSaveFilter = QT_TRANSLATE_NOOP("TDE3701", "State files (*.dat)");
 
-// A setting sent while a state is restored: failures are logged and the next one goes on.
-void SendSetting(TDE3701 *w, const char *cmd, const std::string &param)
-{
-    if (!w->SendCommand(cmd, param))
-        w->LogMessage(TDE3701::tr("Command failed."));
-    else if (!w->GetReply())
-        w->LogMessage(TDE3701::tr("Reply not received."));
-}
-
 }   // namespace
 
 void TDE3701::LoadLastState()
@@ -74,16 +65,16 @@ void TDE3701::SaveChanFile()
 void TDE3701::RestoreState()
 {
     SpinEditUpdateOnly(SPFREQ, RXState.FreqHz);
-    // Sent directly, so the saved state stays as it was.
-    SendSetting(this, CMD_F, DecimalParam(RXState.FreqHz));
+    // Sent directly, so the saved state stays as it was; a failed setting is logged and the next goes on.
+    Exchange(CMD_F, DecimalParam(RXState.FreqHz));
     if (RXState.Mode < 0 || RXState.Mode > 8)
         RXState.Mode = 5;
-    SendSetting(this, CMD_M, DecimalParam(RXState.Mode));
+    Exchange(CMD_M, DecimalParam(RXState.Mode));
     SetBWCombo();
     if (RXState.Mode == 5)
-        SendSetting(this, CMD_BFO, DecimalParam(RXState.BFOHz));
-    SendSetting(this, CMD_B, FilterParam(RXState.BWType, RXState.BWNumber));
-    SendSetting(this, CMD_AGC, AGCStateParam(RXState.AGCMode, RXState.AGCTime));
+        Exchange(CMD_BFO, DecimalParam(RXState.BFOHz));
+    Exchange(CMD_B, FilterParam(RXState.BWType, RXState.BWNumber));
+    Exchange(CMD_AGC, AGCStateParam(RXState.AGCMode, RXState.AGCTime));
     if (MSmeter->isChecked()) {
         if (!TSmeter->isActive())
             TSmeter->start();
@@ -97,14 +88,14 @@ void TDE3701::RestoreState()
             LogMessage(tr("NOTE: MAN AGC or squelch not active."));
             DoMessages();
         }
-        SendSetting(this, CMD_SQU, FlagParam(true));
+        Exchange(CMD_SQU, FlagParam(true));
     } else {
-        SendSetting(this, CMD_SQU, FlagParam(false));
+        Exchange(CMD_SQU, FlagParam(false));
     }
     BusyFlag = false;
     GetStatus();
     if (!ParseStatus())
-        LogMessage(tr("ParseStatus failed."));
+        LogMessage(ParseFailedText());
     UpdateDisplay();
     SetActiveButtons();
     UpdateSpinAndCombos();

@@ -85,7 +85,7 @@ void TDE3701::FormCreate()
     MSmeter->setEnabled(false);
     MOTHER->setEnabled(false);
     TBITE->stop();
-    PanelState = 0;
+    PanelState = Panel::Off;
     LoadChannelsDir();
     ReadConfig();
     ComputeKnobGeometry(2.0);
@@ -158,7 +158,7 @@ void TDE3701::FormResize()
     SHKNOB->move(static_cast<int>(KnobRadius * std::cos(A) + KnobDotX0),
                  static_cast<int>(KnobRadius * std::sin(A) + KnobDotY0));
     UpdateIFGainAndSquelch();
-    if (PanelState != 0)
+    if (PanelState != Panel::Off)
         SHSW->move(SHSW->x(), SHSWB2->y());
     // A longer operation that held the flag keeps it.
     BusyFlag = wasBusy;

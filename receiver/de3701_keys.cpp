@@ -64,22 +64,9 @@ private:
 
 }   // namespace
 
-bool TDE3701::SendAndReply(const std::string &Cmd, const std::string &Param)
-{
-    if (!SendCommand(Cmd, Param)) {
-        LogMessage("Command failed.");
-        return false;
-    }
-    if (!GetReply()) {
-        LogMessage("Reply not received.");
-        return false;
-    }
-    return true;
-}
-
 void TDE3701::BFREQClick()
 {
-    PanelState = 2;
+    PanelState = Panel::FreqEntry;
     LBWARN->show();
     RXState.TuneEnabled = false;
     LBFAULT->hide();
@@ -95,7 +82,7 @@ enum class ChanOp { Recall, Store };
 static void ChannelKey(TDE3701 &w, ChanOp op)
 {
     w.LogMessage("Enter channel# (0..99) or use tuning knob or mouse wheel to select.");
-    PanelState = op == ChanOp::Recall ? 4 : 5;
+    PanelState = op == ChanOp::Recall ? Panel::ChanRecall : Panel::ChanStore;
     SavedRXState = RXState;
     if (w.MUSEPROGCH->isChecked()) {
         ChanTarget = IsChannel(CurChannel) ? CurChannel : 0;
@@ -109,7 +96,7 @@ static void ChannelKey(TDE3701 &w, ChanOp op)
     if (BusyFlag)
         return;
     BusyFlag = true;
-    if (w.SendAndReply(CMD_QCHAN, "")) {
+    if (w.Exchange(CMD_QCHAN)) {
         int32_t ch = 0;
         if (IntAt(RXReply, 5, 2, ch) && IsChannel(ch)) {
             ChanTarget = ch;
@@ -119,20 +106,21 @@ static void ChannelKey(TDE3701 &w, ChanOp op)
             w.UpdateLeftPanel();
             w.DoMessages();
         } else {
-            w.LogMessage("ParseStatus failed.");
+            w.LogMessage(TDE3701::ParseFailedText());
         }
     }
+    // Own exchange: the receiver is in its channel display once it acknowledged DLTA, replied or not.
     if (w.SendCommand(CMD_DLTA, "")) {
         DltaActive = true;
         if (!w.GetReply())
-            w.LogMessage("Reply not received.");
-        else if (w.SendAndReply(CMD_CHAN, ChanParamBlank(ChanTarget))) {
+            w.LogMessage(TDE3701::ReplyNotReceivedText());
+        else if (w.Exchange(CMD_CHAN, ChanParamBlank(ChanTarget))) {
             w.GetStatus();
             if (!w.ParseStatus())
-                w.LogMessage("ParseStatus failed.");
+                w.LogMessage(TDE3701::ParseFailedText());
         }
     } else {
-        w.LogMessage("Command failed.");
+        w.LogMessage(TDE3701::CommandFailedText());
     }
     BusyFlag = false;
 }
@@ -153,13 +141,13 @@ static int32_t ShownChannel(const TDE3701 &w)
 void TDE3701::BSCANClick()
 {
     if (MUSEPROGCH->isChecked()) {
-        if (PanelState == 1) {
-            PanelState = 6;
+        if (PanelState == Panel::Normal) {
+            PanelState = Panel::Scanning;
             if (FCHSCAN) {
                 FCHSCAN->show();
                 FCHSCAN->SPCHSTART->setFocus();
             }
-        } else if (PanelState == 4 || PanelState == 5) {
+        } else if (PanelState == Panel::ChanRecall || PanelState == Panel::ChanStore) {
             ChanTarget = ShownChannel(*this);
             TRXState &ch = RXChannels[ChanTarget];
             ch.ScanFlag = !ch.ScanFlag;
@@ -167,14 +155,14 @@ void TDE3701::BSCANClick()
         }
         return;
     }
-    if (PanelState == 1) {
+    if (PanelState == Panel::Normal) {
         SetActiveButtons();
         SavedRXState = RXState;
         if (BusyFlag)
             return;
         BusyFlag = true;
         // Fields that do not hold a number keep the window's previous values.
-        if (SendAndReply(CMD_QSCCH, "")) {
+        if (Exchange(CMD_QSCCH)) {
             const std::size_t at = RXReply.find("SCCH");
             if (at != std::string::npos && FCHSCAN) {
                 const std::size_t p = at + 1;
@@ -191,14 +179,14 @@ void TDE3701::BSCANClick()
                     FCHSCAN->CBCOR->setCurrentIndex(v);
             }
         }
-        if (SendAndReply(CMD_QSCAN, "")) {
+        if (Exchange(CMD_QSCAN)) {
             const std::size_t at = RXReply.find("SCAN");
             int32_t v = 0;
             if (at != std::string::npos && FCHSCAN && IntAt(RXReply, at + 1 + 6, 1, v) && v >= 0 &&
                 v < FCHSCAN->CBDIR->count())
                 FCHSCAN->CBDIR->setCurrentIndex(v);
         }
-        if (SendAndReply(CMD_QCORL, "")) {
+        if (Exchange(CMD_QCORL)) {
             const std::size_t at = RXReply.find("CORL");
             int32_t v = 0;
             if (at != std::string::npos && FCHSCAN && IntAt(RXReply, at + 1 + 4, 3, v) && v >= 0 && v <= 255)
@@ -209,11 +197,12 @@ void TDE3701::BSCANClick()
             FCHSCAN->show();
             FCHSCAN->SPCHSTART->setFocus();
         }
-        PanelState = 6;
-    } else if (PanelState == 4) {
+        PanelState = Panel::Scanning;
+    } else if (PanelState == Panel::ChanRecall) {
         LBSCAN->setVisible(LBSCAN->isHidden());
+        // No reply is read: the link takes it off the line before the next command.
         if (!SendCommand(CMD_FLG, FlagParam(!LBSCAN->isHidden())))
-            LogMessage("Command failed.");
+            LogMessage(CommandFailedText());
     }
 }
 
@@ -226,9 +215,9 @@ void TDE3701::BDigitClick(int digit)
 
 void TDE3701::BBFOClick()
 {
-    if (PanelState != 1)
+    if (PanelState != Panel::Normal)
         return;
-    PanelState = 3;
+    PanelState = Panel::BFOAdjust;
     RXState.TuneEnabled = false;
     LBBFO->show();
     LBLOCK->hide();
@@ -240,7 +229,7 @@ void TDE3701::BBFOClick()
 static void EndBite(TDE3701 &w)
 {
     BusyFlag = true;
-    w.SendAndReply(CMD_RCL, "");
+    w.Exchange(CMD_RCL);
     RXState = SavedRXState;
     if (BiteSMeterWasOn)
         w.TSmeter->start();
@@ -250,7 +239,7 @@ static void EndBite(TDE3701 &w)
         w.TBITE->start();
     else
         w.TBITE->stop();
-    PanelState = 1;
+    PanelState = Panel::Normal;
     w.SetActiveButtons();
     w.LBBITE->setText("");
     BiteStopFlag = true;
@@ -259,11 +248,11 @@ static void EndBite(TDE3701 &w)
 
 void TDE3701::BENTERClick()
 {
-    if (PanelState == 0)
+    if (PanelState == Panel::Off)
         return;   // nothing to complete while the receiver is off
     BusyFlag = true;
     switch (PanelState) {
-    case 2: {
+    case Panel::FreqEntry: {
         QString s = GetRxstring();
         const qsizetype p = s.indexOf(QChar('-'));
         if (p >= 0)
@@ -276,13 +265,13 @@ void TDE3701::BENTERClick()
         } else {
             LogMessage("RX can't tune to that frequency.");
         }
-        PanelState = 1;
+        PanelState = Panel::Normal;
         break;
     }
-    case 3: PanelState = 1; break;
-    case 4:
-    case 5: {
-        const bool recall = PanelState == 4;
+    case Panel::BFOAdjust: PanelState = Panel::Normal; break;
+    case Panel::ChanRecall:
+    case Panel::ChanStore: {
+        const bool recall = PanelState == Panel::ChanRecall;
         ChanTarget = ShownChannel(*this);
         if (MUSEPROGCH->isChecked()) {
             if (recall) {
@@ -298,36 +287,36 @@ void TDE3701::BENTERClick()
                 UpdateDisplay();
             }
             CurChannel = CurChanIdx = ChanTarget;
-            PanelState = 1;
+            PanelState = Panel::Normal;
         } else {
             CurChannel = CurChanIdx = ChanTarget;
-            SendAndReply(CMD_RCL, "");
-            if (SendAndReply(recall ? CMD_CHAN : CMD_STRE, ChanParamZero(ChanTarget))) {
+            Exchange(CMD_RCL);
+            if (Exchange(recall ? CMD_CHAN : CMD_STRE, ChanParamZero(ChanTarget))) {
                 GetStatus();
                 if (!ParseStatus())
-                    LogMessage("ParseStatus failed.");
+                    LogMessage(ParseFailedText());
                 UpdateDisplay();
-                PanelState = 1;
+                PanelState = Panel::Normal;
             }
         }
         break;
     }
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
+    case Panel::BiteConfidence:
+    case Panel::BiteFaultFinding:
+    case Panel::BiteFactory:
+    case Panel::BiteFailed:
+    case Panel::BiteDone:
         // A run waiting for the operator must not be left waiting once the panel is back in normal mode.
         EndBite(*this);
         break;
-    case 13: {
+    case Panel::AddrEntry: {
         int32_t n = 0;
         if (!TextToInt(GetAddrString().toStdString(), n) || n < 0 || n > 99) {
             BusyFlag = false;
             return;   // the entry stays on the display for another try
         }
         {
-            PanelState = 1;
+            PanelState = Panel::Normal;
             BusyFlag = false;
             SHSWMouseUp();
             if (CurrentRXNumber >= 0 && CurrentRXNumber < int32_t(CommParms.RXAddr.size()))
@@ -339,7 +328,7 @@ void TDE3701::BENTERClick()
         break;
     }
     default:
-        PanelState = 1;
+        PanelState = Panel::Normal;
         UpdateRightPanel();
         break;
     }
@@ -351,38 +340,38 @@ void TDE3701::BENTERClick()
 void TDE3701::BRCLClick()
 {
     switch (PanelState) {
-    case 4:
-    case 5:
-        SendAndReply(CMD_RCL, "");
-        PanelState = 1;
+    case Panel::ChanRecall:
+    case Panel::ChanStore:
+        Exchange(CMD_RCL);
+        PanelState = Panel::Normal;
         DltaActive = false;
         RXState = SavedRXState;
         UpdateDisplay();
         BusyFlag = false;
         break;
-    case 7:
-    case 8:
-    case 9:
-    case 11: EndBite(*this); break;
-    case 10:
+    case Panel::BiteConfidence:
+    case Panel::BiteFaultFinding:
+    case Panel::BiteFactory:
+    case Panel::BiteDone: EndBite(*this); break;
+    case Panel::BiteFailed:
         if (BusyFlag)
             return;
         BusyFlag = true;
-        SendAndReply(CMD_BITE, BiteLevelStr + "," + NextTestStr);
+        Exchange(CMD_BITE, BiteLevelStr + "," + NextTestStr);
         BiteStopFlag = true;
         BusyFlag = false;
         break;
-    case 13:
+    case Panel::AddrEntry:
         UpdateDisplay();
-        PanelState = 1;
+        PanelState = Panel::Normal;
         BusyFlag = false;
         break;
-    case 90:
-    case 91:
-    case 92:
-    case 93:
-    case 94:
-        PanelState = 1;
+    case Panel::Menu:
+    case Panel::Menu + 1:
+    case Panel::Menu + 2:
+    case Panel::Menu + 3:
+    case Panel::MenuLast:
+        PanelState = Panel::Normal;
         MenuPage = 1;
         UpdateDisplay();
         break;
@@ -393,19 +382,19 @@ void TDE3701::BRCLClick()
 void TDE3701::BADDRClick()
 {
     switch (PanelState) {
-    case 1:
-        PanelState = 12;
+    case Panel::Normal:
+        PanelState = Panel::AddrDisplay;
         UpdateLeftPanel();
         break;
-    case 12:
-        PanelState = 13;
+    case Panel::AddrDisplay:
+        PanelState = Panel::AddrEntry;
         LBWARN->show();
         PutAddrString(" _");
         LogMessage("Enter RX address, ENTER when done, RCL to exit");
         break;
-    case 13:
+    case Panel::AddrEntry:
         LBWARN->hide();
-        PanelState = 12;
+        PanelState = Panel::AddrDisplay;
         UpdateLeftPanel();
         break;
     default: break;
@@ -415,31 +404,18 @@ void TDE3701::BADDRClick()
 void TDE3701::BREMClick()
 {
     BusyFlag = true;
-    if (PanelState == 1) {
-        if (RemoteActive) {
-            if (!SendCommand(CMD_REM, DecimalParam(0)))
-                LogMessage("Command failed.");
-            else if (!GetReply())
-                LogMessage("Command not acknowledged, reason:");
-            else {
-                RemoteActive = false;
-                LBREMOTE->hide();
-            }
-        } else {
-            if (!SendCommand(CMD_REM, DecimalParam(MLOCKRX->isChecked() ? 2 : 1)))
-                LogMessage("Command failed.");
-            else if (!GetReply())
-                LogMessage("Command not acknowledged, reason:");
-            else {
-                RemoteActive = true;
-                LBREMOTE->show();
-            }
+    if (PanelState == Panel::Normal) {
+        const bool remote = !RemoteActive;
+        const int32_t mode = !remote ? 0 : MLOCKRX->isChecked() ? 2 : 1;
+        if (Exchange(CMD_REM, DecimalParam(mode), {.OnNoReply = NoReplyLog::NotAcknowledged})) {
+            RemoteActive = remote;
+            LBREMOTE->setVisible(remote);
         }
     }
-    if (PanelState != 0 && RemoteActive) {
+    if (PanelState != Panel::Off && RemoteActive) {
         GetStatus();
         if (!ParseStatus())
-            LogMessage("ParseStatus failed.");
+            LogMessage(ParseFailedText());
         UpdateDisplay();
     }
     BusyFlag = false;
@@ -460,11 +436,11 @@ void TDE3701::ShowMenuNotImplemented(int)
 
 void TDE3701::BMENUClick()
 {
-    if (PanelState >= 90) {
+    if (PanelState >= Panel::Menu) {
         MenuPage = MenuPage >= 6 ? 1 : MenuPage + 1;
     } else {
         MenuPage = 1;
-        PanelState = 90;
+        PanelState = Panel::Menu;
         UpdateRightPanel();
     }
     ShowMenuNotImplemented(MenuPage);
@@ -484,12 +460,13 @@ void TDE3701::BLSClick()
         return;
     BusyFlag = true;
     const bool mute = !RXState.MuteOn;
+    // No reply is read: the link takes it off the line before the next command.
     if (SendCommand(CMD_MUTE, FlagParam(mute))) {
         RXState.MuteOn = mute;
         if (mute)
             LogMessage("WARNING: audio muted!");
     } else {
-        LogMessage("Command failed.");
+        LogMessage(CommandFailedText());
     }
     BusyFlag = false;
     UpdateCenterPanel();
@@ -497,16 +474,16 @@ void TDE3701::BLSClick()
 
 void TDE3701::FormKeyPress(QChar &Key)
 {
-    if (KeyForwarding || PanelState == 0 || SPFREQ->hasFocus() || InputLock)
+    if (KeyForwarding || PanelState == Panel::Off || SPFREQ->hasFocus() || InputLock)
         return;
-    if (PanelState == 13) {
+    if (PanelState == Panel::AddrEntry) {
         KeyboardHandler(QString(Key));
         return;   // left to the focused control as well
     }
     const QChar c = Key.toLower();
     Key = QChar();
     switch (c.unicode()) {
-    case 13: BENTERClick(); break;
+    case '\r': BENTERClick(); break;
     case '*':
         if (RXState.TuneEnabled)
             BFREQClick();

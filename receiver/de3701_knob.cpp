@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t FreqLimit = 30000000;   // first frequency the receiver cannot tune
-
 QString ChanDigits(int32_t n) { return QString::fromStdString(ChanParamZero(n)); }
 
 // A digit label's weight; the decimal point has none.
@@ -26,18 +24,13 @@ int Direction(int delta) { return delta > 0 ? 1 : delta < 0 ? -1 : 0; }
 
 bool TDE3701::ChannelChain(int32_t channel)
 {
-    if (!SendAndReply(CMD_CHAN, ChanParamZero(channel)) || !SendAndReply(CMD_QALL, ""))
-        return false;
-    if (!ParseStatus()) {
-        LogMessage("ParseStatus failed.");
-        return false;
-    }
-    return true;
+    return Exchange(CMD_CHAN, ChanParamZero(channel)) && Exchange(CMD_QALL, {}, {.Parse = true});
 }
 
 void TDE3701::SHKNOB1MouseMove(QPoint pos, Qt::MouseButtons)
 {
-    if (KnobBusy || BusyFlag || PanelState < 1 || PanelState > 5 || (PanelState == 1 && !RXState.TuneEnabled))
+    if (KnobBusy || BusyFlag || PanelState < Panel::Normal || PanelState > Panel::ChanStore ||
+        (PanelState == Panel::Normal && !RXState.TuneEnabled))
         return;
     BusyFlag = KnobBusy = true;
 
@@ -65,7 +58,7 @@ void TDE3701::SHKNOB1MouseMove(QPoint pos, Qt::MouseButtons)
     DoMessages();
 
     switch (PanelState) {
-    case 1: {
+    case Panel::Normal: {
         bool clamped = false;
         RXState.FreqHz = knob::ClampedFreq(int64_t(RXState.FreqHz) + step, clamped);
         if (clamped)
@@ -74,17 +67,16 @@ void TDE3701::SHKNOB1MouseMove(QPoint pos, Qt::MouseButtons)
         DispRXf();
         break;
     }
-    case 3:
+    case Panel::BFOAdjust:
         if (step != 0) {
             RXState.BFOHz = knob::StepBFO(RXState.BFOHz, step);
-            if (!SendCommand(CMD_BFO, DecimalParam(RXState.BFOHz)) || !GetReply())
-                LogMessage("Command failed.");
+            Exchange(CMD_BFO, DecimalParam(RXState.BFOHz), {.OnNoReply = NoReplyLog::CommandFailed});
             BusyFlag = false;
             UpdateDisplay();
         }
         break;
-    case 4:
-    case 5:
+    case Panel::ChanRecall:
+    case Panel::ChanStore:
         if (step != 0) {
             ChanKnobPos = knob::StepChannelPos(ChanKnobPos, step > 0 ? 1 : -1);
             CurChanIdx = knob::ChannelOfPos(ChanKnobPos);
@@ -95,7 +87,7 @@ void TDE3701::SHKNOB1MouseMove(QPoint pos, Qt::MouseButtons)
             CurChannel = CurChanIdx;
             if (!MUSEPROGCH->isChecked()) {
                 ChannelChain(CurChanIdx);
-            } else if (PanelState == 4) {
+            } else if (PanelState == Panel::ChanRecall) {
                 RXState = RXChannels[CurChanIdx];
                 UpdateDisplay();
             }
@@ -112,7 +104,7 @@ void TDE3701::SHKNOB1MouseMove(QPoint pos, Qt::MouseButtons)
 void TDE3701::SHKNOBMouseUp(Qt::MouseButton)
 {
     switch (PanelState) {
-    case 1:
+    case Panel::Normal:
         RXState.TuneEnabled = !RXState.TuneEnabled;
         if (!RXState.TuneEnabled) {
             SPFREQ->setEnabled(false);
@@ -124,9 +116,9 @@ void TDE3701::SHKNOBMouseUp(Qt::MouseButton)
         }
         UpdateDisplay();
         break;
-    case 3:
-    case 4:
-    case 5: BENTERClick(); break;
+    case Panel::BFOAdjust:
+    case Panel::ChanRecall:
+    case Panel::ChanStore: BENTERClick(); break;
     default: break;
     }
 }
@@ -162,7 +154,7 @@ void TDE3701::MKHZTClick(QAction *sender)
 
 void TDE3701::SPFREQChange()
 {
-    if (SpinUpdating || BusyFlag || !RXState.TuneEnabled || PanelState == 0)
+    if (SpinUpdating || BusyFlag || !RXState.TuneEnabled || PanelState == Panel::Off)
         return;
     BusyFlag = true;
     RXState.FreqHz = SPFREQ->value();
@@ -180,7 +172,7 @@ void TDE3701::SPFREQMouseWheel(QWidget *, int delta, bool &handled)
 void TDE3701::RXfreqMouseUp(QWidget *sender, Qt::MouseButton button)
 {
     // The digits stay clickable in the switched-off look; nothing goes to a closed port.
-    if (PanelState == 0 || BusyFlag || FreqClickBusy || !RXState.TuneEnabled)
+    if (PanelState == Panel::Off || BusyFlag || FreqClickBusy || !RXState.TuneEnabled)
         return;
     FreqClickBusy = true;
     const int32_t W = Weight(sender);
@@ -188,26 +180,26 @@ void TDE3701::RXfreqMouseUp(QWidget *sender, Qt::MouseButton button)
         if (int64_t(RXState.FreqHz) - W >= 0)
             RXState.FreqHz -= W;
     } else if (button == Qt::RightButton) {
-        if (int64_t(RXState.FreqHz) + W < FreqLimit)
+        if (int64_t(RXState.FreqHz) + W <= MaxFreqHz)
             RXState.FreqHz += W;
     }
     if (!SetRXFreq())
-        LogMessage("Command failed.");
+        LogMessage(CommandFailedText());
     DispRXf();
     FreqClickBusy = false;
 }
 
 void TDE3701::RXFreqMouseWheel(QWidget *sender, int delta, bool &handled)
 {
-    if (PanelState == 0 || BusyFlag || FreqWheelBusy || !RXState.TuneEnabled)
+    if (PanelState == Panel::Off || BusyFlag || FreqWheelBusy || !RXState.TuneEnabled)
         return;
     FreqWheelBusy = true;
     const int32_t W = Weight(sender);
     if (delta > 0) {
-        if (int64_t(RXState.FreqHz) + W < FreqLimit) {
+        if (int64_t(RXState.FreqHz) + W <= MaxFreqHz) {
             RXState.FreqHz += W;
             if (!SetRXFreq())
-                LogMessage("Command failed.");
+                LogMessage(CommandFailedText());
         } else {
             LogMessage("RX can't tune to that frequency.");
         }
@@ -217,7 +209,7 @@ void TDE3701::RXFreqMouseWheel(QWidget *sender, int delta, bool &handled)
         } else {
             RXState.FreqHz -= W;
             if (!SetRXFreq())
-                LogMessage("Command failed.");
+                LogMessage(CommandFailedText());
         }
     }
     DispRXf();
@@ -232,7 +224,7 @@ static void StepChannelDigits(TDE3701 &w, int32_t change)
     CurChanIdx = knob::WrapChannel(CurChanIdx + change);
     w.PutChanString(ChanDigits(CurChanIdx));
     CurChannel = CurChanIdx;
-    if (PanelState == 4)
+    if (PanelState == Panel::ChanRecall)
         RXState = RXChannels[CurChanIdx];
     w.UpdateDisplay();
 }
@@ -264,23 +256,23 @@ void TDE3701::FormMouseWheel(int delta, bool &handled)
     FreqWheelBusy = true;
     const int dir = Direction(delta);
     switch (PanelState) {
-    case 1:
+    case Panel::Normal:
         if (RXState.TuneEnabled && dir != 0) {
             const int64_t f = int64_t(RXState.FreqHz) + int64_t(dir) * RXState.TuneStep;
-            if (f < FreqLimit && f >= 0) {
+            if (f <= MaxFreqHz && f >= 0) {
                 RXState.FreqHz = static_cast<int32_t>(f);
                 if (SetRXFreq())
                     DispRXf();
                 else
-                    LogMessage("Command failed.");
+                    LogMessage(CommandFailedText());
             } else {
                 LogMessage("RX can't tune to that frequency.");
             }
         }
         UpdateLeftPanel();
         break;
-    case 4:
-    case 5:
+    case Panel::ChanRecall:
+    case Panel::ChanStore:
         CurChanIdx = knob::WrapChannel(CurChanIdx + dir);
         PutChanString(ChanDigits(CurChanIdx));
         if (MUSEPROGCH->isChecked()) {
@@ -306,7 +298,7 @@ void TDE3701::FormMouseWheel(int delta, bool &handled)
 
 void TDE3701::SHRFGMouseEnter()
 {
-    if (InputLock || PanelState == 0)
+    if (InputLock || PanelState == Panel::Off)
         return;
     LogMessage("Use mouse wheel to set IF Gain or squelch level");
     if (RXState.AGCMode == 0 && !RXState.SquelchOn)
@@ -315,7 +307,7 @@ void TDE3701::SHRFGMouseEnter()
 
 void TDE3701::SHRFGMouseWheel(int delta, bool &handled)
 {
-    if (InputLock || PanelState == 0)
+    if (InputLock || PanelState == Panel::Off)
         return;
     handled = true;
     if (BusyFlag)
@@ -324,14 +316,10 @@ void TDE3701::SHRFGMouseWheel(int delta, bool &handled)
     const bool squelch = RXState.SquelchOn;
     int32_t &value = squelch ? RXState.CORLevel : RXState.IFGain;
     value = std::clamp(value + Direction(delta), 0, 255);
-    if (SendAndReply(squelch ? CMD_CORL : CMD_G, DecimalParam(value)) &&
-        SendAndReply(squelch ? CMD_QCORL : CMD_QG, "")) {
-        if (ParseStatus()) {
-            UpdateIFGainAndSquelch();
-            DoMessages();
-        } else {
-            LogMessage("ParseStatus failed.");
-        }
+    if (Exchange(squelch ? CMD_CORL : CMD_G, DecimalParam(value)) &&
+        Exchange(squelch ? CMD_QCORL : CMD_QG, {}, {.Parse = true})) {
+        UpdateIFGainAndSquelch();
+        DoMessages();
     }
     BusyFlag = false;
 }
@@ -346,7 +334,7 @@ void TDE3701::SHVOLMouseWheel(int, bool &)
 
 void TDE3701::SHPHMouseEnter()
 {
-    if (!InputLock && PanelState != 0)
+    if (!InputLock && PanelState != Panel::Off)
         LogMessage("You can't plug phones here 8-)!");
 }
 

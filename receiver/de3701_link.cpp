@@ -2,12 +2,12 @@
 // the RTS/CTS handshake, the reply reader and the few link-level operations
 // the power sequence and the panel build on.
 #include <QAction>
-#include <QCoreApplication>
 
 #include "receiver/de3701.h"
 #include "receiver/logic/clock.h"
 #include "receiver/logic/commands.h"
 #include "receiver/logic/linkframe.h"
+#include "receiver/logic/paramformat.h"
 
 namespace {
 
@@ -28,8 +28,6 @@ linkframe::FrameFormat CurrentFormat()
     return {CommParms.NumAddrChars, CommParms.NumLCCChars, CommParms.CRCEnabled};
 }
 
-QString Tr(const char *text) { return QCoreApplication::translate("TDE3701", text); }
-
 }   // namespace
 
 bool TDE3701::OpenPort()
@@ -48,7 +46,7 @@ bool TDE3701::OpenPort()
         return false;
     }
     SerHandle = port->Handle();
-    LogMessage(Tr("Serial port opened."));
+    LogMessage(tr("Serial port opened."));
 
     // Each log line lets other handlers run: the port may be gone after it.
     if (port && !port->Setup(CommParms.Speed, CommParms.Parity))
@@ -83,13 +81,13 @@ void TDE3701::NoteLineRefused(bool setup)
 {
     if (setup) {
         if (!setupRefusalLogged)
-            LogMessage(Tr("Serial line settings not fully accepted by the device; continuing with its own."));
+            LogMessage(tr("Serial line settings not fully accepted by the device; continuing with its own."));
         setupRefusalLogged = true;
         return;
     }
     modemLinesUsable = false;
     if (!lineRefusalLogged)
-        LogMessage(Tr("Serial device has no modem control lines; RTS, DTR and CTS are not used."));
+        LogMessage(tr("Serial device has no modem control lines; RTS, DTR and CTS are not used."));
     lineRefusalLogged = true;
 }
 
@@ -127,7 +125,7 @@ void TDE3701::DiscardPendingReply()
             break;
     }
     if (MSHOWC->isChecked() && !reader.Text().empty())
-        LogMessage(Tr("Recv: ") + QString::fromStdString(ShowControlChars(reader.Text())));
+        LogMessage(tr("Recv: ") + QString::fromStdString(ShowControlChars(reader.Text())));
     if (port && (protocol == ProtocolCTR || protocol == ProtocolRTS))
         port->SetRTS(false);
 }
@@ -163,7 +161,7 @@ bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
         } else if (protocol == ProtocolRTS) {
             port->SetRTS(true);
             if (CommParms.WaitCTS && !WaitForCTS(CtsTxWaitMs))
-                LogMessage(Tr("Timeout waiting for CTS (TX)."));
+                LogMessage(tr("Timeout waiting for CTS (TX)."));
         }
         LevelReadEnabled = false;
         if (PortLost())
@@ -172,7 +170,7 @@ bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
         const std::string frame = linkframe::CommandFrame(format, RXAddress, Cmd, Param);
         result = true;
         if (MSHOWC->isChecked())
-            LogMessage(Tr("Sent: ") + QString::fromStdString(ShowControlChars(frame)));
+            LogMessage(tr("Sent: ") + QString::fromStdString(ShowControlChars(frame)));
         if (PortLost())
             return false;
         // Whatever is still waiting belongs to an earlier exchange.
@@ -190,7 +188,7 @@ bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
 
         const std::string poll = linkframe::PollFrame(format, RXAddress);
         if (MSHOWC->isChecked())
-            LogMessage(Tr("Sent: ") + QString::fromStdString(ShowControlChars(poll)));
+            LogMessage(tr("Sent: ") + QString::fromStdString(ShowControlChars(poll)));
         if (PortLost())
             return false;
         if (!WriteFrame(poll))
@@ -203,7 +201,7 @@ bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
         if (GetReply()) {
             done = true;
         } else {
-            LogMessage(Tr("Command not acknowledged, reason:") + QString::fromStdString(RXReply));
+            LogMessage(NotAcknowledgedText() + QString::fromStdString(RXReply));
             result = false;
             // A bad acknowledgement still means the poll will be answered.
             replyPending = lastReadComplete;
@@ -235,7 +233,7 @@ bool TDE3701::GetReply()
     } else if (protocol == ProtocolRTS) {
         port->SetRTS(true);
         if (CommParms.WaitCTS && !WaitForCTS(CtsRxWaitMs))
-            LogMessage(Tr("Timeout waiting for CTS (RX)."));
+            LogMessage(tr("Timeout waiting for CTS (RX)."));
         if (PortLost())
             return false;
     }
@@ -268,7 +266,7 @@ bool TDE3701::GetReply()
     }
 
     if (MSHOWC->isChecked())
-        LogMessage(Tr("Recv: ") + QString::fromStdString(ShowControlChars(RXReply)));
+        LogMessage(tr("Recv: ") + QString::fromStdString(ShowControlChars(RXReply)));
     if (PortLost())
         return false;
     if (protocol == ProtocolCTR || protocol == ProtocolRTS) {
@@ -284,15 +282,15 @@ bool TDE3701::GetReply()
             LCCBits = TLCC::FromChar(r.lcc);
         if (!r.addressOk) {
             if (r.addressNumeric)
-                LogMessage(Tr("Invalid address %1, expected %2").arg(r.address).arg(RXAddress));
+                LogMessage(tr("Invalid address %1, expected %2").arg(r.address).arg(RXAddress));
             else
-                LogMessage(Tr("Invalid address \"%1\", expected %2")
+                LogMessage(tr("Invalid address \"%1\", expected %2")
                                .arg(QString::fromStdString(ShowControlChars(r.addressText)))
                                .arg(RXAddress));
             result = false;
         }
         if (!r.crcOk) {
-            LogMessage(Tr("CRC error: got %1, expected %2")
+            LogMessage(tr("CRC error: got %1, expected %2")
                            .arg(QString::fromStdString(ShowControlChars(r.crcReceived)),
                                 QString::fromStdString(r.crcExpected)));
             result = false;
@@ -317,14 +315,15 @@ bool TDE3701::OpenRemote()
         if (!port)
             return false;
         bool replyOk = false;
-        if (SendCommand("", "")) {
+        // Own exchange: the acknowledgement is looked at for a BITE report before the reply is read.
+        if (SendCommand(CMD_WAKEUP, "")) {
             if (RXReply.find("BITE1") != std::string::npos)
-                LogMessage(Tr("Got power-on BITE message: ") + QString::fromStdString(RXReply));
+                LogMessage(tr("Got power-on BITE message: ") + QString::fromStdString(RXReply));
             replyOk = GetReply();
             if (!replyOk)
-                LogMessage(Tr("Reply not received."));
+                LogMessage(ReplyNotReceivedText());
         } else {
-            LogMessage(Tr("Command failed."));
+            LogMessage(CommandFailedText());
         }
         // Only a good empty reply means the receiver is there; a reply that
         // failed its address or CRC check may have an empty payload too.
@@ -333,35 +332,19 @@ bool TDE3701::OpenRemote()
     return answered;
 }
 
-bool TDE3701::CloseRemote()
-{
-    if (!SendCommand(CMD_REM, "0")) {
-        LogMessage(Tr("Command failed."));
-        return false;
-    }
-    if (!GetReply()) {
-        LogMessage(Tr("Reply not received."));
-        return false;
-    }
-    return true;
-}
+bool TDE3701::CloseRemote() { return Exchange(CMD_REM, DecimalParam(0)); }
 
 void TDE3701::ReleaseKBLock()
 {
-    if (!SendCommand(CMD_REM, "1"))
-        LogMessage(Tr("Command failed."));
+    // No reply is read: the link takes it off the line before the next command, or the port closes first.
+    if (!SendCommand(CMD_REM, DecimalParam(1)))
+        LogMessage(CommandFailedText());
 }
 
 bool TDE3701::SetRXFreq()
 {
-    if (!SendCommand(CMD_F, std::to_string(RXState.FreqHz))) {
-        LogMessage(Tr("Command failed."));
+    if (!Exchange(CMD_F, DecimalParam(RXState.FreqHz), {.OnNoReply = NoReplyLog::NotAcknowledged}))
         return false;
-    }
-    if (!GetReply()) {
-        LogMessage(Tr("Command not acknowledged, reason:"));
-        return false;
-    }
     SavedRXState = RXState;
     return true;
 }
@@ -381,6 +364,7 @@ bool TDE3701::Exchange(const std::string &Cmd, const std::string &Param, Exchang
         switch (Options.OnNoReply) {
         case NoReplyLog::NotReceived: LogMessage(ReplyNotReceivedText()); break;
         case NoReplyLog::NotAcknowledged: LogMessage(NotAcknowledgedText()); break;
+        case NoReplyLog::CommandFailed: LogMessage(CommandFailedText()); break;
         case NoReplyLog::NotAcknowledgedWithReply:
             LogMessage(NotAcknowledgedText() + QString::fromStdString(RXReply));
             break;

@@ -1,6 +1,5 @@
 // Mode, squelch, AGC and bandwidth controls of the lower right key block and
 // the mode, bandwidth and AGC lists beside the frequency field.
-#include <QCoreApplication>
 #include <algorithm>
 
 #include "receiver/de3701.h"
@@ -9,12 +8,7 @@
 
 namespace {
 
-const char *const kCommandFailed = QT_TRANSLATE_NOOP("TDE3701", "Command failed.");
-const char *const kReplyNotReceived = QT_TRANSLATE_NOOP("TDE3701", "Reply not received.");
-const char *const kParseFailed = QT_TRANSLATE_NOOP("TDE3701", "ParseStatus failed.");
 const char *const kSquelchNote = QT_TRANSLATE_NOOP("TDE3701", "NOTE: Squelch does not work in MAN modes.");
-
-QString Tr(const char *text) { return QCoreApplication::translate("TDE3701", text); }
 
 // The filters of the current mode: upper sideband for USB and ISB upper, lower
 // sideband for LSB and ISB lower, the symmetric ones for everything else.
@@ -35,6 +29,17 @@ TFilterList CurrentFilterList()
     case 8: return {&BWList2, clampCount(BWList2Count)};
     default: return {&BWList3, clampCount(BWList3Count)};
     }
+}
+
+// Makes entry `index` of the current mode's filters (kept in range) the
+// chosen one; nullptr when the receiver reported no filter for this mode.
+const TBandwidth *ChooseFilter(int32_t index)
+{
+    const TFilterList list = CurrentFilterList();
+    if (list.count == 0)
+        return nullptr;
+    BWIndex = std::clamp<int32_t>(index, 0, list.count - 1);
+    return &list[BWIndex];
 }
 
 bool IsManualAGC(int32_t agcMode) { return agcMode == 1 || agcMode == 2; }
@@ -71,14 +76,8 @@ static void RunModeKey(TDE3701 *w, int32_t mode, TModeFollowUp followUp)
     if (BusyFlag)
         return;
     TBusyScope busy;
-    if (!w->SendCommand(CMD_M, DecimalParam(mode))) {
-        w->LogMessage(Tr(kCommandFailed));
+    if (!w->Exchange(CMD_M, DecimalParam(mode)))
         return;
-    }
-    if (!w->GetReply()) {
-        w->LogMessage(Tr(kReplyNotReceived));
-        return;
-    }
     if (followUp != TModeFollowUp::Status && !w->ParseStatus())
         return;   // a rejected reply ends the key quietly
     w->GetStatus();
@@ -114,56 +113,12 @@ void TDE3701::BSQLClick()
     TBusyScope busy;
     const bool on = !RXState.SquelchOn;
     if (on && IsManualAGC(RXState.AGCMode))
-        LogMessage(Tr(kSquelchNote));   // sent all the same
-    if (!SendCommand(CMD_SQU, FlagParam(on))) {
-        LogMessage(Tr(kCommandFailed));
+        LogMessage(tr(kSquelchNote));   // sent all the same
+    if (!Exchange(CMD_SQU, FlagParam(on)) || !Exchange(CMD_QSQU, {}, {.Parse = true}))
         return;
-    }
-    if (!GetReply()) {
-        LogMessage(Tr(kReplyNotReceived));
-        return;
-    }
-    if (!SendCommand(CMD_QSQU, "")) {
-        LogMessage(Tr(kCommandFailed));
-        return;
-    }
-    if (!GetReply()) {
-        LogMessage(Tr(kReplyNotReceived));
-        return;
-    }
-    if (!ParseStatus()) {
-        LogMessage(Tr(kParseFailed));
-        return;
-    }
     UpdateRightPanel();
     UpdateIFGainAndSquelch();
     UpdateSquelchLabel();
-}
-
-// "AGC" with a new setting, then "QAGC" parsed; false after the first failure, which is logged.
-static bool SendAGCAndRead(TDE3701 *w, int32_t mode, int32_t time)
-{
-    if (!w->SendCommand(CMD_AGC, AGCParam(mode, time))) {
-        w->LogMessage(Tr(kCommandFailed));
-        return false;
-    }
-    if (!w->GetReply()) {
-        w->LogMessage(Tr(kReplyNotReceived));
-        return false;
-    }
-    if (!w->SendCommand(CMD_QAGC, "")) {
-        w->LogMessage(Tr(kCommandFailed));
-        return false;
-    }
-    if (!w->GetReply()) {
-        w->LogMessage(Tr(kReplyNotReceived));
-        return false;
-    }
-    if (!w->ParseStatus()) {
-        w->LogMessage(Tr(kParseFailed));
-        return false;
-    }
-    return true;
 }
 
 void TDE3701::BMANClick()
@@ -174,14 +129,14 @@ void TDE3701::BMANClick()
     // AGC -> MAN -> AGC and MAN -> AGC; a mode the receiver never reports starts over at AGC.
     const int32_t m = RXState.AGCMode;
     const int32_t next = (m < 0 || m >= 2) ? 0 : m + 1;
-    if (SendAGCAndRead(this, next, RXState.AGCTime)) {
+    if (Exchange(CMD_AGC, AGCParam(next, RXState.AGCTime)) && Exchange(CMD_QAGC, {}, {.Parse = true})) {
         SetActiveButtons();
         UpdateRightPanel();
         UpdateSpinAndCombos();
         UpdateIFGainAndSquelch();
     }
     if (RXState.SquelchOn && IsManualAGC(RXState.AGCMode)) {
-        LogMessage(Tr(kSquelchNote));
+        LogMessage(tr(kSquelchNote));
         GetStatus();
         UpdateRightPanel();
     }
@@ -194,7 +149,7 @@ static void StepAGCTime(TDE3701 *w, int32_t delta)
     TBusyScope busy;
     // At either end of the range the unchanged setting is sent again.
     const int32_t t = std::clamp<int32_t>(RXState.AGCTime + delta, 0, 4);
-    if (!SendAGCAndRead(w, RXState.AGCMode, t))
+    if (!w->Exchange(CMD_AGC, AGCParam(RXState.AGCMode, t)) || !w->Exchange(CMD_QAGC, {}, {.Parse = true}))
         return;
     RXState.AGCTime = t;
     w->SetActiveButtons();
@@ -212,31 +167,13 @@ static void StepFilter(TDE3701 *w, int32_t delta)
     if (BusyFlag)
         return;
     TBusyScope busy;
-    const TFilterList list = CurrentFilterList();
-    if (list.count == 0)
-        return;   // the receiver reported no filter for this mode
-    BWIndex = std::clamp<int32_t>(BWIndex + delta, 0, list.count - 1);
-    const TBandwidth entry = list[BWIndex];
-    if (!w->SendCommand(CMD_B, FilterParam(entry.BWType, entry.BWNumber))) {
-        w->LogMessage(Tr(kCommandFailed));
+    const TBandwidth *chosen = ChooseFilter(BWIndex + delta);
+    if (!chosen)
         return;
-    }
-    if (!w->GetReply()) {
-        w->LogMessage(Tr(kReplyNotReceived));
+    const TBandwidth entry = *chosen;
+    if (!w->Exchange(CMD_B, FilterParam(entry.BWType, entry.BWNumber)) ||
+        !w->Exchange(CMD_QB, {}, {.Parse = true}))
         return;
-    }
-    if (!w->SendCommand(CMD_QB, "")) {
-        w->LogMessage(Tr(kCommandFailed));
-        return;
-    }
-    if (!w->GetReply()) {
-        w->LogMessage(Tr(kReplyNotReceived));
-        return;
-    }
-    if (!w->ParseStatus()) {
-        w->LogMessage(Tr(kParseFailed));
-        return;
-    }
     RXState.BWHz = entry.FHigh - entry.FLow;
     BusyFlag = false;
     w->UpdateRightPanel();
@@ -262,11 +199,11 @@ void TDE3701::CBXMODEChange()
     if (mode < 0)
         return;
     TBusyScope busy;
+    // No reply is read here; the link takes the unread one off the line before the next command.
     if (!SendCommand(CMD_M, DecimalParam(mode))) {
-        LogMessage(Tr(kCommandFailed));
+        LogMessage(CommandFailedText());
         return;
     }
-    // No reply is read here; the link takes the unread one off the line before the next command.
     RXState.Mode = mode;
     GetStatus();
     UpdateDisplay();
@@ -280,17 +217,17 @@ void TDE3701::CBXBWChange()
     if (BusyFlag)
         return;
     TBusyScope busy;
-    const TFilterList list = CurrentFilterList();
-    if (list.count == 0)
-        return;   // the receiver reported no filter for this mode
-    BWIndex = std::clamp<int32_t>(CBXBW->currentIndex(), 0, list.count - 1);
-    const TBandwidth entry = list[BWIndex];
+    const TBandwidth *chosen = ChooseFilter(CBXBW->currentIndex());
+    if (!chosen)
+        return;
+    const TBandwidth entry = *chosen;
+    // Own exchange: the list leaves B's reply to the link and ends quietly when QB's does not come.
     if (!SendCommand(CMD_B, FilterParam(entry.BWType, entry.BWNumber))) {
-        LogMessage(Tr(kCommandFailed));
+        LogMessage(CommandFailedText());
         return;
     }
     if (!SendCommand(CMD_QB, "")) {
-        LogMessage(Tr(kCommandFailed));
+        LogMessage(CommandFailedText());
         return;
     }
     if (!GetReply())
@@ -309,7 +246,7 @@ void TDE3701::CBXAGCChange()
     BusyFlag = true;
     const int item = CBXAGC->currentIndex();
     if (item >= 0 && item < int(std::size(kAGCItems))) {
-        // The choice stands whatever the receiver answers.
+        // The choice stands whatever the receiver answers: own exchange, nothing logged.
         const TAGCItem &a = kAGCItems[item];
         RXState.AGCMode = a.mode;
         RXState.AGCTime = a.time;

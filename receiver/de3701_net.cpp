@@ -48,24 +48,26 @@ public:
     bool ShowHamlibCommands() const override { return w.MSHOWHAMLIB && w.MSHOWHAMLIB->isChecked(); }
     void LogMessage(const std::string &text) override { w.LogMessage(text); }
     bool SetRXFreq() override { return w.SetRXFreq(); }
-    void PressModeKey(int32_t mode) override
+    void PressModeKey(TModeKey key) override
     {
-        switch (mode) {
-        case 1: w.BUSBClick(); break;
-        case 2: w.BLSBClick(); break;
-        case 3: w.BAMClick(); break;
-        case 4: w.BFMClick(); break;
-        case 5: w.BCWClick(); break;
-        case 6: w.BFSKClick(); break;
-        case 7: w.BISBClick(); break;
-        default: break;
+        switch (key) {
+        case TModeKey::USB: w.BUSBClick(); break;
+        case TModeKey::LSB: w.BLSBClick(); break;
+        case TModeKey::AM: w.BAMClick(); break;
+        case TModeKey::FM: w.BFMClick(); break;
+        case TModeKey::CW: w.BCWClick(); break;
+        case TModeKey::FSK: w.BFSKClick(); break;
+        case TModeKey::ISB: w.BISBClick(); break;
+        case TModeKey::None: break;
         }
     }
-    bool SendCommand(const std::string &cmd, const std::string &param) override
+    // Own exchange, silent: the client hears of a failure in its status line.
+    ExchangeResult Exchange(const std::string &cmd, const std::string &param) override
     {
-        return w.SendCommand(cmd, param);
+        if (!w.SendCommand(cmd, param))
+            return ExchangeResult::NotSent;
+        return w.GetReply() ? ExchangeResult::Done : ExchangeResult::NoReply;
     }
-    bool GetReply() override { return w.GetReply(); }
     double InterpolateRFLevel(int32_t code) const override { return TDE3701::InterpolateRFLevel(code); }
 
 private:

@@ -1,7 +1,6 @@
 // Power-on and power-off: bringing the receiver under remote control and
 // handing it back, and switching to another receiver on the same line.
 #include <QAction>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,11 +9,11 @@
 
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
+#include "receiver/logic/commands.h"
 #include "receiver/logic/filters.h"
+#include "receiver/logic/paramformat.h"
 
 namespace {
-
-QString Tr(const char *text) { return QCoreApplication::translate("TDE3701", text); }
 
 // Holds PowerSequenceActive for the length of a sequence; nests for the retry.
 class TSequenceGuard {
@@ -64,24 +63,6 @@ private:
     bool &marked;
 };
 
-// A query of the power-on sequence: command, reply, parse; each failure logged.
-bool Query(TDE3701 &w, const char *cmd)
-{
-    if (!w.SendCommand(cmd, "")) {
-        w.LogMessage(Tr("Command failed."));
-        return false;
-    }
-    if (!w.GetReply()) {
-        w.LogMessage(Tr("Reply not received."));
-        return false;
-    }
-    if (!w.ParseStatus()) {
-        w.LogMessage(Tr("ParseStatus failed."));
-        return false;
-    }
-    return true;
-}
-
 void SetPanelColor(QFrame *panel, uint32_t bgr)
 {
     QPalette pal = panel->palette();
@@ -115,7 +96,7 @@ void TDE3701::SHSWMouseUp()
     // the other one half-way through.
     if (PowerSequenceActive)
         return;
-    if (PanelState == 0)
+    if (PanelState == Panel::Off)
         PowerOn();
     else if (!BusyFlag)
         PowerOff();
@@ -126,7 +107,7 @@ void TDE3701::PowerOn()
     TSequenceGuard guard(PowerSequenceActive);
 
     SHSW->move(SHSW->x(), SHSWB2->y());
-    PanelState = 1;
+    PanelState = Panel::Normal;
     MSGDblClick();   // clears the pane
 
     ReadConfig();
@@ -136,7 +117,7 @@ void TDE3701::PowerOn()
     // Yes to a failure question runs power-on again from here.
     const auto retry = [this] {
         BusyFlag = false;
-        PanelState = 0;
+        PanelState = Panel::Off;
         SerHandle = 0;
         if (LastStateLoaded)
             SaveLastState();
@@ -164,8 +145,8 @@ void TDE3701::PowerOn()
 
     if (!OpenRemote()) {
         ClosePort(false);
-        const QString text = Tr("Failed to initialize communications.") + QStringLiteral("\n") + Tr("Retry?");
-        switch (Dialogs().Message(this, DlgType::Confirmation, Tr("Error"), text, DlgButtons::YesNo)) {
+        const QString text = tr("Failed to initialize communications.") + QStringLiteral("\n") + tr("Retry?");
+        switch (Dialogs().Message(this, DlgType::Confirmation, tr("Error"), text, DlgButtons::YesNo)) {
         case DlgResult::Yes: retry(); break;
         case DlgResult::No: CloseProgram(); break;
         default: break;
@@ -173,26 +154,23 @@ void TDE3701::PowerOn()
         return;
     }
 
-    LogMessage(Tr("Receiver reply received."));
+    LogMessage(tr("Receiver reply received."));
     BusyFlag = true;
 
-    if (SendCommand("REM", MLOCKRX->isChecked() ? "2" : "1")) {
-        if (!GetReply())
-            LogMessage(Tr("Reply not received."));
-    } else {
-        LogMessage(Tr("Command failed."));
-    }
+    Exchange(CMD_REM, DecimalParam(MLOCKRX->isChecked() ? 2 : 1));
 
-    if (Query(*this, "QSN"))
-        LogMessage(Tr("Reading RX serial number."));
-    if (Query(*this, "QID"))
-        LogMessage(Tr("Reading equipment ID."));
-    if (Query(*this, "QSW"))
-        LogMessage(Tr("Reading firmware version."));
-    LogMessage(Tr("Reading serial parameters."));
-    Query(*this, "QLINK");
-    if (Query(*this, "QBWL"))
-        LogMessage(Tr("Reading bandwidths list."));
+    // Queries: command, reply and parse; a failure is logged and the sequence goes on.
+    const ExchangeOptions query{.Parse = true};
+    if (Exchange(CMD_QSN, {}, query))
+        LogMessage(tr("Reading RX serial number."));
+    if (Exchange(CMD_QID, {}, query))
+        LogMessage(tr("Reading equipment ID."));
+    if (Exchange(CMD_QSW, {}, query))
+        LogMessage(tr("Reading firmware version."));
+    LogMessage(tr("Reading serial parameters."));
+    Exchange(CMD_QLINK, {}, query);
+    if (Exchange(CMD_QBWL, {}, query))
+        LogMessage(tr("Reading bandwidths list."));
 
     // Details of every filter the list named; a filter that cannot be read
     // keeps its old details and goes to no list.
@@ -200,18 +178,10 @@ void TDE3701::PowerOn()
     for (TBandwidth &entry : BWTable) {
         if (entry.BWType < 0)
             break;
-        if (!SendCommand("QBCON", std::to_string(entry.BWType) + "," + std::to_string(entry.BWNumber))) {
-            LogMessage(Tr("Command failed."));
-            continue;
-        }
-        if (!GetReply()) {
-            LogMessage(Tr("Reply not received."));
-            continue;
-        }
-        if (RXReply.empty())
+        if (!Exchange(CMD_QBCON, BCONParam(entry.BWType, entry.BWNumber)) || RXReply.empty())
             continue;
         if (!ReadFilterDetails(RXReply, entry)) {
-            LogMessage(Tr("ParseStatus failed."));
+            LogMessage(ParseFailedText());
             continue;
         }
         AddToFilterList(entry);
@@ -219,35 +189,31 @@ void TDE3701::PowerOn()
             SetPanelColor(panel, PanelLitColor);
     }
     BWCount = CountFilters(BWTable);
-    LogMessage(Tr("BW list read: found %1 bandwidths.").arg(BWCount));
+    LogMessage(tr("BW list read: found %1 bandwidths.").arg(BWCount));
 
-    LogMessage(Tr("Reading RF amplifier status."));
-    Query(*this, "QRFAMP");
-    LogMessage(Tr("Reading IF gain setting."));
-    Query(*this, "QG");
+    LogMessage(tr("Reading RF amplifier status."));
+    Exchange(CMD_QRFAMP, {}, query);
+    LogMessage(tr("Reading IF gain setting."));
+    Exchange(CMD_QG, {}, query);
     BusyFlag = false;
 
     // Read by position, not parsed.
-    LogMessage(Tr("Reading COR/Squelch level."));
-    if (!SendCommand("QCORL", "")) {
-        LogMessage(Tr("Command failed."));
-    } else if (!GetReply()) {
-        LogMessage(Tr("Reply not received."));
-    } else if (RXReply.find("CORL") != std::string::npos) {
+    LogMessage(tr("Reading COR/Squelch level."));
+    if (Exchange(CMD_QCORL) && RXReply.find("CORL") != std::string::npos) {
         int32_t level = 0;
         if (ReadCorLevel(RXReply, level))
             RXState.CORLevel = level;
         else
-            LogMessage(Tr("ParseStatus failed."));
+            LogMessage(ParseFailedText());
     }
 
     // The last state is only loaded; the status read below overwrites what the receiver reports.
     LoadLastState();
     ReadChanFile();
-    LogMessage(Tr("Reading RX status."));
+    LogMessage(tr("Reading RX status."));
     GetStatus();
     SetBWCombo();
-    LogMessage(Tr("Ready!"));
+    LogMessage(tr("Ready!"));
     SavedRXState = RXState;
     DoMessages();
 
@@ -269,7 +235,7 @@ void TDE3701::PowerOn()
     TUPDDISP->start();
     FontMagnify();
 
-    PanelState = 1;
+    PanelState = Panel::Normal;
     EnableAllControls();
     EnableAllButtons();
     UpdateSpinAndCombos();
@@ -321,7 +287,7 @@ void TDE3701::PowerOff()
     StopServer();
 
     ClientCount = 0;
-    PanelState = 0;
+    PanelState = Panel::Off;
     BusyFlag = false;
     FreqWheelBusy = FreqClickBusy = ChanWheelBusy = ChanClickBusy = false;
 }
@@ -333,14 +299,14 @@ void TDE3701::SPRXNUMChange()
         return;
     }
     // The configuration read inside power-on sets the selector itself.
-    if (PowerSequenceActive || PanelState == 0)
+    if (PowerSequenceActive || PanelState == Panel::Off)
         return;
     const int number = SPRXNUM->value();
     if (number < 1 || number >= static_cast<int>(CommParms.RXAddr.size()))
         return;
     // One sequence: nothing may click in between.
     TSequenceGuard guard(PowerSequenceActive);
-    PanelState = 1;
+    PanelState = Panel::Normal;
     BusyFlag = false;
     PowerOff();
     CurrentRXNumber = number;

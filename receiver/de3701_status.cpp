@@ -38,18 +38,10 @@ void TDE3701::GetStatus()
     BusyFlag = true;
     for (const char *query : {CMD_QALL, CMD_QSQU, CMD_QCHAN, CMD_QRFAMP}) {
         // During channel recall or store selection the panel owns the channel number.
-        if (std::string_view(query) == CMD_QCHAN && (PanelState == 4 || PanelState == 5))
+        if (std::string_view(query) == CMD_QCHAN &&
+            (PanelState == Panel::ChanRecall || PanelState == Panel::ChanStore))
             continue;
-        if (!SendCommand(query, {})) {
-            LogMessage(tr("Command failed."));
-            continue;
-        }
-        if (!GetReply()) {
-            LogMessage(tr("Reply not received."));
-            continue;
-        }
-        if (!ParseStatus())
-            LogMessage(tr("ParseStatus failed."));
+        Exchange(query, {}, {.Parse = true});
     }
     if (!DltaActive)
         UpdateDisplay();
@@ -64,8 +56,9 @@ void TDE3701::GetLevel()
     bool failed = false;
     const bool rf = RXState.MeterMode;
     const std::string keyword = rf ? "RFL" : "AFL";
+    // Own exchange: empty replies are read past, and a missing one is not logged.
     if (!SendCommand(rf ? CMD_QRFL : CMD_QAFL, {})) {
-        LogMessage(tr("Command failed."));
+        LogMessage(CommandFailedText());
         failed = true;
     } else {
         // Empty replies are skipped; a time-out or a rejected reply ends the read.

@@ -16,7 +16,7 @@ void TDE3701::WireTimers()
 void TDE3701::TSmeterTimer()
 {
     // GetLevel itself stays out while another exchange holds BusyFlag.
-    if (LevelReadEnabled && PanelState != 0)
+    if (LevelReadEnabled && PanelState != Panel::Off)
         GetLevel();
 }
 

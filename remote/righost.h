@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "remote/rigmodes.h"
+
 // One rig-control client connection.
 class IRigClient {
 public:
@@ -23,10 +25,11 @@ public:
     virtual void LogMessage(const std::string &text) = 0;
 
     virtual bool SetRXFreq() = 0;   // sends RXState.FreqHz
-    // Presses a panel mode key as the user would: 1 USB, 2 LSB, 3 AM, 4 FM,
-    // 5 CW, 6 FSK, 7 ISB (the ISB key toggles between upper and lower).
-    virtual void PressModeKey(int32_t mode) = 0;
-    virtual bool SendCommand(const std::string &cmd, const std::string &param) = 0;
-    virtual bool GetReply() = 0;
+    // Presses a panel mode key as the user would (the ISB key toggles between upper and lower).
+    virtual void PressModeKey(TModeKey key) = 0;
+    // One receiver command and the reply after it, without logging: the
+    // client hears of a failure in its status line.
+    enum class ExchangeResult { Done, NotSent, NoReply };
+    virtual ExchangeResult Exchange(const std::string &cmd, const std::string &param) = 0;
     virtual double InterpolateRFLevel(int32_t code) const = 0;   // dBuV
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "receiver/logic/commands.h"
 #include "receiver/logic/globals.h"
 #include "receiver/logic/linkframe.h"
 #include "receiver/logic/paramformat.h"
@@ -147,6 +148,18 @@ bool WholeNumber(std::string_view s, int64_t &value)
 
 std::string Decimal(int64_t v) { return std::to_string(v); }
 
+// The reply code of a setting sent to the receiver: a command that did not go
+// through is answered as busy, a missing reply as a protocol error.
+int32_t ResultOf(IRigHost::ExchangeResult r)
+{
+    switch (r) {
+    case IRigHost::ExchangeResult::Done: return Done;
+    case IRigHost::ExchangeResult::NotSent: return Busy;
+    case IRigHost::ExchangeResult::NoReply: break;
+    }
+    return ProtocolError;
+}
+
 class TCommandRun {
 public:
     TCommandRun(IRigHost &host, IRigClient &client, const TWords &words)
@@ -255,21 +268,9 @@ int32_t TCommandRun::DoSetMode()
 {
     if (BusyFlag)
         return NoStatusLine;
-    struct TModeKey {
-        std::string_view word;
-        int32_t key;
-        int32_t bwType;
-    };
-    static constexpr TModeKey keys[] = {
-        {"USB", 1, 1}, {"LSB", 2, 2},  {"CW", 5, 3},   {"AM", 3, 3},
-        {"FM", 4, 3},  {"ISBL", 7, 3}, {"ISBU", 7, 3}, {"RTTY", 6, 3},
-    };
-    for (const TModeKey &k : keys) {
-        if (k.word == word2) {
-            host.PressModeKey(k.key);
-            RXState.BWType = k.bwType;
-            break;
-        }
+    if (const TRigMode *m = FindRigMode(word2)) {
+        host.PressModeKey(m->Key);
+        RXState.BWType = m->FilterType;
     }
 
     const std::array<TBandwidth, 16> *list = &BWList3;
@@ -295,25 +296,13 @@ int32_t TCommandRun::DoSetMode()
             }
         }
     }
-    if (!host.SendCommand("B", FilterParam(chosen->BWType, chosen->BWNumber)))
-        return Busy;
-    return host.GetReply() ? Done : ProtocolError;
+    return ResultOf(host.Exchange(CMD_B, FilterParam(chosen->BWType, chosen->BWNumber)));
 }
 
 int32_t TCommandRun::DoGetMode()
 {
-    std::string_view mode;
-    switch (RXState.Mode) {
-    case 1: mode = "USB"; break;
-    case 2: mode = "LSB"; break;
-    case 3: mode = "AM"; break;
-    case 4: mode = "FM"; break;
-    case 5: mode = "CW"; break;
-    case 6: mode = "RTTY"; break;
-    case 7:
-    case 8: mode = "DSB"; break;
-    default: break;
-    }
+    const TRigMode *m = RigModeOf(RXState.Mode);
+    const std::string_view mode = m ? m->GetName : std::string_view();
     Answer(std::string(mode) + "\n" + Decimal(RXState.BWHz));
     return NoStatusLine;
 }
@@ -347,15 +336,10 @@ int32_t TCommandRun::DoSetLevel()
     }
     int32_t result = InvalidArg;
     if (chosen) {
-        if (!host.SendCommand("AGC", chosen->param)) {
-            // The client waits for a status line; tell it the command did not go through.
-            result = Busy;
-        } else if (host.GetReply()) {
+        result = ResultOf(host.Exchange(CMD_AGC, chosen->param));
+        if (result == Done) {
             RXState.AGCMode = chosen->mode;
             RXState.AGCTime = chosen->time;
-            result = Done;
-        } else {
-            result = ProtocolError;
         }
     }
     BusyFlag = false;

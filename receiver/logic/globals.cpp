@@ -13,7 +13,7 @@ void ResetSharedGlobals()
     LCCBits = {};
     BusyFlag = false;
     LevelReadEnabled = false;
-    PanelState = 0;
+    PanelState = Panel::Off;
     DisplayDirty = false;
     DltaActive = false;
     InputLock = false;

@@ -36,12 +36,13 @@ enum : int32_t {
     AddrDisplay = 12,
     AddrEntry = 13,
     Menu = 90,
+    MenuLast = 94,   // the RCL key takes Menu .. MenuLast as the menu; only Menu is ever set
 };
 }   // namespace Panel
 
 inline bool BusyFlag = false;
 inline bool LevelReadEnabled = false;
-inline int32_t PanelState = 0;
+inline int32_t PanelState = Panel::Off;
 inline bool DisplayDirty = false;
 inline bool DltaActive = false;
 inline bool InputLock = false;

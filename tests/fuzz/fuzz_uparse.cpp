@@ -37,21 +37,21 @@ struct TFuzzHost : IRigHost {
             __builtin_trap();
         return tuneOk;
     }
-    void PressModeKey(int32_t mode) override
+    void PressModeKey(TModeKey key) override
     {
+        const int32_t mode = static_cast<int32_t>(key);
         if (mode < 1 || mode > 7 || BusyFlag)
             __builtin_trap();
         RXState.Mode = mode == 7 ? (RXState.Mode == 7 ? 8 : 7) : mode;
     }
-    bool SendCommand(const std::string &cmd, const std::string &param) override
+    ExchangeResult Exchange(const std::string &cmd, const std::string &param) override
     {
         if (cmd != "B" && cmd != "AGC")
             __builtin_trap();
         if (param.size() > 16)
             __builtin_trap();
-        return sendOk;
+        return !sendOk ? ExchangeResult::NotSent : replyOk ? ExchangeResult::Done : ExchangeResult::NoReply;
     }
-    bool GetReply() override { return replyOk; }
     double InterpolateRFLevel(int32_t code) const override { return ::InterpolateRFLevel(code); }
 };
 

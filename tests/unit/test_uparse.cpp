@@ -29,7 +29,7 @@ struct TFakeRigClient : IRigClient {
 struct TFakeRigHost : IRigHost {
     bool show = false;
     std::vector<std::string> log;
-    std::vector<std::pair<std::string, std::string>> sent;   // SendCommand calls
+    std::vector<std::pair<std::string, std::string>> sent;   // Exchange calls
     std::vector<bool> busyWhileSending;
     std::vector<int32_t> keys;
     std::vector<int32_t> tunedTo;
@@ -44,21 +44,21 @@ struct TFakeRigHost : IRigHost {
         tunedTo.push_back(RXState.FreqHz);
         return tuneOk;
     }
-    void PressModeKey(int32_t mode) override
+    void PressModeKey(TModeKey key) override
     {
+        const int32_t mode = static_cast<int32_t>(key);
         keys.push_back(mode);
         // What the panel keys leave behind; the ISB key toggles.
         RXState.Mode = mode == 7 ? (RXState.Mode == 7 ? 8 : 7) : mode;
         if (onKey)
             onKey(mode);
     }
-    bool SendCommand(const std::string &cmd, const std::string &param) override
+    ExchangeResult Exchange(const std::string &cmd, const std::string &param) override
     {
         sent.emplace_back(cmd, param);
         busyWhileSending.push_back(BusyFlag);
-        return sendOk;
+        return !sendOk ? ExchangeResult::NotSent : replyOk ? ExchangeResult::Done : ExchangeResult::NoReply;
     }
-    bool GetReply() override { return replyOk; }
     double InterpolateRFLevel(int32_t code) const override
     {
         const auto it = levelOverride.find(code);
