@@ -5,6 +5,7 @@
 
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
+#include "receiver/logic/language.h"
 #include "receiver/logic/startup.h"
 #include "receiver/dialogs.h"
 #include "windows/uabout.h"
@@ -59,6 +60,8 @@ void CreateWindows(TProgramWindows &w)
 
 int ProgramMain(int argc, char **argv)
 {
+    // As given: the GUI library takes its own options out of argv.
+    ProgramArguments.assign(argv + 1, argv + argc);
     QApplication app(argc, argv);
     InitMainModule();
     TProgramWindows w;

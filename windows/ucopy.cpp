@@ -2,7 +2,14 @@
 
 TFCOPY::TFCOPY(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName("FCOPY");
-    setWindowTitle(tr("Copy"));
+    BuildForm();
     FCOPY = this;
 }
+
+TFCOPY::~TFCOPY()
+{
+    if (FCOPY == this)
+        FCOPY = nullptr;
+}
+
+void TFCOPY::showEvent(QShowEvent *e) { QWidget::showEvent(e); }

@@ -1,8 +1,42 @@
 #include "windows/uman.h"
 
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "receiver/logic/globals.h"
+#include "receiver/logic/language.h"
+#include "windows/textfile.h"
+#include "windows/windowplace.h"
+
 TFMAN::TFMAN(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName("FMAN");
-    setWindowTitle(tr("Manual"));
+    BuildForm();
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     FMAN = this;
+    FormCreate();
+}
+
+TFMAN::~TFMAN()
+{
+    if (FMAN == this)
+        FMAN = nullptr;
+}
+
+void TFMAN::FormCreate()
+{
+    // Read once: the manual's language is fixed for the run.
+    const std::string language = ManualLanguage(EnvironmentLanguage(), ProgramArguments);
+    ManualFile = QString::fromStdString(ManualPath(DocDir, language, IsPlainFile));
+    MANMEMO->setPlainText(ReadTextFile(ManualFile));
+    design = DesignSizesOf(this, MANMEMO);
+}
+
+void TFMAN::FormShow() { MagnifyAndCentre(this, MANMEMO, design); }
+
+void TFMAN::Button1Click() { hide(); }
+
+void TFMAN::showEvent(QShowEvent *e)
+{
+    FormShow();
+    QWidget::showEvent(e);
 }

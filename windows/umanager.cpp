@@ -2,7 +2,16 @@
 
 TUMGR::TUMGR(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName("UMGR");
-    setWindowTitle(tr("State manager"));
+    BuildForm();
     UMGR = this;
 }
+
+TUMGR::~TUMGR()
+{
+    if (UMGR == this)
+        UMGR = nullptr;
+}
+
+void TUMGR::showEvent(QShowEvent *e) { QWidget::showEvent(e); }
+
+bool TUMGR::event(QEvent *e) { return QWidget::event(e); }

@@ -2,7 +2,14 @@
 
 TFNEWN::TFNEWN(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName("FNEWN");
-    setWindowTitle(tr("Rename"));
+    BuildForm();
     FNEWN = this;
 }
+
+TFNEWN::~TFNEWN()
+{
+    if (FNEWN == this)
+        FNEWN = nullptr;
+}
+
+void TFNEWN::showEvent(QShowEvent *e) { QWidget::showEvent(e); }

@@ -2,7 +2,12 @@
 
 TFADDR::TFADDR(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName("FADDR");
-    setWindowTitle(tr("Receiver address"));
+    BuildForm();
     FADDR = this;
+}
+
+TFADDR::~TFADDR()
+{
+    if (FADDR == this)
+        FADDR = nullptr;
 }

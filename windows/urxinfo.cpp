@@ -2,7 +2,14 @@
 
 TFRXINFO::TFRXINFO(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName("FRXINFO");
-    setWindowTitle(tr("Receiver info"));
+    BuildForm();
     FRXINFO = this;
 }
+
+TFRXINFO::~TFRXINFO()
+{
+    if (FRXINFO == this)
+        FRXINFO = nullptr;
+}
+
+void TFRXINFO::showEvent(QShowEvent *e) { QWidget::showEvent(e); }

@@ -2,7 +2,14 @@
 
 TFSerParms::TFSerParms(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName("FSerParms");
-    setWindowTitle(tr("Communication parameters"));
+    BuildForm();
     FSerParms = this;
 }
+
+TFSerParms::~TFSerParms()
+{
+    if (FSerParms == this)
+        FSerParms = nullptr;
+}
+
+void TFSerParms::showEvent(QShowEvent *e) { QWidget::showEvent(e); }

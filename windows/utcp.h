@@ -11,8 +11,16 @@ public:
     explicit TFTCP(QWidget *parent = nullptr);
     ~TFTCP() override;
 
+    void BOKClick();
+
     QLineEdit *EDADDPORT = nullptr;   // "address:port"
     QPushButton *BOK = nullptr;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void BuildForm();   // forms/utcp_form.cpp
 };
 
 inline TFTCP *FTCP = nullptr;

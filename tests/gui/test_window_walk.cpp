@@ -1,0 +1,110 @@
+// Every auxiliary window of this module shown at 100 % and 200 % font
+// magnification: each named control is visible, has room and lies inside its
+// window. With OMBRIX_SHOT_DIR set, each window is also saved as a picture.
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/programmain.h"
+#include "tests/support/mainwindow_fixture.h"
+#include "windows/stringgrid.h"
+#include "windows/filelistbox.h"
+#include "windows/uabout.h"
+#include "windows/ucopy.h"
+#include "windows/ugnu.h"
+#include "windows/uman.h"
+#include "windows/umanager.h"
+#include "windows/urename.h"
+#include "windows/urxaddr.h"
+#include "windows/urxinfo.h"
+#include "windows/userparms.h"
+#include "windows/utcp.h"
+
+namespace {
+
+struct WalkCase {
+    const char *window;
+    QStringList controls;
+};
+
+const QList<WalkCase> &Cases()
+{
+    static const QList<WalkCase> cases{
+        {"UMGR", {"TFLB", "SPREN", "SPCOPY", "SPMOVE2CH", "SPDEL1", "BDONE"}},
+        {"FNEWN", {"EDNEWN", "BREN", "BCANC"}},
+        {"FCOPY", {"EDCOPYN", "BCOPY", "BCANC"}},
+        {"FSerParms",
+         {"LBPORT",     "CBPORT", "LBSPEED",    "CBSPEED",       "LBPARITY",  "CBPARITY", "LBPROTOCOL",
+          "CBPROTOCOL", "LBLCC",  "CBLCC",      "LBCRC",         "CBCRC",     "LBNADCH",  "CBNADCH",
+          "LBNRX",      "CBNRX",  "LBRXCONFIG", "SGRXADDRESSES", "CBWAITCTS", "BOK",      "BCANCEL"}},
+        {"FTCP", {"EDADDPORT", "BOK"}},
+        {"FRXINFO", {"MEMRXINFO", "BCLOSE"}},
+        {"FAbout", {"Image1", "Label1", "Label2", "LVersion", "Ltranslator", "Button1"}},
+        {"FGNU", {"GNUmemo", "Button1"}},
+        {"FMAN", {"MANMEMO", "Button1"}},
+        {"FADDR", {"SPRXADD", "BOK"}},
+    };
+    return cases;
+}
+
+class WindowWalkTest : public MainWindowFixture {
+protected:
+    QWidget *Window(const char *name)
+    {
+        for (const auto &w : windows.windows)
+            if (w->objectName() == QLatin1String(name))
+                return w.get();
+        return nullptr;
+    }
+    TProgramWindows windows;
+};
+
+TEST_F(WindowWalkTest, EveryControlShowsInsideItsWindowAt100And200Percent)
+{
+    const TProgramVersion version{0, 3, 0, 13};
+    InitVersionAndFolders(&version, home.path().toStdString(), OMBRIX_TEST_DOC_DIR);
+    for (const char *name : {"7000000-USB.dat", "14200000-LSB.dat", "Net night.dat"}) {
+        QFile f(QString::fromStdString(StatesDir) + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(124, '\0'));
+    }
+    CreateWindows(windows);
+    ASSERT_TRUE(windows.main);
+    windows.main->show();
+    UMGR->TFLB->SetDirectory(QString::fromStdString(StatesDir));
+    FCOPY->EDCOPYN->setText("7000000-USB.dat");
+    FNEWN->EDNEWN->setText("7000000-USB.dat");
+    FTCP->EDADDPORT->setText("127.0.0.1:4538");
+    FRXINFO->MEMRXINFO->setPlainText("Receiver ID    : DE3701/123\nReceiver model : DE3701\n");
+
+    const QString shots = qEnvironmentVariable("OMBRIX_SHOT_DIR");
+    for (const int percent : {100, 200}) {
+        FontMagnification = percent;
+        for (const WalkCase &c : Cases()) {
+            QWidget *w = Window(c.window);
+            ASSERT_TRUE(w) << c.window;
+            w->show();
+            QApplication::processEvents();
+            for (const QString &control : c.controls) {
+                auto *child = w->findChild<QWidget *>(control);
+                ASSERT_TRUE(child) << c.window << "." << control.toStdString();
+                EXPECT_TRUE(child->isVisible()) << c.window << "." << control.toStdString();
+                EXPECT_GE(child->height(), child->fontMetrics().height())
+                    << c.window << "." << control.toStdString() << " at " << percent;
+                const QRect inside = QRect(child->mapTo(w, QPoint(0, 0)), child->size());
+                EXPECT_TRUE(w->rect().contains(inside))
+                    << c.window << "." << control.toStdString() << " at " << percent;
+            }
+            if (!shots.isEmpty()) {
+                QDir().mkpath(shots);
+                w->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, c.window).arg(percent));
+            }
+            w->hide();
+        }
+    }
+}
+
+}   // namespace

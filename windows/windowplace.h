@@ -1,0 +1,20 @@
+#pragma once
+// Where the auxiliary windows open: centred on the screen or on the main window.
+#include <QSize>
+
+class QWidget;
+
+QSize ScreenSizeOf(const QWidget *w);
+// Moves the window so that a client area of its current size is centred on the screen.
+void CentreOnScreen(QWidget *w);
+// Centred on the main window; on the screen when there is none.
+void CentreOnMainWindow(QWidget *w);
+
+// Design sizes of a window that follows the font magnification, kept at creation.
+struct TDesignSizes {
+    int width = 0, height = 0, fontHeight = 0;
+};
+TDesignSizes DesignSizesOf(const QWidget *window, const QWidget *fontOwner);
+// Font height of `fontOwner` and the window's size from the design values and
+// FontMagnification (every showing starts from the design values), then centred on the screen.
+void MagnifyAndCentre(QWidget *window, QWidget *fontOwner, const TDesignSizes &design);
