@@ -90,6 +90,7 @@ void TUMGR::BuildForm()
     setMinimumSize(240, 160);
 
     TFLB = Named(new TFileListBox(this), "TFLB");
+    SetFontHeight(TFLB, 13);
     SPREN = PictureButton(this, "SPREN", tr("Rename"), Icon::Rename);
     SPCOPY = PictureButton(this, "SPCOPY", tr("Copy"), Icon::Copy);
     SPMOVE2ST = PictureButton(this, "SPMOVE2ST", tr("Move to state"), Icon::MoveToState);

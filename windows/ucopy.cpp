@@ -1,9 +1,22 @@
 #include "windows/ucopy.h"
 
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "receiver/dialogs.h"
+#include "receiver/logic/managernames.h"
+#include "windows/filelistbox.h"
+#include "windows/umanager.h"
+#include "windows/windowplace.h"
+
 TFCOPY::TFCOPY(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     BuildForm();
+    connect(BCOPY, &QPushButton::clicked, this, [this] { BCOPYClick(); });
+    connect(BCANC, &QPushButton::clicked, this, [this] { BCANCClick(); });
     FCOPY = this;
+    FormCreate();
 }
 
 TFCOPY::~TFCOPY()
@@ -12,4 +25,42 @@ TFCOPY::~TFCOPY()
         FCOPY = nullptr;
 }
 
-void TFCOPY::showEvent(QShowEvent *e) { QWidget::showEvent(e); }
+void TFCOPY::FormCreate() { design = DesignSizesOf(this, EDCOPYN); }
+
+void TFCOPY::FormShow() { MagnifyAndCentre(this, EDCOPYN, design); }
+
+void TFCOPY::BCOPYClick()
+{
+    if (!UMGR)
+        return;
+    const QString source = UMGR->TFLB->FileName();
+    if (source.isEmpty())
+        return;
+    const QString target = QString::fromStdString(ManagerNames::CopyTarget(
+        source.toStdString(), EDCOPYN->text().toStdString(),
+        [](const std::string &p) { return QFile::exists(QString::fromStdString(p)); }));
+    // The target does not exist: nothing is replaced. A name the file system
+    // cannot take (too long, no such folder) fails here.
+    if (!QFile::copy(source, target)) {
+        Dialogs().Message(this, DlgType::Information, tr("Ombrix"), tr("Copy failed"), DlgButtons::Ok);
+        return;
+    }
+    hide();
+    UMGR->TFLB->UpdateFileList();
+    UMGR->TFLBSelectionChange();
+}
+
+void TFCOPY::BCANCClick()
+{
+    hide();
+    if (UMGR) {
+        UMGR->TFLB->ClearSelection();
+        UMGR->TFLBSelectionChange();
+    }
+}
+
+void TFCOPY::showEvent(QShowEvent *e)
+{
+    FormShow();
+    QWidget::showEvent(e);
+}

@@ -3,6 +3,8 @@
 // under the typed name, or under a "(copy n)" name when that one is taken.
 #include <QWidget>
 
+#include "windows/windowplace.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -25,7 +27,7 @@ protected:
 
 private:
     void BuildForm();   // forms/ucopy_form.cpp
-    int designWidth = 0, designHeight = 0, designFontHeight = 0;
+    TDesignSizes design;
 };
 
 inline TFCOPY *FCOPY = nullptr;

@@ -1,9 +1,48 @@
 #include "windows/umanager.h"
 
+#include <QEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <filesystem>
+
+#include "receiver/de3701.h"
+#include "receiver/dialogs.h"
+#include "receiver/logic/globals.h"
+#include "receiver/logic/managernames.h"
+#include "receiver/logic/windowscale.h"
+#include "windows/filelistbox.h"
+#include "windows/ucopy.h"
+#include "windows/urename.h"
+#include "windows/windowplace.h"
+
+namespace {
+
+// Copies over a file of the same name; false when anything failed.
+bool CopyReplacing(const QString &from, const QString &to)
+{
+    std::error_code ec;
+    const bool copied = std::filesystem::copy_file(from.toStdString(), to.toStdString(),
+                                                   std::filesystem::copy_options::overwrite_existing, ec);
+    return copied && !ec;
+}
+
+}   // namespace
+
 TUMGR::TUMGR(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     BuildForm();
+    SetTag(this, 0);
+    connect(TFLB, &QListWidget::itemSelectionChanged, this, [this] { TFLBSelectionChange(); });
+    connect(SPREN, &QToolButton::clicked, this, [this] { SPRENClick(); });
+    connect(SPCOPY, &QToolButton::clicked, this, [this] { SPCOPYClick(); });
+    connect(SPMOVE2ST, &QToolButton::clicked, this, [this] { SPMOVEClick(SPMOVE2ST); });
+    connect(SPMOVE2CH, &QToolButton::clicked, this, [this] { SPMOVEClick(SPMOVE2CH); });
+    connect(SPDEL1, &QToolButton::clicked, this, [this] { SPDELClick(); });
+    connect(BDONE, &QPushButton::clicked, this, [this] { BDONEClick(); });
     UMGR = this;
+    FormCreate();
 }
 
 TUMGR::~TUMGR()
@@ -12,6 +51,107 @@ TUMGR::~TUMGR()
         UMGR = nullptr;
 }
 
-void TUMGR::showEvent(QShowEvent *e) { QWidget::showEvent(e); }
+void TUMGR::FormCreate()
+{
+    designListWidth = TFLB->width();
+    designFontHeight = FontHeight(TFLB);
+    FormActivate();
+}
 
-bool TUMGR::event(QEvent *e) { return QWidget::event(e); }
+void TUMGR::FormShow()
+{
+    using WindowScale::Magnified;
+    SetFontHeight(TFLB, Magnified(designFontHeight, FontMagnification));
+    resize(Magnified(designListWidth, FontMagnification), height());
+    CentreOnScreen(this);
+}
+
+void TUMGR::FormActivate()
+{
+    for (QToolButton *b : {SPREN, SPCOPY, SPMOVE2ST, SPMOVE2CH})
+        b->setEnabled(false);
+}
+
+void TUMGR::TFLBSelectionChange()
+{
+    // Only a selected file can be renamed, copied or moved; the hidden move button stays hidden.
+    const bool selected = !TFLB->FileName().isEmpty();
+    for (QToolButton *b : {SPREN, SPCOPY, SPMOVE2ST, SPMOVE2CH})
+        b->setEnabled(selected);
+}
+
+void TUMGR::SPRENClick()
+{
+    const QString path = TFLB->FileName();
+    if (path.isEmpty() || !FNEWN)
+        return;
+    FNEWN->EDNEWN->setText(QString::fromStdString(ManagerNames::NameOf(path.toStdString())));
+    FNEWN->show();
+    FNEWN->raise();
+    FNEWN->activateWindow();
+}
+
+void TUMGR::SPCOPYClick()
+{
+    const QString path = TFLB->FileName();
+    if (path.isEmpty() || !FCOPY)
+        return;
+    FCOPY->EDCOPYN->setText(QString::fromStdString(ManagerNames::NameOf(path.toStdString())));
+    FCOPY->show();
+    FCOPY->raise();
+    FCOPY->activateWindow();
+}
+
+void TUMGR::SPMOVEClick(QObject *sender)
+{
+    const QString source = TFLB->FileName();
+    if (!source.isEmpty()) {
+        const std::string &folder = sender == SPMOVE2CH ? ChannelsDir : StatesDir;
+        const QString target =
+            QString::fromStdString(ManagerNames::MoveTarget(source.toStdString(), folder));
+        const QString name = QString::fromStdString(ManagerNames::NameOf(source.toStdString()));
+        // A file of the same name there would be lost without a word: ask first.
+        const bool replace = QFile::exists(target);
+        const bool go = !replace || Dialogs().Message(this, DlgType::Confirmation, tr("Are you sure?"),
+                                                      tr("Replace file '%1'?").arg(name),
+                                                      DlgButtons::YesNo) == DlgResult::Yes;
+        if (go && target != source && CopyReplacing(source, target))
+            QFile::remove(source);
+    }
+    TFLB->UpdateFileList();
+    TFLBSelectionChange();
+}
+
+void TUMGR::SPDELClick()
+{
+    const QString path = TFLB->FileName();
+    if (path.isEmpty())
+        return;
+    const QString name = QString::fromStdString(ManagerNames::NameOf(path.toStdString()));
+    if (Dialogs().Message(this, DlgType::Confirmation, tr("Are you sure?"), tr("Delete file '%1'?").arg(name),
+                          DlgButtons::YesNo) != DlgResult::Yes)
+        return;
+    QFile::remove(path);
+    TFLB->UpdateFileList();
+    TFLBSelectionChange();
+}
+
+void TUMGR::BDONEClick()
+{
+    hide();
+    if (Tag(this) == 1 && DE3701)
+        DE3701->LoadChannelsDir();
+}
+
+void TUMGR::showEvent(QShowEvent *e)
+{
+    FormShow();
+    QWidget::showEvent(e);
+}
+
+bool TUMGR::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QWidget::event(e);
+}

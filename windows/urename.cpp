@@ -1,8 +1,21 @@
 #include "windows/urename.h"
 
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "receiver/logic/managernames.h"
+#include "windows/filelistbox.h"
+#include "windows/umanager.h"
+#include "windows/windowplace.h"
+
 TFNEWN::TFNEWN(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     BuildForm();
+    connect(BREN, &QPushButton::clicked, this, [this] { BRENClick(); });
+    // Enter finishes the edit. Losing the focus does not: clicking Cancel takes it.
+    connect(EDNEWN, &QLineEdit::returnPressed, this, [this] { BRENClick(); });
+    connect(BCANC, &QPushButton::clicked, this, [this] { BCANCClick(); });
     FNEWN = this;
 }
 
@@ -12,4 +25,27 @@ TFNEWN::~TFNEWN()
         FNEWN = nullptr;
 }
 
-void TFNEWN::showEvent(QShowEvent *e) { QWidget::showEvent(e); }
+void TFNEWN::BRENClick()
+{
+    if (!UMGR)
+        return;
+    const QString selected = UMGR->TFLB->FileName();
+    if (selected.isEmpty())
+        return;
+    const QString target =
+        QString::fromStdString(ManagerNames::RenameTarget(selected.toStdString(), EDNEWN->text().toStdString()));
+    // QFile::rename never replaces an existing file: a taken name fails like any other.
+    if (!QFile::rename(selected, target))
+        return;
+    hide();
+    UMGR->TFLB->UpdateFileList();
+    UMGR->TFLBSelectionChange();
+}
+
+void TFNEWN::BCANCClick() { hide(); }
+
+void TFNEWN::showEvent(QShowEvent *e)
+{
+    CentreOnMainWindow(this);
+    QWidget::showEvent(e);
+}

@@ -1,0 +1,63 @@
+// Name rules of the state and preset manager, and the magnified window sizes.
+#include <gtest/gtest.h>
+#include <set>
+
+#include "receiver/logic/managernames.h"
+#include "receiver/logic/windowscale.h"
+
+using namespace ManagerNames;
+
+namespace {
+TExists In(const std::set<std::string> &files)
+{
+    return [files](const std::string &p) { return files.count(p) > 0; };
+}
+}   // namespace
+
+TEST(ManagerNames, RenameKeepsTheTypedTextInTheSelectedFilesFolder)
+{
+    EXPECT_EQ(RenameTarget("/h/.Ombrix/States/a.dat", "b"), "/h/.Ombrix/States/b");   // no ".dat" added
+    EXPECT_EQ(RenameTarget("/h/.Ombrix/States/a.dat", "b c.dat"), "/h/.Ombrix/States/b c.dat");
+    EXPECT_EQ(FolderOf("/h/x/a.dat"), "/h/x/");
+    EXPECT_EQ(NameOf("/h/x/a.dat"), "a.dat");
+    EXPECT_EQ(FolderOf("a.dat"), "");
+    EXPECT_EQ(NameOf("a.dat"), "a.dat");
+}
+
+TEST(ManagerNames, CopyTargetTakesTheSourceFolderAndCopySuffixesBuiltFromTheSource)
+{
+    const std::string src = "/s/a.dat";
+    struct Case {
+        std::string typed;
+        std::set<std::string> existing;
+        std::string expected;
+    } cases[] = {
+        {"new.dat", {src}, "/s/new.dat"},
+        {"a.dat", {src}, "/s/a.dat - (copy 1)"},                            // the proposed name, unchanged
+        {"a.dat", {src, "/s/a.dat - (copy 1)"}, "/s/a.dat - (copy 2)"},     // a second copy
+        {"b.dat", {src, "/s/b.dat"}, "/s/a.dat - (copy 1)"},                // a taken name: from the source
+        {"b.dat", {src, "/s/b.dat", "/s/a.dat - (copy 1)"}, "/s/a.dat - (copy 2)"},
+        {"/other/x.dat", {src}, "/other/x.dat"},                            // a folder part is kept
+        {"/other/x.dat", {src, "/other/x.dat"}, "/s/a.dat - (copy 1)"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CopyTarget(src, c.typed, In(c.existing)), c.expected) << c.typed;
+}
+
+TEST(ManagerNames, MoveTargetIsTheNameInTheOtherFolder)
+{
+    EXPECT_EQ(MoveTarget("/h/.Ombrix/States/7000000-USB.dat", "/h/.Ombrix/Channels/"),
+              "/h/.Ombrix/Channels/7000000-USB.dat");
+}
+
+TEST(WindowScale, MagnifiedSizesTruncateTowardZeroAndCentreMayBeNegative)
+{
+    using namespace WindowScale;
+    EXPECT_EQ(Magnified(254, 150), 381);
+    EXPECT_EQ(Magnified(54, 150), 81);
+    EXPECT_EQ(Magnified(620, 150), 930);
+    EXPECT_EQ(Magnified(-13, 150), -19);   // a negative font height stays negative
+    EXPECT_EQ(Magnified(13, 110), 14);
+    EXPECT_EQ(CentredOrigin(1920, 381), 769);
+    EXPECT_EQ(CentredOrigin(800, 1241), -220);
+}
