@@ -48,6 +48,14 @@ std::string ShowControlChars(std::string_view s)
     return out;
 }
 
+int ReplyTimeLimitMs(int32_t speed, int firstCharMs)
+{
+    constexpr int64_t BitsPerChar = 10;
+    const int64_t baud = speed >= 50 ? speed : 9600;
+    const int64_t bits = static_cast<int64_t>(MaxFrameLength) * BitsPerChar * 1000;
+    return firstCharMs + static_cast<int>((bits + baud - 1) / baud);   // rounded up
+}
+
 namespace {
 
 // Decimal with at least `digits` digits, zero-padded after the sign.

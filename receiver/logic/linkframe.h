@@ -35,6 +35,14 @@ std::string CommandFrame(const FrameFormat &f, int32_t address, std::string_view
 // LF, address, CR.
 std::string PollFrame(const FrameFormat &f, int32_t address);
 
+// The longest a whole reply may take to read, in ms. The longest legal reply is
+// one frame of MaxFrameLength characters of 10 bits (start, 7 data, parity,
+// stop); after `firstCharMs` for the first character to come, the line needs
+// 255 x 10 x 1000 / speed ms for a whole frame: at 9600 baud 300 + 266 = 566 ms,
+// at 1200 baud 300 + 2125 ms. A speed below 50 baud is no line speed: the
+// default 9600 is assumed.
+int ReplyTimeLimitMs(int32_t speed, int firstCharMs);
+
 // Collects a reply one byte at a time up to its CR, bounded by the frame limit.
 class ReplyReader {
 public:

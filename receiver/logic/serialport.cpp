@@ -55,6 +55,9 @@ void MakeRaw(termios &t)
 
 bool ModemLinesMissing(int err) { return err == ENOTTY || err == EINVAL; }
 
+// Errors after which the device is gone rather than busy or unwilling.
+bool DeviceGone(int err) { return err == EIO || err == ENXIO || err == ENODEV || err == EPIPE; }
+
 class TermiosPort final : public ISerialPort {
 public:
     bool Open(const std::string &device) override
@@ -72,6 +75,7 @@ public:
         }
         fd_ = std::move(fd);
         modemLinesMissing_ = false;
+        lost_ = false;
         return true;
     }
 
@@ -121,6 +125,7 @@ public:
             return false;
         int bits = 0;
         if (::ioctl(fd_.Get(), TIOCMGET, &bits) != 0) {
+            NoteError(errno);
             modemLinesMissing_ = ModemLinesMissing(errno);
             return false;
         }
@@ -140,11 +145,16 @@ public:
             }
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                NoteError(errno);
                 break;
+            }
             // Output buffer full: wait a bounded time for room, never forever.
             pollfd p{fd_.Get(), POLLOUT, 0};
-            if (::poll(&p, 1, WriteStallMs) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+            const int r = ::poll(&p, 1, WriteStallMs);
+            if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+                lost_ = true;
+            if (r <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
                 break;
         }
         return done == 0 && !bytes.empty() ? -1 : static_cast<long>(done);
@@ -161,11 +171,15 @@ public:
             const ssize_t n = ::read(fd_.Get(), &byte, 1);
             if (n == 1)
                 return 1;
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                NoteError(errno);
                 return -1;
+            }
             // Readable but nothing came: end of file, the other side hung up.
-            if (pollSaidReadable && !(n < 0 && errno == EINTR))
+            if (pollSaidReadable && !(n < 0 && errno == EINTR)) {
+                lost_ = true;
                 return -1;
+            }
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
             if (left <= 0)
@@ -178,8 +192,10 @@ public:
                 return -1;
             if (r == 0)
                 return 0;
-            if ((p.revents & POLLIN) == 0)
-                return -1;   // hang-up or error with nothing to read
+            if ((p.revents & POLLIN) == 0) {
+                lost_ = true;   // hang-up or error with nothing to read
+                return -1;
+            }
             pollSaidReadable = true;
         }
     }
@@ -189,6 +205,7 @@ public:
         if (!IsOpen())
             return;
         if (::tcflush(fd_.Get(), TCIFLUSH) != 0) {
+            NoteError(errno);
             uint8_t b;
             for (int i = 0; i < 4096 && ::read(fd_.Get(), &b, 1) == 1; ++i) {}
         }
@@ -202,6 +219,8 @@ public:
 
     void Close() override { fd_.Reset(); }
 
+    bool Lost() const override { return lost_; }
+
 private:
     static constexpr int WriteStallMs = 1000;
 
@@ -210,6 +229,7 @@ private:
         if (!IsOpen() || modemLinesMissing_)
             return false;
         if (::ioctl(fd_.Get(), on ? TIOCMBIS : TIOCMBIC, &bit) != 0) {
+            NoteError(errno);
             // A device without modem lines keeps failing: stop asking it.
             modemLinesMissing_ = ModemLinesMissing(errno);
             return false;
@@ -217,8 +237,15 @@ private:
         return true;
     }
 
+    void NoteError(int err)
+    {
+        if (DeviceGone(err))
+            lost_ = true;
+    }
+
     UniqueFd fd_;
     bool modemLinesMissing_ = false;
+    bool lost_ = false;
 };
 
 }   // namespace

@@ -24,6 +24,9 @@ public:
     virtual void FlushInput() = 0;
     virtual void FlushOutput() = 0;
     virtual void Close() = 0;
+    // The device reported a hang-up or an I/O error (unplugged, line closed):
+    // nothing more will pass until it is opened again.
+    virtual bool Lost() const { return false; }
 };
 
 std::unique_ptr<ISerialPort> MakeTermiosPort();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cstdlib>
 
+#include "receiver/logic/fileio.h"
 #include "receiver/logic/globals.h"
 
 std::string FormatVersion(const TProgramVersion &v)
@@ -49,6 +50,11 @@ bool InitVersionAndFolders(const TProgramVersion *version, const std::string &ho
         else
             QDir().mkdir(d);
     }
+
+    // A save killed half-way leaves its temporary file; the file it was to
+    // replace is intact, so the leftover is of no use.
+    for (const std::string *dir : {&ConfigDir, &StatesDir, &BandScansDir, &ChannelsDir})
+        RemoveLeftoverTempFiles(QString::fromStdString(*dir));
 
     DocErrorMsg.clear();
     if (!QFileInfo::exists(QString::fromStdString(DocDir + "Manual-en.txt")) ||

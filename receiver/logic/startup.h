@@ -11,7 +11,8 @@ struct TProgramVersion {
 std::string FormatVersion(const TProgramVersion &v);
 
 // Fills VersionStr, AboutText, the folder globals and DocErrorMsg; creates the
-// missing folders under the home folder. `home` ends without "/"; `docDir` is the
+// missing folders under the home folder and removes the temporary files that
+// killed saves left in them. `home` ends without "/"; `docDir` is the
 // documentation folder ending in "/". Returns false when the version was unreadable.
 using TMakeFolder = std::function<bool(const std::string &path)>;
 bool InitVersionAndFolders(const TProgramVersion *version, const std::string &home, const std::string &docDir,

@@ -1,64 +1,56 @@
 #include "receiver/logic/statefiles.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
+#include "receiver/logic/fileio.h"
 #include "receiver/logic/textconv.h"
 
 namespace {
 
 template <std::size_t N> TReadResult ReadImage(const QString &path, std::array<uint8_t, N> &image)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return TReadResult::Missing;
-    // Only regular files: a folder cannot be read and a pipe could block the panel.
-    if (!info.isFile())
-        return TReadResult::Error;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return TReadResult::Error;
-    qint64 got = 0;
-    while (got < qint64(N)) {
-        const qint64 r = file.read(reinterpret_cast<char *>(image.data()) + got, qint64(N) - got);
-        if (r < 0)
-            return TReadResult::Error;
-        if (r == 0)
-            break;
-        got += r;
+    QByteArray bytes;
+    switch (ReadRegularFile(path, qint64(N), bytes)) {
+    case TFileRead::Missing: return TReadResult::Missing;
+    case TFileRead::Error: return TReadResult::Error;
+    case TFileRead::Ok: break;
     }
-    return got == qint64(N) ? TReadResult::Ok : TReadResult::Short;
+    if (bytes.size() != qsizetype(N))
+        return TReadResult::Short;
+    std::memcpy(image.data(), bytes.constData(), N);
+    return TReadResult::Ok;
 }
 
 template <std::size_t N> bool WriteImage(const QString &path, const std::array<uint8_t, N> &image)
 {
-    // The old file is replaced only when the whole new one is on disk.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // commit() can report success after a short write (full disk), so the
-    // flush and the size on disk are checked before the file is replaced.
-    if (file.write(reinterpret_cast<const char *>(image.data()), qint64(N)) != qint64(N) || !file.flush() ||
-        file.size() != qint64(N)) {
-        file.cancelWriting();   // the temporary file goes with the object
-        return false;
-    }
-    return file.commit();
+    return ReplaceFile(path, QByteArray(reinterpret_cast<const char *>(image.data()), qsizetype(N)));
 }
 
 }   // namespace
+
+bool WireFieldsInRange(const TRXState &s)
+{
+    const auto within = [](int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; };
+    const bool stepOk = s.TuneStep == -1 || s.TuneStep == 0 || s.TuneStep == 1 || s.TuneStep == 10 ||
+                        s.TuneStep == 100 || s.TuneStep == 1000;
+    return within(s.FreqHz, 0, MaxFreqHz) && within(s.BFOHz, -9900, 9900) && within(s.BWType, 0, 3) &&
+           within(s.BWNumber, 0, 99) && within(s.AGCMode, 0, 2) && within(s.AGCTime, 0, 4) && stepOk;
+}
 
 TReadResult ReadStateFile(const QString &path, TRXState &state)
 {
     TRXState::Image image{};
     const TReadResult r = ReadImage(path, image);
-    if (r == TReadResult::Ok)
-        state = TRXState::FromImage(image);
+    if (r != TReadResult::Ok)
+        return r;
+    const TRXState read = TRXState::FromImage(image);
+    if (!WireFieldsInRange(read))
+        return TReadResult::Invalid;
+    state = read;
     return r;
 }
 
@@ -67,8 +59,13 @@ TReadResult ReadChannelsFile(const QString &path, TRXChannels &channels)
     // Channel tables are big enough to keep off the stack.
     auto image = std::make_unique<std::array<uint8_t, TRXChannels::ImageSize>>();
     const TReadResult r = ReadImage(path, *image);
-    if (r == TReadResult::Ok)
-        channels = TRXChannels::FromImage(*image);
+    if (r != TReadResult::Ok)
+        return r;
+    auto read = std::make_unique<TRXChannels>(TRXChannels::FromImage(*image));
+    for (const TRXState &channel : read->Entry)
+        if (!WireFieldsInRange(channel))
+            return TReadResult::Invalid;
+    channels = *read;
     return r;
 }
 

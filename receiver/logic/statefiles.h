@@ -1,8 +1,9 @@
 #pragma once
 // The state, preset, AUX and channel files: raw record images with no header.
 // Readers take one whole record from the start of the file (bytes beyond it are
-// ignored) and hand it out only when it was complete. Writers replace the file
-// atomically, so a failed write leaves the previous file as it was.
+// ignored) and hand it out only when it was complete and every field that goes
+// to the receiver is within its range. Writers replace the file atomically, so
+// a failed write leaves the previous file as it was.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -13,8 +14,17 @@ enum class TReadResult {
     Ok,
     Missing,   // no such file
     Short,     // fewer bytes than one record
-    Error,     // could not be opened or read
+    Invalid,   // a field out of its range: a damaged file
+    Error,     // not a regular file, or it could not be opened or read
 };
+
+// The fields a loaded record sends to the receiver, within what the receiver
+// and the program can hold: frequency 0 .. 29,999,999 Hz, BFO -9900 .. 9900 Hz,
+// filter type 0 .. 3 and number 0 .. 99, AGC mode 0 .. 2 and time 0 .. 4, tuning
+// step -1, 0, 1, 10, 100 or 1000. Zero stands for "never read", as in a record
+// saved before the receiver reported. The mode is not checked: a state with an
+// unknown mode is restored in CW.
+bool WireFieldsInRange(const TRXState &state);
 
 // `state` / `channels` are written only when the result is Ok.
 TReadResult ReadStateFile(const QString &path, TRXState &state);

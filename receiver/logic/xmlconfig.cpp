@@ -1,7 +1,6 @@
 #include "receiver/logic/xmlconfig.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "receiver/logic/fileio.h"
 
 TXMLConfig::TXMLConfig(const QString &rootName) { Clear(rootName); }
 
@@ -32,44 +31,27 @@ bool TXMLConfig::LoadFromData(const QByteArray &data, QString *error)
 
 bool TXMLConfig::LoadFromFile(const QString &path, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // A settings file is a few KB; anything near this size is not one.
+    constexpr qint64 MaxFileBytes = 1 << 20;
+    QByteArray data;
+    QString why;
+    const TFileRead r = ReadRegularFile(path, MaxFileBytes + 1, data, &why);
+    if (r == TFileRead::Ok && data.size() > MaxFileBytes)
+        why = QStringLiteral("file too large");
+    if (r != TFileRead::Ok || data.size() > MaxFileBytes) {
         doc = QDomDocument();
         if (error)
-            *error = f.errorString();
+            *error = r == TFileRead::Missing ? QStringLiteral("no such file") : why;
         return false;
     }
-    return LoadFromData(f.readAll(), error);
+    return LoadFromData(data, error);
 }
 
 QByteArray TXMLConfig::ToData() const { return doc.toByteArray(2); }
 
 bool TXMLConfig::SaveToFile(const QString &path, QString *error) const
 {
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    // Unbuffered: a short write (full disk, size limit) shows in the count, where
-    // a buffered flush would let the truncated file be committed.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(f.errorString());
-    const QByteArray data = ToData();
-    qint64 done = 0;
-    while (done < data.size()) {
-        const qint64 n = f.write(data.constData() + done, data.size() - done);
-        if (n <= 0) {
-            const QString why = f.errorString();
-            f.cancelWriting();
-            return fail(why);
-        }
-        done += n;
-    }
-    if (!f.commit())
-        return fail(f.errorString());
-    return true;
+    return ReplaceFile(path, ToData(), error);
 }
 
 QDomElement TXMLConfig::Section(const QString &section) const

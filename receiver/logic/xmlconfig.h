@@ -11,13 +11,14 @@ public:
     // An empty document with the given root element.
     explicit TXMLConfig(const QString &rootName = QStringLiteral("Config"));
 
-    // Replaces the document by the file's. False when the file cannot be read or
-    // is not well-formed; the store is then empty and `error` says why.
+    // Replaces the document by the file's. False when the file is missing, not a
+    // regular file, unreadable, larger than 1 MB or not well-formed; the store is
+    // then empty and `error` says why.
     bool LoadFromFile(const QString &path, QString *error = nullptr);
     bool LoadFromData(const QByteArray &data, QString *error = nullptr);
 
-    // Writes the whole document to a temporary file renamed over `path`, so the
-    // old file survives a failed write.
+    // Writes the whole document to a temporary file renamed over `path` once it
+    // is on disk, so the old file survives a failed write (ReplaceFile).
     bool SaveToFile(const QString &path, QString *error = nullptr) const;
     QByteArray ToData() const;
 

@@ -208,3 +208,16 @@ TEST(LinkStripReply, ReportsBothCrcFormsAndLinkControlByte)
     EXPECT_EQ(lcc.lcc, 0x9F);
     EXPECT_EQ(lcc.payload, "");
 }
+
+TEST(LinkTiming, ReplyLimitIsTheFirstCharacterPlusOneFrameAtTheLineSpeed)
+{
+    struct Case {
+        int32_t speed;
+        int limitMs;
+    };
+    // 255 characters of 10 bits, rounded up to whole ms, after 300 ms for the first.
+    const Case cases[] = {{9600, 300 + 266}, {1200, 300 + 2125}, {115200, 300 + 23},
+                          {50, 300 + 51000}, {0, 300 + 266},     {-9600, 300 + 266}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ReplyTimeLimitMs(c.speed, 300), c.limitMs) << c.speed;
+}

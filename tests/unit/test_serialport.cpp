@@ -169,6 +169,40 @@ TEST_F(TermiosPortTest, HangUpIsAnErrorNotAHang)
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(port->ReadByte(b, 300), -1);
     EXPECT_LT(MsSince(t0), 200);
+    EXPECT_TRUE(port->Lost());
+}
+
+TEST(TermiosPort, LostOnlyWhenTheDeviceGoes)
+{
+    // Silence, a refused modem line and a read time-out are no loss; the other
+    // end closing is, whether a write or a read meets it first.
+    for (const bool writeFirst : {true, false}) {
+        SCOPED_TRACE(writeFirst);
+        Pty pty;
+        ASSERT_GE(pty.master, 0);
+        auto port = MakeTermiosPort();
+        ASSERT_TRUE(port->Open(pty.slave));
+        port->Setup(9600, 1);
+        uint8_t b = 0;
+        EXPECT_EQ(port->ReadByte(b, 50), 0);
+        port->SetRTS(true);
+        port->GetCTS();
+        port->FlushInput();
+        EXPECT_EQ(port->Write("\n\r"), 2);
+        EXPECT_FALSE(port->Lost());
+
+        pty.CloseMaster();
+        if (writeFirst)
+            EXPECT_EQ(port->Write("\nQALL\r"), -1);
+        else
+            EXPECT_EQ(port->ReadByte(b, 300), -1);
+        EXPECT_TRUE(port->Lost());
+
+        // A new opening starts afresh.
+        Pty other;
+        ASSERT_TRUE(port->Open(other.slave));
+        EXPECT_FALSE(port->Lost());
+    }
 }
 
 TEST_F(TermiosPortTest, CloseReleasesTheHandle)

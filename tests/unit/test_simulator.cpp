@@ -583,6 +583,25 @@ TEST_F(SimulatorTest, EndlessReplyStopsWhenTheProgramSendsAgain)
     EXPECT_EQ(Exchange("QSQU"), (std::vector<std::string>{"\n\r", "\nSQU0;\r"}));
 }
 
+TEST_F(SimulatorTest, SlowNoiseSendsOneCharacterPerIntervalAndNoAnswers)
+{
+    SimConfig c;
+    c.noiseMs = 100;
+    StartSim(c);
+    sim->SetFault(SimFault::SlowNoise);
+    line->Write(Frame(config, "QSQU") + Frame(config, ""));
+    const std::string noise = line->Drain(1050ms);
+    // About ten characters; a loaded machine may lose a slot or two, never add many.
+    EXPECT_GE(noise.size(), 7u);
+    EXPECT_LE(noise.size(), 11u);
+    EXPECT_EQ(noise.find_first_of("\r\n"), std::string::npos) << "noise, not a message";
+    EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"QSQU"})) << "frames still arrive";
+
+    sim->SetFault(SimFault::None);
+    line->Drain(150ms);
+    EXPECT_EQ(Exchange("QSQU"), (std::vector<std::string>{"\n\r", "\nSQU0;\r"}));
+}
+
 TEST_F(SimulatorTest, CharacterDelayPacesTheReply)
 {
     SimConfig c;

@@ -18,12 +18,27 @@ QByteArray Bytes(int n, int seed = 1)
     return b;
 }
 
-// A record image whose boolean bytes are 0 or 1, so it reads back byte for byte.
+void PutInt32(QByteArray &b, int offset, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[offset + i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+}
+
+// A record image whose boolean bytes are 0 or 1, so it reads back byte for byte,
+// and whose fields sent to the receiver are within their ranges; every other
+// byte, padding included, follows the seed.
 QByteArray StateImageWithPadding(int seed)
 {
     QByteArray b = Bytes(int(TRXState::ImageSize), seed);
     for (int pos : {16, 48, 56, 64, 80, 88, 112, 113, 114, 115, 120})
         b[pos] = char(b[pos] & 1);
+    PutInt32(b, 4, seed % 3);                 // AGCMode
+    PutInt32(b, 8, seed % 5);                 // AGCTime
+    PutInt32(b, 24, -100 * seed);             // BFOHz
+    PutInt32(b, 40, seed);                    // BWNumber
+    PutInt32(b, 44, 1 + seed % 3);            // BWType
+    PutInt32(b, 68, 1000003 * seed);          // FreqHz
+    PutInt32(b, 72, seed % 2 ? 100 : 1000);   // TuneStep
     return b;
 }
 
@@ -113,6 +128,59 @@ TEST_F(StateFiles, SingleRecordReaderTakesOnlyAWholeRecordFromTheStart)
         EXPECT_EQ(ReadStateFile(path, s), c.result);
         EXPECT_EQ(s, c.result == TReadResult::Ok ? expected : SampleState());
     }
+}
+
+TEST_F(StateFiles, ARecordWithAFieldOutOfRangeIsRefusedWhole)
+{
+    struct Case {
+        const char *what;
+        void (*damage)(TRXState &);
+        bool ok;
+    };
+    const Case cases[] = {
+        {"as saved", [](TRXState &) {}, true},
+        {"all zero: saved before the receiver reported", [](TRXState &s) { s = TRXState{}; }, true},
+        {"top frequency", [](TRXState &s) { s.FreqHz = 29999999; }, true},
+        {"frequency above the top", [](TRXState &s) { s.FreqHz = 30000000; }, false},
+        {"negative frequency", [](TRXState &s) { s.FreqHz = -1; }, false},
+        {"BFO at its limits", [](TRXState &s) { s.BFOHz = -9900; }, true},
+        {"BFO beyond", [](TRXState &s) { s.BFOHz = 9901; }, false},
+        {"filter type 4", [](TRXState &s) { s.BWType = 4; }, false},
+        {"filter number 99", [](TRXState &s) { s.BWNumber = 99; }, true},
+        {"filter number 100", [](TRXState &s) { s.BWNumber = 100; }, false},
+        {"negative filter number", [](TRXState &s) { s.BWNumber = -1; }, false},
+        {"AGC mode 3", [](TRXState &s) { s.AGCMode = 3; }, false},
+        {"AGC time 5", [](TRXState &s) { s.AGCTime = 5; }, false},
+        {"AGC time LK11n", [](TRXState &s) { s.AGCTime = 4; }, true},
+        {"tuning off", [](TRXState &s) { s.TuneStep = -1; }, true},
+        {"tuning step 50", [](TRXState &s) { s.TuneStep = 50; }, false},
+        {"damaged tuning step", [](TRXState &s) { s.TuneStep = -282068152; }, false},
+        {"unknown mode: restored in CW", [](TRXState &s) { s.Mode = 12; }, true},
+        {"scan flag set", [](TRXState &s) { s.ScanFlag = true; }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TRXState stored = SampleState();
+        stored.TuneStep = 100;
+        c.damage(stored);
+        EXPECT_EQ(WireFieldsInRange(stored), c.ok);
+        ASSERT_TRUE(WriteStateFile(Path("s.dat"), stored));
+        TRXState s = SampleState();
+        EXPECT_EQ(ReadStateFile(Path("s.dat"), s), c.ok ? TReadResult::Ok : TReadResult::Invalid);
+        EXPECT_EQ(s, c.ok ? stored : SampleState());
+    }
+
+    // One damaged channel makes the whole table unreadable; the table in use stays.
+    TRXChannels table;
+    for (int i = 0; i < TRXChannels::Count; ++i)
+        table[i].FreqHz = 100000 * i;
+    table[57].AGCMode = -307428513;
+    ASSERT_TRUE(WriteChannelsFile(Path("RXChan.dat"), table));
+    TRXChannels inUse;
+    inUse[3].FreqHz = 1234;
+    const TRXChannels before = inUse;
+    EXPECT_EQ(ReadChannelsFile(Path("RXChan.dat"), inUse), TReadResult::Invalid);
+    EXPECT_EQ(inUse, before);
 }
 
 TEST_F(StateFiles, AFolderOrAPipeIsAReadErrorAndNeverBlocks)

@@ -73,12 +73,29 @@ void TReceiverSimulator::Impl::Run()
     unsigned endlessSince = 0;
     char filler = 'A';
     Clock::time_point nextChar = Clock::now();
+    bool noisy = false;
+    char noise = 'a';
+    Clock::time_point nextNoise{};
 
     while (!stop.load()) {
         int delayUs = 0;
+        int noiseMs = 0;
         {
             std::lock_guard lock(m);
             delayUs = std::max(0, rx.Config().charDelayUs);
+            if (rx.Fault() == SimFault::SlowNoise)
+                noiseMs = std::max(1, rx.Config().noiseMs);
+        }
+        if (noiseMs > 0 && !noisy)
+            nextNoise = Clock::now() + std::chrono::milliseconds(noiseMs);
+        noisy = noiseMs > 0;
+        if (noisy && Clock::now() >= nextNoise) {
+            // Noise needs no room check: a character lost to a full line is noise too.
+            [[maybe_unused]] const ssize_t n = ::write(master.Get(), &noise, 1);
+            noise = noise == 'z' ? 'a' : char(noise + 1);
+            nextNoise += std::chrono::milliseconds(noiseMs);
+            if (nextNoise < Clock::now())
+                nextNoise = Clock::now() + std::chrono::milliseconds(noiseMs);
         }
         if (endless && faultChanges.load() != endlessSince) {
             endless = false;
@@ -97,6 +114,16 @@ void TReceiverSimulator::Impl::Run()
                 const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(nextChar - now).count();
                 timeout.tv_sec = time_t(ns / 1000000000);
                 timeout.tv_nsec = long(ns % 1000000000);
+                timeoutPtr = &timeout;
+            }
+        }
+        if (noisy && !wantWrite) {
+            const auto now = Clock::now();
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(nextNoise - now).count();
+            const long long wait = std::max<long long>(0, ns);
+            if (!timeoutPtr || wait < timeout.tv_sec * 1000000000LL + timeout.tv_nsec) {
+                timeout.tv_sec = time_t(wait / 1000000000);
+                timeout.tv_nsec = long(wait % 1000000000);
                 timeoutPtr = &timeout;
             }
         }

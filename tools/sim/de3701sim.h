@@ -128,6 +128,7 @@ struct SimConfig {
     bool lcc = false;           // a link-control character at the start of replies
     int charDelayUs = 0;        // per-character delay, e.g. 1042 for 9600 baud 7E1
     bool powerOnBite = false;   // first wake-up poll is answered with a BITE1 report
+    int noiseMs = 250;          // SlowNoise: one character this often
 };
 
 enum class SimFault {
@@ -138,6 +139,8 @@ enum class SimFault {
     WrongAddress,   // replies carry another address
     Garbage,        // replies are random bytes ending in CR
     EndlessReply,   // a reply that never ends (no CR)
+    SlowNoise,      // answer nothing; the line carries one noise character every
+                    // noiseMs, never a CR, whatever is sent
 };
 
 class TReceiverSimulator {

@@ -291,6 +291,7 @@ void TSimReceiver::Emit(std::vector<Outgoing> &out, const std::string &payload, 
     }
     switch (kind) {
     case SimFault::Silence:
+    case SimFault::SlowNoise:   // the noise itself comes from the line's own pace
     case SimFault::DropAck: return;
     case SimFault::BadCrc: out.push_back({Message(payload, isAck, false, true), isAck}); return;
     case SimFault::WrongAddress: out.push_back({Message(payload, isAck, true, false), isAck}); return;
