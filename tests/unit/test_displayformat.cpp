@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <string>
 
 #include "receiver/logic/displayformat.h"
 #include "receiver/logic/rxstate.h"
@@ -29,7 +30,8 @@ TEST_P(FrequencyTextTest, NinePositionsWithLeadingBlanks)
 INSTANTIATE_TEST_SUITE_P(Display, FrequencyTextTest,
                          ::testing::Values(FreqCase{15000, "   15.000"}, FreqCase{29999999, "29999.999"},
                                            FreqCase{14200000, "14200.000"}, FreqCase{9999999, " 9999.999"},
-                                           FreqCase{0, "    0.000"}, FreqCase{1, "    0.001"}));
+                                           FreqCase{0, "    0.000"}, FreqCase{1, "    0.001"}),
+                         [](const auto &info) { return "Hz" + std::to_string(info.param.hz); });
 
 TRXState State(int mode, int agcMode, int agcTime, bool squelch)
 {

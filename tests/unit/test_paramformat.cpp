@@ -1,10 +1,15 @@
 // Parameter texts of receiver commands: the format rules and the per-command builders.
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "receiver/logic/paramformat.h"
+#include "tests/support/param_names.h"
 
 namespace {
 
@@ -13,6 +18,8 @@ struct IntCase {
     long long value;
     const char *expected;
 };
+
+void PrintTo(const IntCase &c, std::ostream *os) { *os << c.fmt << " of " << c.value; }
 
 class FormatInteger : public ::testing::TestWithParam<IntCase> {};
 
@@ -35,13 +42,16 @@ INSTANTIATE_TEST_SUITE_P(Rules, FormatInteger,
                              IntCase{"%.3d", -5, "-005"}, IntCase{"%5.3d", -5, " -005"},
                              IntCase{"%-4d|", 7, "7   |"}, IntCase{"%4d", -7, "  -7"},
                              // Lower- and upper-case conversion letters mean the same.
-                             IntCase{"%2.2d", 7, "07"}, IntCase{"%2.2D", 7, "07"}));
+                             IntCase{"%2.2d", 7, "07"}, IntCase{"%2.2D", 7, "07"}),
+                         [](const auto &info) { return FormatCaseName(info.param.fmt, info.param.value); });
 
 struct RealCase {
     const char *fmt;
     double value;
     const char *expected;
 };
+
+void PrintTo(const RealCase &c, std::ostream *os) { *os << c.fmt << " of " << c.value; }
 
 class FormatReal : public ::testing::TestWithParam<RealCase> {};
 
@@ -62,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"%.2f", 1.005, "1.01"}, RealCase{"%.2f", 0.125, "0.13"},
                       RealCase{"%.2f", -1.005, "-1.01"}, RealCase{"%.2f", 9.996, "10.00"},
                       RealCase{"%.1f", 99.95, "100.0"}, RealCase{"%.3f", 7000.0005, "7000.001"},
-                      RealCase{"%.2f", -0.001, "0.00"}, RealCase{"%5.3F", 2.0, "2.000"}));
+                      RealCase{"%.2f", -0.001, "0.00"}, RealCase{"%5.3F", 2.0, "2.000"}),
+    [](const auto &info) { return FormatCaseName(info.param.fmt, info.param.value); });
 
 TEST(FormatText, StringsPercentAndMalformedSpecs)
 {
@@ -90,14 +101,68 @@ TEST(FormatText, StringsPercentAndMalformedSpecs)
     EXPECT_EQ(Format("%99999999999d", {1}).size(), 1000u);
 }
 
+// A C locale with "," as decimal separator for the lifetime of the object: the
+// installed de_DE.UTF-8 (tools/install-deps.sh generates it), else one built
+// with localedef into a temporary folder. Active() tells whether it is in force.
+class TDecimalCommaLocale {
+public:
+    TDecimalCommaLocale() : saved(std::setlocale(LC_ALL, nullptr))
+    {
+        if (Set())
+            return;
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ombrix-locale-XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data()))
+            return;
+        dir = buf.data();
+        const std::string cmd = "localedef -c -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+        (void)std::system(cmd.c_str());
+        const char *oldPath = std::getenv("LOCPATH");
+        savedLocPath = oldPath ? std::optional<std::string>(oldPath) : std::nullopt;
+        setenv("LOCPATH", dir.c_str(), 1);
+        Set();
+    }
+    ~TDecimalCommaLocale()
+    {
+        std::setlocale(LC_ALL, saved.c_str());
+        if (!dir.empty()) {
+            if (savedLocPath)
+                setenv("LOCPATH", savedLocPath->c_str(), 1);
+            else
+                unsetenv("LOCPATH");
+            std::filesystem::remove_all(dir);
+        }
+    }
+    TDecimalCommaLocale(const TDecimalCommaLocale &) = delete;
+    TDecimalCommaLocale &operator=(const TDecimalCommaLocale &) = delete;
+    bool Active() const { return active; }
+
+private:
+    bool Set()
+    {
+        active =
+            std::setlocale(LC_ALL, "de_DE.UTF-8") && std::localeconv()->decimal_point == std::string(",");
+        return active;
+    }
+    std::string saved;
+    std::string dir;
+    std::optional<std::string> savedLocPath;
+    bool active = false;
+};
+
 TEST(FormatText, IgnoresTheCLocale)
 {
     // A locale with "," as decimal separator must not reach protocol text.
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-    const std::string text = Format("%5.3f", {1.5});
-    std::setlocale(LC_ALL, saved.c_str());
+    std::string text;
+    {
+        const TDecimalCommaLocale comma;
+        // Not a skip: without the locale this test would prove nothing, unnoticed.
+        ASSERT_TRUE(comma.Active())
+            << "no de_DE.UTF-8 locale and none could be built; run tools/install-deps.sh";
+        text = Format("%5.3f", {1.5});
+    }
     EXPECT_EQ(text, "1.500");
 }
 
