@@ -9,15 +9,22 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include "receiver/logic/seam.h"
+
 QColor ColorFromBGR(uint32_t bgr)
 {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
-TDE3701::PortFactory &TDE3701::SerialPortFactory()
+namespace {
+constinit TSeam<TDE3701::PortFactory> portFactorySeam(&MakeTermiosPort);
+}   // namespace
+
+TDE3701::PortFactory TDE3701::SerialPortFactory() { return portFactorySeam.Get(); }
+
+TDE3701::PortFactory TDE3701::SetSerialPortFactory(PortFactory factory)
 {
-    static PortFactory factory = &MakeTermiosPort;
-    return factory;
+    return portFactorySeam.Set(factory);
 }
 
 TDE3701::TDE3701(QWidget *parent) : QMainWindow(parent)

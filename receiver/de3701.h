@@ -48,7 +48,9 @@ public:
 
     // Serial ports are made here; tests put in a fake or a simulator port.
     using PortFactory = std::unique_ptr<ISerialPort> (*)();
-    static PortFactory &SerialPortFactory();
+    static PortFactory SerialPortFactory();
+    static PortFactory
+    SetSerialPortFactory(PortFactory factory);   // returns the previous one; nullptr: real ports
     ISerialPort *Port() const { return port.get(); }
 
     // ---- Start-up and main window (de3701_form_events.cpp)

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "receiver/logic/seam.h"
+
 namespace {
 
 class RealDialogs final : public IDialogs {
@@ -42,40 +44,10 @@ public:
 };
 
 RealDialogs realDialogs;
-IDialogs *current = &realDialogs;
+constinit TSeam<IDialogs *> dialogsSeam(&realDialogs);
 
 }   // namespace
 
-IDialogs &Dialogs() { return *current; }
+IDialogs &Dialogs() { return *dialogsSeam.Get(); }
 
-IDialogs *SetDialogs(IDialogs *dialogs)
-{
-    IDialogs *old = current;
-    current = dialogs ? dialogs : &realDialogs;
-    return old;
-}
-
-DlgResult TScriptedDialogs::Message(QWidget *, DlgType type, const QString &title, const QString &text,
-                                    DlgButtons buttons)
-{
-    Shown s{type, title, text};
-    shown.append(s);
-    if (onShow)
-        onShow(s);
-    if (!answers.isEmpty())
-        return answers.takeFirst();
-    return buttons == DlgButtons::YesNo ? DlgResult::Yes : DlgResult::Ok;
-}
-
-QString TScriptedDialogs::OpenFileName(QWidget *, const QString &title, const QString &, const QString &)
-{
-    fileTitles.append(title);
-    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
-}
-
-QString TScriptedDialogs::SaveFileName(QWidget *, const QString &title, const QString &, const QString &,
-                                       const QString &)
-{
-    fileTitles.append(title);
-    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
-}
+IDialogs *SetDialogs(IDialogs *dialogs) { return dialogsSeam.Set(dialogs); }

@@ -18,9 +18,11 @@
 
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
-#include "receiver/dialogs.h"
 #include "receiver/logic/globals.h"
 #include "receiver/logic/startup.h"
+#include "tests/support/scoped_override.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/sim_link.h"
 #include "tools/sim/de3701sim.h"
 
 namespace {
@@ -109,11 +111,9 @@ bool Connect(TDE3701 &w, std::unique_ptr<TReceiverSimulator> &sim, int charDelay
     if (!sim->Start())
         return false;
     CommParms = {};
-    CommParms.PortName = sim->SlavePath();
-    CommParms.Speed = 9600;
+    UseSimulatorLink(sim->SlavePath(), config);
     CommParms.Parity = 1;
     CommParms.Protocol = 0;
-    RXAddress = 1;
     return w.OpenPort();
 }
 

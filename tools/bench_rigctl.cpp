@@ -32,10 +32,12 @@
 #include <vector>
 
 #include "receiver/de3701.h"
-#include "receiver/dialogs.h"
 #include "receiver/logic/globals.h"
 #include "receiver/logic/serverconfig.h"
 #include "receiver/logic/startup.h"
+#include "tests/support/scoped_override.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/sim_link.h"
 #include "tools/sim/de3701sim.h"
 
 namespace {
@@ -307,12 +309,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the receiver simulator did not start\n");
             return 1;
         }
-        CommParms.PortName = sim.SlavePath();
-        CommParms.Speed = 9600;
-        CommParms.NumRX = 1;
-        CommParms.RXAddr[1] = 1;
-        CurrentRXNumber = 1;
-        RXAddress = 1;
+        UseSimulatorLink(sim.SlavePath());
         window.MSmeter->setChecked(true);
         window.MSHOWHAMLIB->setChecked(false);
         TCPServerPort = FreePort();

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "receiver/logic/seam.h"
+
 namespace {
 
 class SteadyClock final : public IClock {
@@ -20,15 +22,10 @@ public:
 };
 
 SteadyClock realClock;
-IClock *current = &realClock;
+constinit TSeam<IClock *> clockSeam(&realClock);
 
 }   // namespace
 
-IClock &Clock() { return *current; }
+IClock &Clock() { return *clockSeam.Get(); }
 
-IClock *SetClock(IClock *clock)
-{
-    IClock *old = current;
-    current = clock ? clock : &realClock;
-    return old;
-}
+IClock *SetClock(IClock *clock) { return clockSeam.Set(clock); }

@@ -42,8 +42,9 @@ protected:
     }
     void TearDown() override
     {
+        window.reset();
+        guard.reset();   // before the fixture's own dialogs go back
         ReceiverFixture::TearDown();
-        guard.reset();
     }
 
     QString Config(const QString &name) const { return QString::fromStdString(ConfigDir) + name; }
@@ -143,10 +144,7 @@ TEST_F(StateFilesTest, MissingLastStateAtPowerOnGivesNoMessage)
     SimState s = TestState();
     sim->SetState(s);
     ASSERT_TRUE(sim->Start());
-    CommParms.PortName = sim->SlavePath();
-    CommParms.Speed = 9600;
-    CommParms.NumRX = 1;
-    CommParms.RXAddr[1] = 1;
+    UseSimulatorLink(sim->SlavePath());
     window->SaveConfig();                                // power-on reads the link settings from the file
     recorder.answers = {DlgResult::No, DlgResult::No};   // no retry if power-on fails
     window->SHSWMouseUp();

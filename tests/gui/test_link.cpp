@@ -10,6 +10,7 @@
 #include "receiver/logic/linkframe.h"
 #include "tests/support/fakeport.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "tests/support/sim_link.h"
 
 namespace {
 
@@ -532,12 +533,8 @@ protected:
         sim = std::make_unique<TReceiverSimulator>(config);
         ASSERT_TRUE(sim->Start());
         CommParms = {};
-        CommParms.PortName = sim->SlavePath();
-        CommParms.Speed = 9600;
+        UseSimulatorLink(sim->SlavePath(), config);
         CommParms.Parity = 1;
-        CommParms.NumAddrChars = config.numAddrChars;
-        CommParms.NumLCCChars = config.lcc ? 1 : 0;
-        CommParms.CRCEnabled = config.crc;
         RXAddress = address;
         ASSERT_TRUE(window->OpenPort());
         window->MSGDblClick();

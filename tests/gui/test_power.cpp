@@ -17,6 +17,7 @@
 #include "receiver/logic/serverconfig.h"
 #include "tests/support/fakeport.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "tests/support/sim_link.h"
 #include "tools/sim/de3701sim.h"
 
 namespace {
@@ -81,16 +82,9 @@ protected:
     // Link settings and menu switches as the next power-on reads them from Config.xml.
     void Configure(const std::string &port, int addrChars, bool crc, bool lock, bool smeter)
     {
-        CommParms.PortName = port;
-        CommParms.Speed = 9600;
+        UseSimulatorLink(port, {.numAddrChars = addrChars, .address = 5, .crc = crc});
         CommParms.Parity = 1;
         CommParms.Protocol = 0;
-        CommParms.NumAddrChars = addrChars;
-        CommParms.CRCEnabled = crc;
-        CommParms.NumRX = 1;
-        CommParms.RXAddr[1] = 5;
-        CurrentRXNumber = 1;
-        RXAddress = 5;
         window->MLOCKRX->setChecked(lock);
         window->MSmeter->setChecked(smeter);
         window->MCONTBITE->setChecked(false);

@@ -9,7 +9,6 @@
 
 #include "receiver/logic/serverconfig.h"
 #include "remote/uparse.h"
-#include "tests/support/mainwindow_fixture.h"
 #include "tests/support/receiver_fixture.h"
 #include "tests/support/rigclient.h"
 #include "tools/sim/de3701sim.h"
@@ -23,14 +22,14 @@ struct TRigctlRun {
     QStringList Lines() const { return out.split('\n', Qt::SkipEmptyParts); }
 };
 
-class RigctlInteropTest : public MainWindowFixture {
+class RigctlInteropTest : public ReceiverFixture {
 protected:
     void SetUp() override
     {
         rigctl = QStandardPaths::findExecutable("rigctl");
         if (rigctl.isEmpty())
             GTEST_SKIP() << "rigctl (Debian's libhamlib-utils) is not installed";
-        MainWindowFixture::SetUp();
+        ReceiverFixture::SetUp();
         ResetServerConfig();
         ResetRemoteParser();
         CreateWindow();
@@ -39,38 +38,22 @@ protected:
     }
     void TearDown() override
     {
-        if (window && PanelState != 0)
+        if (window && PanelState != Panel::Off)
             window->PowerOff();
-        window.reset();   // the window closes its port before the simulator goes
-        sim.reset();
-        MainWindowFixture::TearDown();
+        ReceiverFixture::TearDown();   // the window closes its port before the simulator goes
         ResetServerConfig();
     }
 
     // Switches the program on with the simulator as its receiver.
     void PowerOnWithSim(bool smeter)
     {
-        SimState s;
-        s.freqHz = 7000000;
-        s.mode = 3;
-        s.bwType = 3;
-        s.bwNumber = 2;
-        s.agcMode = 0;
-        s.agcTime = 2;
-        s.rfLevel = 120;
-        s.filters = {{1, 1, 1, 0.3, 2.7, 0},   {1, 2, 2, 0.3, 3.3, 0},  {2, 1, 3, -2.7, -0.3, 0},
-                     {2, 2, 4, -3.3, -0.3, 0}, {3, 1, 5, -0.5, 0.5, 0}, {3, 2, 6, -1.5, 1.5, 0},
-                     {3, 3, 7, -3.0, 3.0, 0}};
+        SimState s = TestState();
+        s.rfLevel = 120;   // 100 dBuV
         sim = std::make_unique<TReceiverSimulator>(SimConfig{});
         sim->SetState(s);
         ASSERT_TRUE(sim->Start());
-        CommParms.PortName = sim->SlavePath();
-        CommParms.Speed = 9600;
+        UseSimulatorLink(sim->SlavePath());
         CommParms.Parity = 1;
-        CommParms.NumRX = 1;
-        CommParms.RXAddr[1] = 1;
-        CurrentRXNumber = 1;
-        RXAddress = 1;
         window->MLOCKRX->setChecked(false);
         window->MSmeter->setChecked(smeter);
         window->MCONTBITE->setChecked(false);
@@ -79,7 +62,7 @@ protected:
         TCPServerPort = port;
         window->SaveConfig();   // power-on reads the configuration again
         window->PowerOn();
-        ASSERT_EQ(PanelState, 1) << window->MessageLines().join(" | ").toStdString();
+        ASSERT_EQ(PanelState, Panel::Normal) << window->MessageLines().join(" | ").toStdString();
         ASSERT_TRUE(window->DE3701Server->isListening());
         ASSERT_EQ(TCPServerPort, port);
         sim->ClearLog();
@@ -117,7 +100,6 @@ protected:
 
     QString rigctl;
     uint16_t port = 0;
-    std::unique_ptr<TReceiverSimulator> sim;
 };
 
 TEST_F(RigctlInteropTest, OneShotFrequency)

@@ -72,7 +72,6 @@ protected:
         FakeLine.reset();
         MainWindowFixture::TearDown();
     }
-    bool Logged(const QString &line) const { return window->MessageLines().contains(line); }
 
     ScriptedReceiver rx;
     TFakeClock clock;

@@ -11,6 +11,7 @@
 
 #include "receiver/logic/clock.h"
 #include "receiver/logic/serialport.h"
+#include "tests/support/scoped_override.h"   // TClockGuard, TPortFactoryGuard
 
 // A clock that only moves when something sleeps on it.
 class TFakeClock : public IClock {
@@ -22,18 +23,6 @@ public:
             now += ms;
     }
     int64_t now = 1'000'000;
-};
-
-// Installs a clock for the lifetime of the guard.
-class TClockGuard {
-public:
-    explicit TClockGuard(IClock *clock) : previous(SetClock(clock)) {}
-    ~TClockGuard() { SetClock(previous); }
-    TClockGuard(const TClockGuard &) = delete;
-    TClockGuard &operator=(const TClockGuard &) = delete;
-
-private:
-    IClock *previous;
 };
 
 // What the test sees and steers; outlives the ports made on it.
@@ -174,6 +163,6 @@ private:
 };
 
 // The line the factory's ports are made on; tests set it and install
-// MakeFakePort as TDE3701::SerialPortFactory().
+// MakeFakePort with a TPortFactoryGuard.
 inline std::shared_ptr<TFakeLine> FakeLine;
 inline std::unique_ptr<ISerialPort> MakeFakePort() { return std::make_unique<TFakePort>(FakeLine); }

@@ -4,27 +4,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
 #include "receiver/logic/globals.h"
 #include "receiver/logic/startup.h"
-
-// Puts a serial-port factory in place for the lifetime of the guard.
-class TPortFactoryGuard {
-public:
-    explicit TPortFactoryGuard(TDE3701::PortFactory factory) : previous(TDE3701::SerialPortFactory())
-    {
-        TDE3701::SerialPortFactory() = factory;
-    }
-    ~TPortFactoryGuard() { TDE3701::SerialPortFactory() = previous; }
-    TPortFactoryGuard(const TPortFactoryGuard &) = delete;
-    TPortFactoryGuard &operator=(const TPortFactoryGuard &) = delete;
-
-private:
-    TDE3701::PortFactory previous;
-};
+#include "tests/support/scoped_override.h"
+#include "tests/support/scripted_dialogs.h"
 
 class MainWindowFixture : public ::testing::Test {
 protected:
@@ -35,13 +23,13 @@ protected:
         qputenv("HOME", home.path().toUtf8());
         ResetSharedGlobals();
         ResetProcessExit();
-        previousDialogs = SetDialogs(&dialogs);
+        dialogsGuard.emplace(&dialogs);
     }
 
     void TearDown() override
     {
         window.reset();
-        SetDialogs(previousDialogs);
+        dialogsGuard.reset();
         qputenv("HOME", savedHome);
         ResetSharedGlobals();
     }
@@ -55,6 +43,8 @@ protected:
     }
 
     QString HomePath(const QString &rel) const { return home.path() + "/" + rel; }
+    // A whole line of the message pane.
+    bool Logged(const QString &line) const { return window->MessageLines().contains(line); }
 
     QTemporaryDir home;
     TScriptedDialogs dialogs;
@@ -62,5 +52,5 @@ protected:
 
 private:
     QByteArray savedHome;
-    IDialogs *previousDialogs = nullptr;
+    std::optional<TDialogsGuard> dialogsGuard;
 };

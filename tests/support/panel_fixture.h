@@ -60,7 +60,6 @@ protected:
     }
 
     std::vector<std::string> Commands() const { return sim->Commands(); }
-    bool Logged(const QString &line) const { return window->MessageLines().contains(line); }
 
     // Commands of one kind (by prefix) that the receiver got.
     std::vector<std::string> CommandsStartingWith(const std::string &prefix) const

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/mainwindow_fixture.h"
+#include "tests/support/sim_link.h"
 #include "tools/sim/de3701sim.h"
 
 // The commands the simulator received that are not queries: what changed the receiver.
@@ -63,15 +64,7 @@ protected:
         sim = std::make_unique<TReceiverSimulator>(config);
         sim->SetState(state);
         ASSERT_TRUE(sim->Start());
-        CommParms.PortName = sim->SlavePath();
-        CommParms.Speed = 9600;
-        CommParms.NumRX = 1;
-        CommParms.NumAddrChars = config.numAddrChars;
-        CommParms.CRCEnabled = config.crc;
-        CommParms.NumLCCChars = config.lcc ? 1 : 0;
-        CommParms.RXAddr[1] = config.address;
-        RXAddress = config.address;
-        CurrentRXNumber = 1;
+        UseSimulatorLink(sim->SlavePath(), config);
         ASSERT_TRUE(window->OpenPort());
         window->MSmeter->setChecked(false);   // no level poll between the commands under test
         FillFilterLists(state.filters);
@@ -124,8 +117,6 @@ protected:
 
     // The commands the simulator received since the last ClearLog.
     std::vector<std::string> Sent() const { return sim->Commands(); }
-
-    bool Logged(const QString &line) const { return window->MessageLines().contains(line); }
 
     std::unique_ptr<TReceiverSimulator> sim;
 };

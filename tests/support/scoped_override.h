@@ -1,0 +1,23 @@
+#pragma once
+// Puts a test double in place for the lifetime of the object and the previous
+// one back after: the clock, the dialogs and the serial-port factory are all
+// installed this way, through their Set... function (which returns the one it
+// replaced).
+#include "receiver/de3701.h"
+#include "receiver/dialogs.h"
+#include "receiver/logic/clock.h"
+
+template <typename T, T (*Install)(T)> class TScopedOverride {
+public:
+    explicit TScopedOverride(T replacement) : previous(Install(replacement)) {}
+    ~TScopedOverride() { Install(previous); }
+    TScopedOverride(const TScopedOverride &) = delete;
+    TScopedOverride &operator=(const TScopedOverride &) = delete;
+
+private:
+    T previous;
+};
+
+using TClockGuard = TScopedOverride<IClock *, &SetClock>;
+using TDialogsGuard = TScopedOverride<IDialogs *, &SetDialogs>;
+using TPortFactoryGuard = TScopedOverride<TDE3701::PortFactory, &TDE3701::SetSerialPortFactory>;

@@ -1,0 +1,50 @@
+#pragma once
+// A scripted stand-in for the dialogs: answers in order, records what was asked.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "receiver/dialogs.h"
+
+class TScriptedDialogs : public IDialogs {
+public:
+    struct Shown {
+        DlgType type;
+        QString title;
+        QString text;
+    };
+    QList<DlgResult> answers;   // consumed front first; default Ok/Yes
+    QStringList fileAnswers;    // for the file choosers, front first; empty = cancel
+    QList<Shown> shown;
+    std::function<void(const Shown &)> onShow;   // runs before the answer is given
+    QStringList fileTitles;
+
+    DlgResult Message(QWidget *, DlgType type, const QString &title, const QString &text,
+                      DlgButtons buttons) override
+    {
+        Shown s{type, title, text};
+        shown.append(s);
+        if (onShow)
+            onShow(s);
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return buttons == DlgButtons::YesNo ? DlgResult::Yes : DlgResult::Ok;
+    }
+    QString OpenFileName(QWidget *, const QString &title, const QString &, const QString &) override
+    {
+        return NextFile(title);
+    }
+    QString SaveFileName(QWidget *, const QString &title, const QString &, const QString &,
+                         const QString &) override
+    {
+        return NextFile(title);
+    }
+
+private:
+    QString NextFile(const QString &title)
+    {
+        fileTitles.append(title);
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The link settings that reach the receiver simulator: shared by the GUI
+// tests and the benchmarks, so each says only where it differs.
+#include <string>
+
+#include "receiver/logic/globals.h"
+#include "tools/sim/de3701sim.h"
+
+// Receiver 1 of 1 on `portName` (the simulator's pseudo-terminal) at 9600
+// baud, framed as the simulator is configured and at its address. Parity,
+// handshake and the other settings stay as they are.
+inline void UseSimulatorLink(const std::string &portName, const SimConfig &config = {})
+{
+    CommParms.PortName = portName;
+    CommParms.Speed = 9600;
+    CommParms.NumAddrChars = config.numAddrChars;
+    CommParms.CRCEnabled = config.crc;
+    CommParms.NumLCCChars = config.lcc ? 1 : 0;
+    CommParms.NumRX = 1;
+    CommParms.RXAddr[1] = config.address;
+    CurrentRXNumber = 1;
+    RXAddress = config.address;
+}
