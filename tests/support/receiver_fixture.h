@@ -39,12 +39,12 @@ protected:
         SimState s;
         s.freqHz = 7000000;
         s.mode = 3;
+        s.filters = TestFilters();
         s.bwType = 3;
         s.bwNumber = 2;
         s.agcMode = 0;
         s.agcTime = 2;
         s.squelchOn = false;
-        s.filters = TestFilters();
         return s;
     }
 
