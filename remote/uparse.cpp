@@ -224,21 +224,17 @@ int32_t TCommandRun::Run(int32_t code)
 
     case SetFunc:
     case GetFunc: (void)FindRemoteFunc(word2); return NoStatusLine;
-    case GetTs: return NoStatusLine;
 
-    case SetParm:
-    case GetParm:
-    case VfoOp:
-    case Scan:
-    case SetChannel:
-    case GetChannel:
-    case GetRigInfo:
-    case GetVfoInfo:
-    case DumpCaps:
-    case SetVfoOpt: return NotImplemented;
-
-    default: return NotAvailable;
+    default: break;
     }
+    // The rest is answered by the command's group alone.
+    switch (RemoteCommands[static_cast<std::size_t>(code)].Group) {
+    case TAnswerGroup::Silent: return NoStatusLine;
+    case TAnswerGroup::NotImplemented: return NotImplemented;
+    case TAnswerGroup::Own:   // every command of its own is handled above
+    case TAnswerGroup::NotAvailable: break;
+    }
+    return NotAvailable;
 }
 
 int32_t TCommandRun::DoSetFreq()
@@ -395,76 +391,76 @@ int32_t FindCommand(std::string_view word)
 }   // namespace
 
 const std::array<TRemoteCommand, RemoteCommandCount> RemoteCommands = {{
-    {"set_freq", "F", SetFreq},
-    {"get_freq", "f", GetFreq},
-    {"set_lock_mode", "", SetLockMode},
-    {"get_lock_mode", "", GetLockMode},
-    {"set_mode", "M", SetMode},
-    {"get_mode", "m", GetMode},
-    {"set_vfo", "V", SetVfo},
-    {"get_vfo", "v", GetVfo},
-    {"set_rit", "J", SetRit},
-    {"get_rit", "j", GetRit},
-    {"set_xit", "Z", SetXit},
-    {"get_xit", "z", GetXit},
-    {"set_ptt", "T", SetPtt},
-    {"get_ptt", "t", GetPtt},
-    {"set_split_vfo", "S", SetSplitVfo},
-    {"get_split_vfo", "s", GetSplitVfo},
-    {"set_split_freq", "I", SetSplitFreq},
-    {"get_split_freq", "i", GetSplitFreq},
-    {"set_split_mode", "X", SetSplitMode},
-    {"get_split_mode", "x", GetSplitMode},
-    {"set_ant", "Y", SetAnt},
-    {"get_ant", "y", GetAnt},
-    {"send_morse", "b", SendMorse},
-    {"get_dcd", "\x8B", GetDcd},
-    {"set_rptr_shift", "R", SetRptrShift},
-    {"get_rptr_shift", "r", GetRptrShift},
-    {"set_rptr_offs", "O", SetRptrOffs},
-    {"get_rptr_offs", "o", GetRptrOffs},
-    {"set_ctcss_tone", "C", SetCtcssTone},
-    {"get_ctcss_tone", "c", GetCtcssTone},
-    {"set_dcs_code", "D", SetDcsCode},
-    {"get_dcs_code", "d", GetDcsCode},
-    {"set_ctcss_sql", "\x90", SetCtcssSql},
-    {"get_ctcss_sql", "\x91", GetCtcssSql},
-    {"set_dcs_sql", "\x92", SetDcsSql},
-    {"get_dcs_sql", "\x93", GetDcsSql},
-    {"set_ts", "N", SetTs},
-    {"get_ts", "n", GetTs},
-    {"set_func", "U", SetFunc},
-    {"get_func", "u", GetFunc},
-    {"set_level", "L", SetLevel},
-    {"get_level", "l", GetLevel},
-    {"set_parm", "P", SetParm},
-    {"get_parm", "p", GetParm},
-    {"set_bank", "B", SetBank},
-    {"set_mem", "E", SetMem},
-    {"get_mem", "e", GetMem},
-    {"vfo_op", "G", VfoOp},
-    {"scan", "g", Scan},
-    {"set_channel", "H", SetChannel},
-    {"get_channel", "h", GetChannel},
-    {"set_trn", "A", SetTrn},
-    {"get_trn", "a", GetTrn},
-    {"reset", "*", Reset},
-    {"set_powerstat", "\x87", SetPowerstat},
-    {"get_powerstat", "\x88", GetPowerstat},
-    {"send_dtmf", "\x89", SendDtmf},
-    {"recv_dtmf", "\x8A", RecvDtmf},
-    {"get_info", "_", GetInfo},
-    {"get_rig_info", "\xF5", GetRigInfo},
-    {"get_vfo_info", "\xF3", GetVfoInfo},
-    {"dump_state", "", DumpState},
-    {"dump_caps", "1", DumpCaps},
-    {"power2mW", "2", Power2mW},
-    {"mW2power", "4", MW2power},
-    {"set_clock", "", SetClock},
-    {"get_clock", "", GetClock},
-    {"chk_vfo", "", ChkVfo},
-    {"set_vfo_opt", "", SetVfoOpt},
-    {"quit", "q", Quit},
+    {"set_freq", "F", SetFreq, TAnswerGroup::Own},
+    {"get_freq", "f", GetFreq, TAnswerGroup::Own},
+    {"set_lock_mode", "", SetLockMode, TAnswerGroup::Own},
+    {"get_lock_mode", "", GetLockMode, TAnswerGroup::Own},
+    {"set_mode", "M", SetMode, TAnswerGroup::Own},
+    {"get_mode", "m", GetMode, TAnswerGroup::Own},
+    {"set_vfo", "V", SetVfo, TAnswerGroup::Own},
+    {"get_vfo", "v", GetVfo, TAnswerGroup::Own},
+    {"set_rit", "J", SetRit, TAnswerGroup::NotAvailable},
+    {"get_rit", "j", GetRit, TAnswerGroup::NotAvailable},
+    {"set_xit", "Z", SetXit, TAnswerGroup::NotAvailable},
+    {"get_xit", "z", GetXit, TAnswerGroup::NotAvailable},
+    {"set_ptt", "T", SetPtt, TAnswerGroup::Own},
+    {"get_ptt", "t", GetPtt, TAnswerGroup::Own},
+    {"set_split_vfo", "S", SetSplitVfo, TAnswerGroup::NotAvailable},
+    {"get_split_vfo", "s", GetSplitVfo, TAnswerGroup::Own},
+    {"set_split_freq", "I", SetSplitFreq, TAnswerGroup::NotAvailable},
+    {"get_split_freq", "i", GetSplitFreq, TAnswerGroup::NotAvailable},
+    {"set_split_mode", "X", SetSplitMode, TAnswerGroup::NotAvailable},
+    {"get_split_mode", "x", GetSplitMode, TAnswerGroup::NotAvailable},
+    {"set_ant", "Y", SetAnt, TAnswerGroup::NotAvailable},
+    {"get_ant", "y", GetAnt, TAnswerGroup::NotAvailable},
+    {"send_morse", "b", SendMorse, TAnswerGroup::NotAvailable},
+    {"get_dcd", "\x8B", GetDcd, TAnswerGroup::NotAvailable},
+    {"set_rptr_shift", "R", SetRptrShift, TAnswerGroup::NotAvailable},
+    {"get_rptr_shift", "r", GetRptrShift, TAnswerGroup::NotAvailable},
+    {"set_rptr_offs", "O", SetRptrOffs, TAnswerGroup::NotAvailable},
+    {"get_rptr_offs", "o", GetRptrOffs, TAnswerGroup::NotAvailable},
+    {"set_ctcss_tone", "C", SetCtcssTone, TAnswerGroup::NotAvailable},
+    {"get_ctcss_tone", "c", GetCtcssTone, TAnswerGroup::NotAvailable},
+    {"set_dcs_code", "D", SetDcsCode, TAnswerGroup::NotAvailable},
+    {"get_dcs_code", "d", GetDcsCode, TAnswerGroup::NotAvailable},
+    {"set_ctcss_sql", "\x90", SetCtcssSql, TAnswerGroup::NotAvailable},
+    {"get_ctcss_sql", "\x91", GetCtcssSql, TAnswerGroup::NotAvailable},
+    {"set_dcs_sql", "\x92", SetDcsSql, TAnswerGroup::NotAvailable},
+    {"get_dcs_sql", "\x93", GetDcsSql, TAnswerGroup::NotAvailable},
+    {"set_ts", "N", SetTs, TAnswerGroup::NotAvailable},
+    {"get_ts", "n", GetTs, TAnswerGroup::Silent},
+    {"set_func", "U", SetFunc, TAnswerGroup::Silent},
+    {"get_func", "u", GetFunc, TAnswerGroup::Silent},
+    {"set_level", "L", SetLevel, TAnswerGroup::Own},
+    {"get_level", "l", GetLevel, TAnswerGroup::Own},
+    {"set_parm", "P", SetParm, TAnswerGroup::NotImplemented},
+    {"get_parm", "p", GetParm, TAnswerGroup::NotImplemented},
+    {"set_bank", "B", SetBank, TAnswerGroup::NotAvailable},
+    {"set_mem", "E", SetMem, TAnswerGroup::NotAvailable},
+    {"get_mem", "e", GetMem, TAnswerGroup::NotAvailable},
+    {"vfo_op", "G", VfoOp, TAnswerGroup::NotImplemented},
+    {"scan", "g", Scan, TAnswerGroup::NotImplemented},
+    {"set_channel", "H", SetChannel, TAnswerGroup::NotImplemented},
+    {"get_channel", "h", GetChannel, TAnswerGroup::NotImplemented},
+    {"set_trn", "A", SetTrn, TAnswerGroup::NotAvailable},
+    {"get_trn", "a", GetTrn, TAnswerGroup::NotAvailable},
+    {"reset", "*", Reset, TAnswerGroup::NotAvailable},
+    {"set_powerstat", "\x87", SetPowerstat, TAnswerGroup::NotAvailable},
+    {"get_powerstat", "\x88", GetPowerstat, TAnswerGroup::Own},
+    {"send_dtmf", "\x89", SendDtmf, TAnswerGroup::NotAvailable},
+    {"recv_dtmf", "\x8A", RecvDtmf, TAnswerGroup::NotAvailable},
+    {"get_info", "_", GetInfo, TAnswerGroup::NotAvailable},
+    {"get_rig_info", "\xF5", GetRigInfo, TAnswerGroup::NotImplemented},
+    {"get_vfo_info", "\xF3", GetVfoInfo, TAnswerGroup::NotImplemented},
+    {"dump_state", "", DumpState, TAnswerGroup::Own},
+    {"dump_caps", "1", DumpCaps, TAnswerGroup::NotImplemented},
+    {"power2mW", "2", Power2mW, TAnswerGroup::NotAvailable},
+    {"mW2power", "4", MW2power, TAnswerGroup::NotAvailable},
+    {"set_clock", "", SetClock, TAnswerGroup::NotAvailable},
+    {"get_clock", "", GetClock, TAnswerGroup::NotAvailable},
+    {"chk_vfo", "", ChkVfo, TAnswerGroup::Own},
+    {"set_vfo_opt", "", SetVfoOpt, TAnswerGroup::NotImplemented},
+    {"quit", "q", Quit, TAnswerGroup::Own},
 }};
 
 const std::array<TRemoteName, RemoteLevelCount> RemoteLevels = {{

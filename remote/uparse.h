@@ -9,10 +9,15 @@
 
 #include "remote/righost.h"
 
+// How a command is answered: by its own action, not at all, "RPRT -4" (not
+// implemented) or "RPRT -11" (not available).
+enum class TAnswerGroup { Own, Silent, NotImplemented, NotAvailable };
+
 struct TRemoteCommand {
     std::string_view LongName;
     std::string_view ShortName;   // empty or one byte; empty never matches
     int32_t Code;                 // 0 .. 69, selects the action
+    TAnswerGroup Group;
 };
 
 struct TRemoteName {

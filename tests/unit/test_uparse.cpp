@@ -405,6 +405,8 @@ TEST_F(UParseTest, FixedAnswersOfTheTable)
 
 TEST_F(UParseTest, EveryTableEntryAnswersByItsGroup)
 {
+    // The protocol description's groups; every other command of the table answers by its own
+    // action, and these change the state (left to their own tests).
     const std::set<std::string> acting = {"set_freq",   "get_freq",  "set_mode",      "get_mode",
                                           "set_level",  "get_level", "set_lock_mode", "get_lock_mode",
                                           "dump_state", "quit"};
@@ -412,7 +414,26 @@ TEST_F(UParseTest, EveryTableEntryAnswersByItsGroup)
     const std::set<std::string> notImplemented = {
         "set_parm",    "get_parm",     "vfo_op",       "scan",      "set_channel",
         "get_channel", "get_rig_info", "get_vfo_info", "dump_caps", "set_vfo_opt"};
-    int notAvailable = 0;
+    const std::set<std::string> notAvailable = {
+        "set_rit",        "get_rit",        "set_xit",        "get_xit",        "set_split_vfo",
+        "set_split_freq", "get_split_freq", "set_split_mode", "get_split_mode", "set_ant",
+        "get_ant",        "send_morse",     "get_dcd",        "set_rptr_shift", "get_rptr_shift",
+        "set_rptr_offs",  "get_rptr_offs",  "set_ctcss_tone", "get_ctcss_tone", "set_dcs_code",
+        "get_dcs_code",   "set_ctcss_sql",  "get_ctcss_sql",  "set_dcs_sql",    "get_dcs_sql",
+        "set_ts",         "set_bank",       "set_mem",        "get_mem",        "set_trn",
+        "get_trn",        "reset",          "set_powerstat",  "send_dtmf",      "recv_dtmf",
+        "get_info",       "power2mW",       "mW2power",       "set_clock",      "get_clock"};
+    ASSERT_EQ(notAvailable.size(), 40u);
+    const auto described = [&](const std::string &name) {
+        return silent.count(name)           ? TAnswerGroup::Silent
+               : notImplemented.count(name) ? TAnswerGroup::NotImplemented
+               : notAvailable.count(name)   ? TAnswerGroup::NotAvailable
+                                            : TAnswerGroup::Own;
+    };
+    const std::map<TAnswerGroup, std::string> answerOf = {{TAnswerGroup::Silent, ""},
+                                                          {TAnswerGroup::NotImplemented, "RPRT -4\n"},
+                                                          {TAnswerGroup::NotAvailable, "RPRT -11\n"}};
+
     std::set<std::string> longNames, shortNames;
     for (std::size_t i = 0; i < RemoteCommands.size(); ++i) {
         const TRemoteCommand &c = RemoteCommands[i];
@@ -423,22 +444,21 @@ TEST_F(UParseTest, EveryTableEntryAnswersByItsGroup)
             EXPECT_TRUE(shortNames.insert(std::string(c.ShortName)).second) << c.LongName;
         }
         const std::string name(c.LongName);
+        EXPECT_EQ(c.Group, described(name)) << name;
         if (acting.count(name))
             continue;
-        const std::string answer = Run("\\" + name);
-        if (silent.count(name)) {
-            EXPECT_EQ(answer, "") << name;
-        } else if (notImplemented.count(name)) {
-            EXPECT_EQ(answer, "RPRT -4\n") << name;
-        } else {
-            notAvailable += answer == "RPRT -11\n";
+        if (c.Group != TAnswerGroup::Own) {
+            EXPECT_EQ(Run("\\" + name), answerOf.at(c.Group)) << name;
         }
         if (!c.ShortName.empty()) {
             EXPECT_EQ(Run(std::string(c.ShortName) + " x"), Run("\\" + name + " x")) << name;
         }
     }
     EXPECT_EQ(RemoteCommands.size(), 70u);
-    EXPECT_EQ(notAvailable, 40);
+    // Every name of the description is in the table.
+    for (const std::set<std::string> *group : {&silent, &notImplemented, &notAvailable})
+        for (const std::string &name : *group)
+            EXPECT_TRUE(longNames.count(name)) << name;
     EXPECT_EQ(FindRemoteLevel("AGC"), RemoteLevelAGC);
     EXPECT_EQ(FindRemoteLevel("STRENGTH"), RemoteLevelStrength);
     EXPECT_EQ(FindRemoteLevel("strength"), 31);
