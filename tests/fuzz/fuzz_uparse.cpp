@@ -33,7 +33,7 @@ struct TFuzzHost : IRigHost {
     void LogMessage(const std::string &text) override { logged += text.size(); }
     bool SetRXFreq() override
     {
-        if (RXState.FreqHz < 0 || RXState.FreqHz > 29999999 || !BusyFlag)
+        if (RXState.FreqHz < 0 || RXState.FreqHz > MaxFreqHz || !BusyFlag)
             __builtin_trap();
         return tuneOk;
     }
