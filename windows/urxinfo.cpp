@@ -1,8 +1,13 @@
 #include "windows/urxinfo.h"
 
+#include <QPushButton>
+
+#include "windows/windowplace.h"
+
 TFRXINFO::TFRXINFO(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     BuildForm();
+    connect(BCLOSE, &QPushButton::clicked, this, [this] { BCLOSEClick(); });
     FRXINFO = this;
 }
 
@@ -12,4 +17,11 @@ TFRXINFO::~TFRXINFO()
         FRXINFO = nullptr;
 }
 
-void TFRXINFO::showEvent(QShowEvent *e) { QWidget::showEvent(e); }
+// The text stays until the menu entry fills it again.
+void TFRXINFO::BCLOSEClick() { hide(); }
+
+void TFRXINFO::showEvent(QShowEvent *e)
+{
+    CentreOnMainWindow(this);
+    QWidget::showEvent(e);
+}

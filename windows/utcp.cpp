@@ -1,8 +1,30 @@
 #include "windows/utcp.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "receiver/de3701.h"
+#include "receiver/dialogs.h"
+#include "receiver/logic/globals.h"
+#include "receiver/logic/serveraddress.h"
+#include "receiver/logic/serverconfig.h"
+#include "windows/windowplace.h"
+
+namespace {
+
+void SetTextColour(QLineEdit *edit, const QColor &c)
+{
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::Text, c);
+    edit->setPalette(pal);
+}
+
+}   // namespace
+
 TFTCP::TFTCP(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     BuildForm();
+    connect(BOK, &QPushButton::clicked, this, [this] { BOKClick(); });
     FTCP = this;
 }
 
@@ -12,4 +34,39 @@ TFTCP::~TFTCP()
         FTCP = nullptr;
 }
 
-void TFTCP::showEvent(QShowEvent *e) { QWidget::showEvent(e); }
+void TFTCP::BOKClick()
+{
+    const TServerAddressResult r = ParseServerAddress(EDADDPORT->text().toStdString());
+    if (r.error != TServerAddressError::None) {
+        // Nothing is taken over: host, port, the running server and the file stay as they were.
+        SetTextColour(EDADDPORT, Qt::red);
+        if (r.error == TServerAddressError::NoColon) {
+            Dialogs().Message(this, DlgType::Information, tr("Ombrix"), tr("Invalid syntax, use address:port"),
+                              DlgButtons::Ok);
+            EDADDPORT->clear();
+        } else {
+            Dialogs().Message(this, DlgType::Information, tr("Ombrix"),
+                              tr("Invalid port: use address:port with a whole number as the port"),
+                              DlgButtons::Ok);
+        }
+        SetTextColour(EDADDPORT, Qt::black);
+        return;
+    }
+    TCPServerHost = r.address.host;
+    TCPServerPort = r.address.port;
+    if (DE3701) {
+        // At once while the receiver is on; otherwise at the next power-on.
+        if (PanelState != Panel::Off) {
+            DE3701->StopServer();
+            DE3701->StartServer();   // logs "DE3701server socket: listen() failed." when it cannot
+        }
+        DE3701->SaveConfig();
+    }
+    hide();
+}
+
+void TFTCP::showEvent(QShowEvent *e)
+{
+    CentreOnMainWindow(this);
+    QWidget::showEvent(e);
+}

@@ -1,0 +1,216 @@
+// The server-address dialog restarting the rig-control server and saving its
+// address, and the receiver-information window.
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+
+#include "receiver/logic/serverconfig.h"
+#include "receiver/logic/xmlconfig.h"
+#include "tests/support/mainwindow_fixture.h"
+#include "tests/support/rigclient.h"
+#include "tools/sim/de3701sim.h"
+#include "windows/urxinfo.h"
+#include "windows/utcp.h"
+
+namespace {
+
+class TcpDialogTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        ResetServerConfig();
+        CreateWindow();
+        ASSERT_FALSE(window->FormCreateAborted());
+        window->show();
+        dialog = std::make_unique<TFTCP>();
+        oldPort = FreeLoopbackPort();
+        ASSERT_NE(oldPort, 0);
+        TCPServerPort = oldPort;
+        window->SaveConfig();
+        dialogs.shown.clear();
+        RXState.FreqHz = 7000000;
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->StopServer();
+        PanelState = Panel::Off;
+        dialog.reset();
+        window.reset();
+        sim.reset();
+        MainWindowFixture::TearDown();
+        ResetServerConfig();
+    }
+    // The receiver on and the server listening, as after power-on.
+    void SwitchedOn()
+    {
+        PanelState = Panel::Normal;
+        window->StartServer();
+        ASSERT_TRUE(window->DE3701Server->isListening());
+    }
+    void Apply(const QString &text)
+    {
+        window->MTCPClick();   // the menu entry fills the edit and shows the dialog
+        ASSERT_TRUE(dialog->isVisible());
+        dialog->EDADDPORT->setText(text);
+        dialog->BOK->click();
+    }
+    QByteArray ConfigBytes() const
+    {
+        QFile f(HomePath(".Ombrix/Config.xml"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    TXMLConfig Config() const
+    {
+        TXMLConfig c;
+        EXPECT_TRUE(c.LoadFromFile(HomePath(".Ombrix/Config.xml")));
+        return c;
+    }
+    static bool Refused(uint16_t port)
+    {
+        TRigTestClient probe;
+        return !probe.Connect(port, 1000);
+    }
+
+    std::unique_ptr<TFTCP> dialog;
+    std::unique_ptr<TReceiverSimulator> sim;
+    uint16_t oldPort = 0;
+};
+
+TEST_F(TcpDialogTest, MenuEntryShowsTheCurrentAddress)
+{
+    window->MTCPClick();
+    EXPECT_EQ(dialog->EDADDPORT->text(), "127.0.0.1:" + QString::number(oldPort));
+    EXPECT_EQ(dialog->windowTitle(), "Enter address:port");
+}
+
+TEST_F(TcpDialogTest, NewPortWhileOnRestartsTheServerThereAndDropsTheClients)
+{
+    SwitchedOn();
+    TRigTestClient before;
+    ASSERT_TRUE(before.Connect(oldPort));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ClientCount == 1; }, 5000));
+    const uint16_t newPort = FreeLoopbackPort();
+    ASSERT_NE(newPort, 0);
+
+    Apply("127.0.0.1:" + QString::number(newPort));
+
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(before.WaitClosed());   // connected clients are dropped
+    EXPECT_EQ(ClientCount, 0);
+    TRigTestClient after;
+    ASSERT_TRUE(after.Connect(newPort));
+    EXPECT_EQ(after.Ask("f"), "7000000");
+    EXPECT_TRUE(Refused(oldPort));
+    const TXMLConfig c = Config();
+    EXPECT_EQ(c.GetValue("ProgramConfig", "TCPServerHost", ""), "127.0.0.1");
+    EXPECT_EQ(c.GetValue("ProgramConfig", "TCPServerPort", 0), newPort);
+}
+
+TEST_F(TcpDialogTest, NewPortWhileOffWaitsForTheNextPowerOn)
+{
+    sim = std::make_unique<TReceiverSimulator>(SimConfig{});
+    ASSERT_TRUE(sim->Start());
+    CommParms.PortName = sim->SlavePath();
+    CommParms.Protocol = 0;
+    window->MSmeter->setChecked(false);
+    window->SaveConfig();
+    const uint16_t newPort = FreeLoopbackPort();
+
+    Apply("127.0.0.1:" + QString::number(newPort));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(window->DE3701Server->isListening());
+    EXPECT_EQ(Config().GetValue("ProgramConfig", "TCPServerPort", 0), newPort);
+
+    window->SHSWMouseUp();   // power-on reads the file and listens there
+    ASSERT_EQ(PanelState, Panel::Normal) << window->MessageLines().join(" | ").toStdString();
+    TRigTestClient c;
+    ASSERT_TRUE(c.Connect(newPort));
+    EXPECT_EQ(c.Ask("f"), std::to_string(RXState.FreqHz));
+    EXPECT_TRUE(Refused(oldPort));
+    window->SHSWMouseUp();
+}
+
+TEST_F(TcpDialogTest, MissingColonOrBadPortChangesNothing)
+{
+    SwitchedOn();
+    const QByteArray file = ConfigBytes();
+    QList<QColor> colourDuringBox;
+    dialogs.onShow = [&](const TScriptedDialogs::Shown &) {
+        colourDuringBox << dialog->EDADDPORT->palette().color(QPalette::Text);
+    };
+
+    Apply("localhost");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, "Invalid syntax, use address:port");
+    EXPECT_EQ(colourDuringBox.value(0), QColor(Qt::red));
+    EXPECT_EQ(dialog->EDADDPORT->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_TRUE(dialog->EDADDPORT->text().isEmpty());
+    EXPECT_TRUE(dialog->isVisible());
+
+    for (const QString bad : {"10.0.0.1:abc", "10.0.0.1:", "10.0.0.1:45:38", "10.0.0.1:99999999999"}) {
+        dialogs.shown.clear();
+        Apply(bad);
+        ASSERT_EQ(dialogs.shown.size(), 1) << bad.toStdString();
+        EXPECT_EQ(dialogs.shown[0].text, "Invalid port: use address:port with a whole number as the port");
+        EXPECT_EQ(dialog->EDADDPORT->text(), bad);   // kept, to be corrected
+        EXPECT_TRUE(dialog->isVisible());
+    }
+    EXPECT_EQ(TCPServerHost, "127.0.0.1");
+    EXPECT_EQ(TCPServerPort, oldPort);
+    EXPECT_EQ(ConfigBytes(), file);
+    EXPECT_TRUE(window->DE3701Server->isListening());
+    EXPECT_EQ(window->DE3701Server->serverPort(), oldPort);
+}
+
+TEST_F(TcpDialogTest, PortKeepsItsLow16BitsAndAnEmptyHostIsTaken)
+{
+    const std::pair<QString, uint16_t> cases[] = {{"127.0.0.1:65536", 0}, {"127.0.0.1:-1", 65535},
+                                                  {"127.0.0.1:70000", 4464}};
+    for (const auto &[text, port] : cases) {
+        Apply(text);
+        EXPECT_EQ(TCPServerPort, port) << text.toStdString();
+        EXPECT_EQ(Config().GetValue("ProgramConfig", "TCPServerPort", -1), port) << text.toStdString();
+    }
+    Apply(":4538");
+    EXPECT_EQ(TCPServerHost, "");
+    EXPECT_EQ(TCPServerPort, 4538);
+    EXPECT_EQ(Config().GetValue("ProgramConfig", "TCPServerHost", "x"), "");
+}
+
+TEST_F(TcpDialogTest, FailedRestartIsLoggedAndTheReceiverStaysOn)
+{
+    SwitchedOn();
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));
+    window->MSGDblClick();
+
+    Apply("127.0.0.1:" + QString::number(squatter.serverPort()));
+    EXPECT_TRUE(window->MessageLines().contains("DE3701server socket: listen() failed."));
+    EXPECT_EQ(PanelState, Panel::Normal);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Config().GetValue("ProgramConfig", "TCPServerPort", 0), squatter.serverPort());
+}
+
+TEST_F(TcpDialogTest, ReceiverInfoWindowKeepsItsTextWhenClosed)
+{
+    TFRXINFO info;
+    EXPECT_EQ(info.windowTitle(), "Receiver Informations");
+    EXPECT_EQ(info.size(), QSize(584, 450));
+    EXPECT_EQ(info.MEMRXINFO->font().families().value(0), "Noto Mono");
+    EXPECT_EQ(FontHeight(info.MEMRXINFO), -16);
+    EXPECT_EQ(info.MEMRXINFO->lineWrapMode(), QPlainTextEdit::NoWrap);   // long table lines scroll
+    info.MEMRXINFO->setPlainText("Receiver ID    : DE3701");
+    info.show();
+    info.BCLOSE->click();
+    EXPECT_FALSE(info.isVisible());
+    EXPECT_EQ(info.MEMRXINFO->toPlainText(), "Receiver ID    : DE3701");
+}
+
+}   // namespace
