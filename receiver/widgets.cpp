@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -176,6 +177,12 @@ void TJButton::SetImage(const QPixmap &pixmap)
     image->setVisible(!pixmap.isNull());
 }
 
+void TJButton::SetColor(const QColor &c)
+{
+    face = c;
+    UpdateLook();
+}
+
 void TJButton::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::LeftButton) {
@@ -211,10 +218,12 @@ void TJButton::changeEvent(QEvent *e)
 void TJButton::UpdateLook()
 {
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x50, 0x50, 0x58));
+    pal.setColor(QPalette::Window, face);
     setPalette(pal);
     QPalette cp = caption->palette();
-    cp.setColor(QPalette::WindowText, isEnabled() ? Qt::white : QColor(0x90, 0x90, 0x90));
+    const bool lightFace = face.lightness() > 140;
+    const QColor text = lightFace ? Qt::black : Qt::white;
+    cp.setColor(QPalette::WindowText, isEnabled() ? text : QColor(0x90, 0x90, 0x90));
     caption->setPalette(cp);
 }
 
@@ -230,4 +239,55 @@ void TSpinEditEx::wheelEvent(QWheelEvent *e)
         e->accept();
     else
         QSpinBox::wheelEvent(e);
+}
+
+// ---- TJLabeledIntegerEdit
+
+TJLabeledIntegerEdit::TJLabeledIntegerEdit(const QString &text, int v, int maxLength, QWidget *parent)
+    : QWidget(parent), label(new QLabel(text, this)), edit(new QLineEdit(this)), value(v)
+{
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(2);
+    box->addWidget(label);
+    box->addWidget(edit);
+    label->setBuddy(edit);
+    edit->setMaxLength(maxLength);
+    // Digits with an optional sign; whether a value makes sense is the window's check.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]*"), edit));
+    edit->setText(QString::number(value));
+    setFocusProxy(edit);
+    connect(edit, &QLineEdit::textEdited, this, &TJLabeledIntegerEdit::TextEdited);
+    // The display format is plain decimal: "007" reads back as "7" once editing ends.
+    connect(edit, &QLineEdit::editingFinished, this, [this] {
+        if (!edit->text().isEmpty() && edit->text() != "-")
+            edit->setText(QString::number(value));
+    });
+}
+
+void TJLabeledIntegerEdit::SetValue(int v)
+{
+    const bool changed = v != value;
+    value = v;
+    edit->setText(QString::number(v));
+    if (changed)
+        emit ValueChanged(v);
+}
+
+QString TJLabeledIntegerEdit::Text() const { return edit->text(); }
+
+void TJLabeledIntegerEdit::SetText(const QString &text)
+{
+    edit->setText(text);
+    TextEdited(edit->text());
+}
+
+void TJLabeledIntegerEdit::TextEdited(const QString &text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (ok && v != value) {
+        value = v;
+        emit ValueChanged(v);
+    }
 }

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QWidget>
 
@@ -93,6 +94,8 @@ public:
     QString Caption() const;
     void SetCaption(const QString &text);
     void SetImage(const QPixmap &pixmap);
+    // Face colour; the caption turns dark on a light face so it stays readable.
+    void SetColor(const QColor &face);
     void Click() { emit clicked(); }
 
 signals:
@@ -108,7 +111,32 @@ private:
     void UpdateLook();
     QLabel *image;
     QLabel *caption;
+    QColor face{0x50, 0x50, 0x58};
     bool pressed = false;
+};
+
+// An integer edit with its label above it. The value is the text's integer
+// while the text holds one; an empty or partial text keeps the last value.
+class TJLabeledIntegerEdit : public QWidget {
+    Q_OBJECT
+public:
+    TJLabeledIntegerEdit(const QString &label, int value, int maxLength, QWidget *parent = nullptr);
+
+    QLabel *EditLabel() const { return label; }
+    QLineEdit *Edit() const { return edit; }
+    int Value() const { return value; }
+    void SetValue(int v);   // also shows it
+    QString Text() const;
+    void SetText(const QString &text);
+
+signals:
+    void ValueChanged(int value);
+
+private:
+    void TextEdited(const QString &text);
+    QLabel *label;
+    QLineEdit *edit;
+    int value;
 };
 
 class TSpinEditEx : public QSpinBox {

@@ -20,6 +20,12 @@ public:
     QDoubleSpinBox *FSPDWELL;
     QComboBox *CBDIR, *CBCOR;
     QPushButton *BSTARTSTOPSCAN, *BAPPLY, *BCLOSE;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void BuildForm();
 };
 
 inline TFCHSCAN *FCHSCAN = nullptr;

@@ -1,8 +1,25 @@
 #include "windows/ufrscan.h"
 
+#include <QShowEvent>
+
+#include "windows/centred.h"
+
 TFFRSCAN::TFFRSCAN(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("FFRSCAN");
-    setWindowTitle(tr("Frequency scan"));
+    BuildForm();
     FFRSCAN = this;
+}
+
+TFFRSCAN::~TFFRSCAN()
+{
+    if (FFRSCAN == this)
+        FFRSCAN = nullptr;
+}
+
+void TFFRSCAN::showEvent(QShowEvent *e)
+{
+    if (!e->spontaneous())
+        CentreOnMainWindow(this);
+    QWidget::showEvent(e);
 }
