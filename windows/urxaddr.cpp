@@ -1,8 +1,17 @@
 #include "windows/urxaddr.h"
 
+#include <QAction>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "receiver/de3701.h"
+#include "receiver/logic/globals.h"
+
 TFADDR::TFADDR(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     BuildForm();
+    connect(BOK, &QPushButton::clicked, this, [this] { BOKClick(); });
+    connect(SPRXADD, &QSpinBox::editingFinished, this, [this] { BOKClick(); });
     FADDR = this;
 }
 
@@ -10,4 +19,15 @@ TFADDR::~TFADDR()
 {
     if (FADDR == this)
         FADDR = nullptr;
+}
+
+void TFADDR::BOKClick()
+{
+    hide();
+    RXAddress = SPRXADD->value();
+    if (DE3701) {
+        if (DE3701->MRXADD)
+            DE3701->MRXADD->setText(QStringLiteral("Receiver address (%1)").arg(RXAddress));
+        DE3701->SaveConfig();
+    }
 }

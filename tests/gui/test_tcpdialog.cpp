@@ -12,6 +12,7 @@
 #include "receiver/logic/xmlconfig.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/rigclient.h"
+#include "tests/support/sim_link.h"
 #include "tools/sim/de3701sim.h"
 #include "windows/urxinfo.h"
 #include "windows/utcp.h"
@@ -117,7 +118,7 @@ TEST_F(TcpDialogTest, NewPortWhileOffWaitsForTheNextPowerOn)
 {
     sim = std::make_unique<TReceiverSimulator>(SimConfig{});
     ASSERT_TRUE(sim->Start());
-    CommParms.PortName = sim->SlavePath();
+    UseSimulatorLink(sim->SlavePath());
     CommParms.Protocol = 0;
     window->MSmeter->setChecked(false);
     window->SaveConfig();
