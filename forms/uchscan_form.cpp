@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "forms/formtools.h"
+#include "forms/formkit.h"
 #include "windows/uchscan.h"
+
+using FormKit::Named;
 
 void TFCHSCAN::BuildForm()
 {

@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "forms/formtools.h"
+#include "forms/formkit.h"
 #include "windows/ufrscan.h"
+
+using FormKit::Named;
 
 namespace {
 

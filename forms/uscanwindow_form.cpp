@@ -9,14 +9,15 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
-#include "forms/formtools.h"
+#include "forms/formkit.h"
 #include "receiver/widgets.h"
 #include "windows/scanseries.h"
 #include "windows/uscanwindow.h"
 
-namespace {
+using FormKit::Named;
+using FormKit::SetFace;
 
-QFont EditFont() { return PixelFont({"DejaVu Sans Mono", "Liberation Mono"}, 14); }
+namespace {
 
 // A list with its label above it.
 QVBoxLayout *Labelled(QLabel *label, QWidget *control)
@@ -49,7 +50,10 @@ void TFSCAN::BuildForm()
     LeftAxis->setTickCount(11);
     LeftAxis->setLabelFormat("%g");
     LeftAxis->setTitleText(QString::fromUtf8("db\u03bcV"));
-    LeftAxis->setTitleFont(PixelFont({"Sans", "DejaVu Sans"}, 13));
+    QFont titleFont;
+    titleFont.setFamilies(FormKit::SansFaces);
+    titleFont.setPixelSize(13);
+    LeftAxis->setTitleFont(titleFont);
     BottomAxis = Named(new QValueAxis(ScanChart), "BottomAxis");
     BottomAxis->setRange(0, 30);
     BottomAxis->setTickCount(21);
@@ -65,18 +69,18 @@ void TFSCAN::BuildForm()
     IEFSTOP = Named(new TJLabeledIntegerEdit(tr("Stop frequency"), 29999999, 8, this), "IEFSTOP");
     IEFSTEP = Named(new TJLabeledIntegerEdit(tr("Frequency step"), 1000, 5, this), "IEFSTEP");
     for (TJLabeledIntegerEdit *e : {IEFSTART, IEFSTOP, IEFSTEP}) {
-        e->EditLabel()->setFont(ArialFont(14));
-        e->Edit()->setFont(EditFont());
+        SetFace(e->EditLabel(), FormKit::ArialFaces, 14);
+        SetFace(e->Edit(), FormKit::MonoFaces, 14);
         e->setMinimumWidth(130);
     }
 
     LBMODE = Named(new QLabel(tr("Mode"), this), "LBMODE");
-    LBMODE->setFont(ArialFont(14));
+    SetFace(LBMODE, FormKit::ArialFaces, 14);
     CBMODE = Named(new QComboBox(this), "CBMODE");
     CBMODE->addItems({"AUX", "USB", "LSB", "AM", "FM", "CW", "FSK", "ISBU", "ISBL"});
     CBMODE->setCurrentIndex(3);
     LBBANDW = Named(new QLabel(tr("Bandwidth"), this), "LBBANDW");
-    LBBANDW->setFont(ArialFont(14));
+    SetFace(LBBANDW, FormKit::ArialFaces, 14);
     CBBANDW = Named(new QComboBox(this), "CBBANDW");
     CBBANDW->addItems({"300", "1000", "3200", "6000", "16000"});
     CBBANDW->setCurrentIndex(3);
@@ -89,7 +93,7 @@ void TFSCAN::BuildForm()
 
     auto button = [this](const char *name, const QString &caption) {
         auto *b = Named(new TJButton(caption, this), name);
-        b->LCaption()->setFont(ArialFont(14));
+        SetFace(b->LCaption(), FormKit::ArialFaces, 14);
         b->SetColor(palette().color(QPalette::Button));
         b->setMinimumHeight(48);
         b->setCursor(Qt::PointingHandCursor);

@@ -2,7 +2,7 @@
 
 #include <QShowEvent>
 
-#include "windows/centred.h"
+#include "windows/windowplace.h"
 
 TFCHSCAN::TFCHSCAN(QWidget *parent) : QWidget(parent, Qt::Window)
 {

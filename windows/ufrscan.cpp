@@ -2,7 +2,7 @@
 
 #include <QShowEvent>
 
-#include "windows/centred.h"
+#include "windows/windowplace.h"
 
 TFFRSCAN::TFFRSCAN(QWidget *parent) : QWidget(parent, Qt::Window)
 {

@@ -7,7 +7,7 @@
 
 #include "receiver/de3701.h"
 #include "receiver/logic/axisticks.h"
-#include "windows/centred.h"
+#include "windows/windowplace.h"
 
 TFSCAN::TFSCAN(QWidget *parent) : QWidget(parent, Qt::Window)
 {
