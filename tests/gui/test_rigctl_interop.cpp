@@ -26,10 +26,11 @@ class RigctlInteropTest : public ReceiverFixture {
 protected:
     void SetUp() override
     {
+        // The base first: its tear-down, which runs after a skip too, puts HOME back.
+        ReceiverFixture::SetUp();
         rigctl = QStandardPaths::findExecutable("rigctl");
         if (rigctl.isEmpty())
             GTEST_SKIP() << "rigctl (Debian's libhamlib-utils) is not installed";
-        ReceiverFixture::SetUp();
         ResetServerConfig();
         ResetRemoteParser();
         CreateWindow();
