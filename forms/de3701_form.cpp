@@ -370,7 +370,7 @@ void TDE3701::BuildForm()
     TSMDISP = new QTimer(this);
     TSMDISP->setObjectName("TSMDISP");
     TSMDISP->setInterval(450);
-    TBITE = new QTimer(this);
+    TBITE = new TStartTimer(this);
     TBITE->setObjectName("TBITE");
     TBITE->setInterval(5000);
     TUPDDISP = new QTimer(this);

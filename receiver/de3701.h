@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "receiver/logic/globals.h"
@@ -38,6 +39,8 @@ enum class NoReplyLog {
 struct ExchangeOptions {
     bool Parse = false;   // parse the reply into RXState ("ParseStatus failed." when it does not)
     NoReplyLog OnNoReply = NoReplyLog::NotReceived;
+    int ReplyDelayMs = 0;                        // a plain pause between acknowledgement and reply
+    std::optional<std::string> *Ack = nullptr;   // set to the acknowledgement's payload when acknowledged
 };
 
 class TDE3701 : public QMainWindow {
@@ -264,6 +267,28 @@ public:
     void WireMenu();
     void MExitMenuClick() { MExitClick(); }
 
+    // ---- Built-in tests (de3701_bite.cpp)
+    void MBITEUCONFClick();
+    void MFACTBITEClick();
+    void MFFBITEClick();
+    void MDETERRLISTClick();
+    void MCONTBITEClick();
+    void TBITETimer();
+    void DoBite(int32_t level);
+    void EndBite();   // RCL's end of a run: "RCL", state, timers and panel back, BiteStopFlag
+    bool BiteActive() const { return biteActive; }   // a run, a test or the error list is in progress
+
+private:
+    void NoteBiteTimers();
+    void RestoreBiteTimers();
+    bool AskTestNumber(int32_t expectedState, int32_t &test);
+    void AbandonBite(int32_t runState);
+    void BitePause(int stepMs, int times);
+    void SetBiteLook(bool alarm);
+    bool biteActive = false;
+    bool biteDisplayActive = false;
+
+public:
     // ---- Rig-control server (de3701_net.cpp)
     void StartServer();
     void StopServer();
@@ -322,7 +347,8 @@ public:
     QAction *MRFAMPAction, *MSETKHZTAction, *MLEDCAction, *MFONTMAGNAction;   // submenu entries
 
     // Non-visual.
-    QTimer *TSmeter, *TSMDISP, *TBITE, *TUPDDISP, *TNET;
+    QTimer *TSmeter, *TSMDISP, *TUPDDISP, *TNET;
+    TStartTimer *TBITE;   // its handler also runs each time it is switched on
     QTcpServer *DE3701Server = nullptr;
 
 protected:

@@ -225,27 +225,6 @@ void TDE3701::BBFOClick()
     SetActiveButtons();
 }
 
-// Ends a BITE run from the panel: the receiver leaves its test, state and timers come back.
-static void EndBite(TDE3701 &w)
-{
-    BusyFlag = true;
-    w.Exchange(CMD_RCL);
-    RXState = SavedRXState;
-    if (BiteSMeterWasOn)
-        w.TSmeter->start();
-    else
-        w.TSmeter->stop();
-    if (BiteTimerWasOn)
-        w.TBITE->start();
-    else
-        w.TBITE->stop();
-    PanelState = Panel::Normal;
-    w.SetActiveButtons();
-    w.LBBITE->setText("");
-    BiteStopFlag = true;
-    BusyFlag = false;
-}
-
 void TDE3701::BENTERClick()
 {
     if (PanelState == Panel::Off)
@@ -307,7 +286,7 @@ void TDE3701::BENTERClick()
     case Panel::BiteFailed:
     case Panel::BiteDone:
         // A run waiting for the operator must not be left waiting once the panel is back in normal mode.
-        EndBite(*this);
+        EndBite();
         break;
     case Panel::AddrEntry: {
         int32_t n = 0;
@@ -352,7 +331,7 @@ void TDE3701::BRCLClick()
     case Panel::BiteConfidence:
     case Panel::BiteFaultFinding:
     case Panel::BiteFactory:
-    case Panel::BiteDone: EndBite(*this); break;
+    case Panel::BiteDone: EndBite(); break;
     case Panel::BiteFailed:
         if (BusyFlag)
             return;

@@ -360,6 +360,10 @@ bool TDE3701::Exchange(const std::string &Cmd, const std::string &Param, Exchang
         LogMessage(CommandFailedText());
         return false;
     }
+    if (Options.Ack)
+        *Options.Ack = RXReply;
+    if (Options.ReplyDelayMs > 0)
+        Clock().SleepMs(Options.ReplyDelayMs);
     if (!GetReply()) {
         switch (Options.OnNoReply) {
         case NoReplyLog::NotReceived: LogMessage(ReplyNotReceivedText()); break;

@@ -291,3 +291,11 @@ void TJLabeledIntegerEdit::TextEdited(const QString &text)
         emit ValueChanged(v);
     }
 }
+
+void TStartTimer::start()
+{
+    const bool wasOn = isActive();
+    QTimer::start();
+    if (!wasOn)
+        emit Started();
+}

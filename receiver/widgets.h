@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTimer>
 #include <QWidget>
 
 class QPainter;
@@ -156,4 +157,17 @@ class TComboBoxEx : public QComboBox {
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
+};
+
+// A timer that also fires Started each time it is switched on, so that its
+// handler runs once right away and then every interval. Started is emitted
+// only on the change from off to on; starting a running timer restarts it.
+class TStartTimer : public QTimer {
+    Q_OBJECT
+public:
+    using QTimer::QTimer;
+    void start();   // hides QTimer::start(): every switch-on goes through here
+
+signals:
+    void Started();
 };

@@ -519,6 +519,24 @@ TEST_F(SimulatorTest, ErrorListWalksTheFaultMemory)
     }
 }
 
+TEST_F(SimulatorTest, ScriptedAnswersComeFirstThenTheReceiversOwn)
+{
+    StartSim({});
+    sim->ScriptAnswers("QBITE", {SimReply("BITE2,00"), {SimAnswer::AckOnly, {}}, {SimAnswer::Silent, {}}});
+    sim->ScriptAnswers("QFAULT", {SimReply("FAULT3;")}, true);
+    EXPECT_EQ(Ask("QBITE"), "BITE2,00");
+    // Acknowledged, then nothing for the poll, which is not taken for a wake-up either.
+    line->Write(Frame(config, "QBITE") + Frame(config, ""));
+    EXPECT_EQ(line->Read(2, 400ms), (std::vector<std::string>{"\n\r"}));
+    line->Write(Frame(config, "QBITE") + Frame(config, ""));
+    EXPECT_EQ(line->Read(1, 400ms), (std::vector<std::string>{}));
+    EXPECT_EQ(Ask("QBITE"), "BITE1,0001;");   // the script is used up
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Ask("QFAULT"), "FAULT3;");   // kept for good
+    sim->ClearScripts();
+    EXPECT_EQ(Ask("QFAULT"), "FAULT0;");
+}
+
 TEST_F(SimulatorTest, PowerOnBiteReportComesWithTheFirstWakeUpOnly)
 {
     SimConfig c;

@@ -350,3 +350,15 @@ void TReceiverSimulator::SetFault(SimFault fault, int count)
     if (d->wake.Valid())
         d->Wake();
 }
+
+void TReceiverSimulator::ScriptAnswers(const std::string &word, std::vector<SimAnswer> answers, bool keepLast)
+{
+    std::lock_guard lock(d->m);
+    d->rx.ScriptAnswers(word, std::move(answers), keepLast);
+}
+
+void TReceiverSimulator::ClearScripts()
+{
+    std::lock_guard lock(d->m);
+    d->rx.ClearScripts();
+}

@@ -131,6 +131,18 @@ struct SimConfig {
     int noiseMs = 250;          // SlowNoise: one character this often
 };
 
+// A scripted answer to one command frame (TReceiverSimulator::ScriptAnswers).
+struct SimAnswer {
+    enum Kind {
+        Reply,     // acknowledged, and the poll gets `reply`
+        AckOnly,   // acknowledged, the poll gets no answer
+        Silent,    // neither acknowledged nor answered
+    };
+    Kind kind = Reply;
+    std::string reply;
+};
+inline SimAnswer SimReply(std::string reply) { return {SimAnswer::Reply, std::move(reply)}; }
+
 enum class SimFault {
     None,
     Silence,        // answer nothing
@@ -171,6 +183,14 @@ public:
     // Applies a fault to the next `count` messages sent (for DropAck: the next
     // `count` acknowledgements; count < 0: until cleared; None clears).
     void SetFault(SimFault fault, int count = -1);
+
+    // The next frames with this command word (e.g. "QBITE") get these answers,
+    // front first, in place of the receiver's own; afterwards the receiver
+    // answers as usual again, or with keepLast the last answer stays for good.
+    // Each attempt of a repeated command takes one answer. Appends to what is
+    // still queued for the word.
+    void ScriptAnswers(const std::string &word, std::vector<SimAnswer> answers, bool keepLast = false);
+    void ClearScripts();
 
 private:
     struct Impl;

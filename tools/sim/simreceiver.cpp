@@ -276,10 +276,40 @@ std::vector<Outgoing> TSimReceiver::HandleFrame(std::string_view body, Clock::ti
         std::size_t n = 0;
         while (n < rest.size() && rest[n] >= 'A' && rest[n] <= 'Z')
             ++n;
-        pendingReply = Execute(rest.substr(0, n), rest.substr(n), now);
+        if (const auto scripted = TakeScripted(std::string(rest.substr(0, n)))) {
+            pendingReply.reset();
+            swallowPoll = scripted->kind != SimAnswer::Reply;   // the poll after it gets nothing
+            if (scripted->kind == SimAnswer::Silent)
+                return out;
+            if (scripted->kind == SimAnswer::Reply)
+                pendingReply = scripted->reply;
+        } else {
+            pendingReply = Execute(rest.substr(0, n), rest.substr(n), now);
+        }
     }
     Emit(out, ack, true);
     return out;
+}
+
+void TSimReceiver::ScriptAnswers(const std::string &word, std::vector<SimAnswer> answers, bool keepLast)
+{
+    Script &s = scripts[word];
+    s.answers.insert(s.answers.end(), answers.begin(), answers.end());
+    s.keepLast = keepLast;
+}
+
+void TSimReceiver::ClearScripts() { scripts.clear(); }
+
+std::optional<SimAnswer> TSimReceiver::TakeScripted(const std::string &word)
+{
+    const auto it = scripts.find(word);
+    if (it == scripts.end() || it->second.answers.empty())
+        return std::nullopt;
+    Script &s = it->second;
+    SimAnswer a = s.answers.front();
+    if (!s.keepLast || s.answers.size() > 1)
+        s.answers.pop_front();
+    return a;
 }
 
 void TSimReceiver::Emit(std::vector<Outgoing> &out, const std::string &payload, bool isAck)

@@ -3,6 +3,8 @@
 // computer sends and returns the bytes the receiver answers. Not thread-safe;
 // the pseudo-terminal front end (de3701sim.cpp) locks around every call.
 #include <chrono>
+#include <deque>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -48,6 +50,9 @@ public:
     void SetFault(SimFault f, int count);
     SimFault Fault() const { return fault; }
 
+    void ScriptAnswers(const std::string &word, std::vector<SimAnswer> answers, bool keepLast);
+    void ClearScripts();
+
     // Forgets the reply of an unfinished exchange; the next empty frame is a wake-up.
     void Restart();
 
@@ -63,6 +68,7 @@ private:
     std::string AddressText(int address) const;
     int FaultCode() const;
     bool TakeFault(SimFault kind);
+    std::optional<SimAnswer> TakeScripted(const std::string &word);
 
     SimConfig config;
     SimState state;
@@ -87,6 +93,12 @@ private:
     int errorIndex = 0;
 
     Clock::time_point scanStart{};
+
+    struct Script {
+        std::deque<SimAnswer> answers;
+        bool keepLast = false;
+    };
+    std::map<std::string, Script> scripts;   // by command word
 };
 
 }   // namespace sim

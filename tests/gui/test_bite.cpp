@@ -1,0 +1,567 @@
+// Built-in test runs, the error list and the continuous BITE display against
+// the receiver simulator, with an operator that answers the test-number
+// dialog and presses RCL from inside the run's own event processing.
+#include <QDir>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "receiver/uenttestno.h"
+#include "tests/support/fakeport.h"
+#include "tests/support/panel_fixture.h"
+
+namespace {
+
+using Cmds = std::vector<std::string>;
+
+// The clock in force for the link, a tenth of its pauses for the runs: the
+// runs keep their order of steps and the suite stays quick.
+class TQuickClock : public IClock {
+public:
+    explicit TQuickClock(IClock &base) : base(base) {}
+    int64_t ElapsedMs() const override { return base.ElapsedMs(); }
+    void SleepMs(int ms) override
+    {
+        if (ms > 0)
+            base.SleepMs(std::max(1, ms / 10));
+    }
+
+private:
+    IClock &base;
+};
+
+// What the BITE line showed.
+struct TLook {
+    QString text;
+    bool red = false;
+    bool bold = false;
+    bool operator==(const TLook &) const = default;
+};
+
+TLook LookOf(const QLabel *l)
+{
+    return {l->text(), l->palette().color(QPalette::WindowText) == QColor(Qt::red), l->font().bold()};
+}
+
+void PrintTo(const TLook &l, std::ostream *os)
+{
+    *os << '"' << l.text.toStdString() << '"' << (l.red ? " red" : "") << (l.bold ? " bold" : "");
+}
+
+// Saves a picture of a window when OMBRIX_SCREENSHOT_DIR names a folder.
+void Screenshot(QWidget *w, const char *name)
+{
+    const QByteArray dir = qgetenv("OMBRIX_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+}
+
+class BiteTest : public PanelFixture {
+protected:
+    void SetUp() override
+    {
+        PanelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!qgetenv("OMBRIX_SCREENSHOT_DIR").isEmpty())
+            window->resize(1077, 320 + window->menuBar()->sizeHint().height());   // the design size
+        dialog = std::make_unique<TFEntTestNo>();
+        quickClock = std::make_unique<TQuickClock>(Clock());
+        clock.emplace(quickClock.get());
+        connect();
+    }
+    void TearDown() override
+    {
+        tick.reset();
+        clock.reset();
+        dialog.reset();
+        PanelFixture::TearDown();
+    }
+
+    // The operator looks at the panel every time the program processes events.
+    void connect()
+    {
+        tick = std::make_unique<QTimer>();
+        tick->setInterval(0);
+        QObject::connect(tick.get(), &QTimer::timeout, [this] { Look(); });
+        tick->start();
+    }
+
+    void Look()
+    {
+        if (looking)
+            return;   // the operator's own clicks run events too
+        looking = true;
+        const TLook now = LookOf(window->LBBITE);
+        if (labels.empty() || labels.back() != now)
+            labels.push_back(now);
+        const bool visible = dialog->isVisible();
+        if (visible && !dialogWasVisible)
+            showings.push_back({dialog->windowTitle(), dialog->EDTESTNO->text(),
+                                dialog->EDTESTNO->palette().color(QPalette::Text)});
+        dialogWasVisible = visible;
+        if (visible && !entries.empty()) {
+            const QString entry = entries.front();
+            entries.pop_front();
+            if (entry.isNull()) {
+                dialog->close();
+            } else {
+                dialog->EDTESTNO->setText(entry);
+                Click(dialog->BOK);
+                okColors.push_back(dialog->EDTESTNO->palette().color(QPalette::Text));
+            }
+        }
+        if (PanelState == Panel::BiteFailed && !atFault) {
+            atFault = true;
+            Screenshot(window.get(), "bite-failed.png");
+            failedLook = LookOf(window->LBBITE);
+            if (continueAtFault) {
+                Click(window->BRCL);
+                stateAfterContinue = PanelState;
+            }
+        }
+        if (PanelState != Panel::BiteFailed)
+            atFault = false;
+        if (action && action())
+            action = nullptr;
+        if (std::chrono::steady_clock::now() > deadline && PanelState != Panel::Off) {
+            timedOut = true;   // never leave the suite waiting
+            dialog->close();
+            Click(window->BRCL);
+        }
+        looking = false;
+    }
+
+    // Starts a run from its menu entry; returns when the run's handler returns.
+    void Run(QAction *entry)
+    {
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        entry->trigger();
+        EXPECT_FALSE(timedOut) << "the run had to be stopped";
+        EXPECT_TRUE(entries.empty()) << "dialog answers left over";
+    }
+
+    // Both timers on before the run, as a switched-on panel with the S-meter and the display has them.
+    void StartTimers()
+    {
+        window->TSmeter->start();
+        window->TBITE->start();
+        QCoreApplication::processEvents();   // the display's first run, before the log is cleared
+        sim->ClearLog();
+        window->MSGDblClick();
+    }
+
+    QString Caption(const char *level, const char *test, const char *line1, const char *line2,
+                    const char *result = "")
+    {
+        return QString("%1 test #%2 (%3, %4): %5").arg(level, test, line1, line2, result);
+    }
+    static TLook White(const QString &text) { return {text, false, false}; }
+    static TLook RedBold(const QString &text) { return {text, true, true}; }
+
+    // The looks that showed a text, in order, from the first one with `from` on.
+    std::vector<TLook> LooksFrom(const QString &from) const
+    {
+        std::vector<TLook> r;
+        for (const TLook &l : labels)
+            if (!r.empty() || l.text == from)
+                r.push_back(l);
+        return r;
+    }
+
+    int Count(const std::string &command) const
+    {
+        const auto c = Commands();
+        return int(std::count(c.begin(), c.end(), command));
+    }
+
+    struct Showing {
+        QString title, text;
+        QColor color;
+    };
+
+    std::unique_ptr<TFEntTestNo> dialog;
+    std::unique_ptr<TQuickClock> quickClock;
+    std::optional<TClockGuard> clock;
+    std::unique_ptr<QTimer> tick;
+    bool looking = false;
+    std::deque<QString> entries;   // typed into the dialog, one per look; a null text closes it
+    std::vector<Showing> showings;
+    std::vector<QColor> okColors;
+    bool dialogWasVisible = false;
+    std::vector<TLook> labels;
+    bool continueAtFault = false;
+    bool atFault = false;
+    TLook failedLook;
+    int32_t stateAfterContinue = -1;
+    std::function<bool()> action;   // runs at every look until it returns true
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    bool timedOut = false;
+};
+
+}   // namespace
+
+TEST_F(BiteTest, ConfidenceRunShowsEachTestAndRclRestoresTimersAndState)
+{
+    StartTimers();
+    const TRXState before = RXState;
+    entries = {"1"};
+    const QString test1 = Caption("Confidence BITE", "001", "Processor", "Checksum PD1");
+    const QString test2 = Caption("Confidence BITE", "002", "Processor", "Checksum PD2");
+    bool timersOffDuringRun = false;
+    action = [&] {
+        if (window->LBBITE->text() != test2)
+            return false;
+        timersOffDuringRun = !window->TSmeter->isActive() && !window->TBITE->isActive();
+        EXPECT_EQ(PanelState, Panel::BiteConfidence);
+        EXPECT_FALSE(window->BENTER->isEnabled());
+        EXPECT_TRUE(window->BRCL->isEnabled());
+        RXState.FreqHz = 1234;   // anything the run's time did to the state goes when RCL ends it
+        Click(window->BRCL);
+        return true;
+    };
+    Run(window->MBITEUCONF);
+
+    ASSERT_FALSE(showings.empty());
+    EXPECT_EQ(showings[0].title, "Enter start test #");
+    EXPECT_EQ(showings[0].text, "001");
+    std::vector<TLook> looks = LooksFrom(test1);
+    ASSERT_GE(looks.size(), 4u);
+    looks.resize(3);
+    EXPECT_EQ(looks, (std::vector<TLook>{White(test1), White(test1 + "passed."), White(test2)}));
+    // Then the line is emptied, and the continuous display, on again, has it.
+    EXPECT_TRUE(window->LBBITE->text().startsWith("BITE Level 2, test #"))
+        << window->LBBITE->text().toStdString();
+    const Cmds sent = Commands();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "BITE2,001");
+    EXPECT_EQ(Count("RCL"), 1);
+    EXPECT_TRUE(timersOffDuringRun);
+    EXPECT_TRUE(window->TSmeter->isActive());
+    EXPECT_TRUE(window->TBITE->isActive());
+    EXPECT_EQ(RXState.FreqHz, before.FreqHz);
+    EXPECT_EQ(PanelState, Panel::Normal);
+    EXPECT_FALSE(BusyFlag);
+    EXPECT_FALSE(BiteStopFlag);
+    EXPECT_FALSE(window->BiteActive());
+    EXPECT_TRUE(window->BENTER->isEnabled());
+}
+
+TEST_F(BiteTest, ResultAfterTheTestNumberEndsItsPollRoundsAtOnce)
+{
+    sim->ScriptAnswers("QBITE", {SimReply("BITE2,0014,more text"), SimReply("BITE2,0999;")});
+    entries = {"14"};
+    Run(window->MBITEUCONF);
+    const QString test14 = Caption("Confidence BITE", "014", "Processor", "Parallel I/O 2");
+    // The result ends the first round; the receiver still names 014, so it is polled once more.
+    EXPECT_EQ(LooksFrom(test14),
+              (std::vector<TLook>{White(test14), White(test14 + "passed."), White(test14),
+                                  White(test14 + "passed."), White("BITE level 2 completed, no faults.")}));
+    EXPECT_EQ(Count("QBITE"), 2);
+}
+
+TEST_F(BiteTest, FailedTestStopsTheRunUntilRclContinuesIt)
+{
+    StartTimers();
+    SimState s = sim->State();
+    s.biteFaults = {553};
+    sim->SetState(s);
+    entries = {"552"};
+    continueAtFault = true;
+    Run(window->MBITEUCONF);
+
+    const QString failed = Caption("Confidence BITE", "553", "IF Filter", "+15V rail", " failed.");
+    EXPECT_EQ(failedLook, RedBold(failed));
+    EXPECT_TRUE(Logged(failed));
+    EXPECT_TRUE(Logged("Press RCL to continue."));
+    EXPECT_EQ(Count("BITE2,554"), 1) << "RCL continued after the failed test";
+    EXPECT_EQ(stateAfterContinue, Panel::BiteFailed);   // RCL itself leaves the state to the run
+    const QString test554 = Caption("Confidence BITE", "554", "IF Filter", "-15V rail");
+    const QString done = "BITE level 2 completed, failed: last failed test #553 (IF Filter,+15V rail).";
+    EXPECT_EQ(LooksFrom(failed), (std::vector<TLook>{RedBold(failed), White(test554),
+                                                     White(test554 + "passed."), RedBold(done)}));
+    EXPECT_TRUE(Logged("Press RCL to terminate BITE."));
+    EXPECT_EQ(PanelState, Panel::BiteDone);
+    EXPECT_FALSE(BusyFlag);
+    EXPECT_FALSE(window->TSmeter->isActive()) << "the timers wait for RCL";
+    EXPECT_FALSE(window->TBITE->isActive());
+
+    Click(window->BRCL);
+    EXPECT_EQ(PanelState, Panel::Normal);
+    EXPECT_EQ(window->LBBITE->text(), "");
+    EXPECT_TRUE(window->TSmeter->isActive());
+    EXPECT_TRUE(window->TBITE->isActive());
+    EXPECT_EQ(Commands().back(), "RCL");
+}
+
+TEST_F(BiteTest, RclAfterAContinueStopsTheRunAsInARunningTest)
+{
+    SimState s = sim->State();
+    s.biteFaults = {5};
+    sim->SetState(s);
+    entries = {"4"};
+    continueAtFault = true;
+    int32_t stateAfter = -1;
+    action = [&] {
+        if (Count("BITE2,6") == 0 || PanelState == Panel::BiteFailed)
+            return false;
+        stateAfter = PanelState;
+        Click(window->BRCL);
+        return true;
+    };
+    Run(window->MBITEUCONF);
+    EXPECT_EQ(stateAfter, Panel::BiteConfidence);
+    EXPECT_EQ(PanelState, Panel::Normal);
+    EXPECT_EQ(Commands().back(), "RCL");
+    EXPECT_EQ(window->LBBITE->text(), "");
+}
+
+TEST_F(BiteTest, EndMarkerCompletesTheLevelWithoutFaults)
+{
+    entries = {"554"};
+    Run(window->MBITEUCONF);
+    const QString test554 = Caption("Confidence BITE", "554", "IF Filter", "-15V rail");
+    EXPECT_EQ(LooksFrom(test554), (std::vector<TLook>{White(test554), White(test554 + "passed."),
+                                                      White("BITE level 2 completed, no faults.")}));
+    EXPECT_EQ(PanelState, Panel::BiteDone);
+    EXPECT_EQ(BiteLevelStr, "2");
+}
+
+TEST_F(BiteTest, NextTestAfter014HasNoLeadingZero)
+{
+    entries = {"13"};
+    const QString test14 = Caption("Confidence BITE", "014", "Processor", "Parallel I/O 2");
+    std::string nextWhile14;
+    action = [&] {
+        if (window->LBBITE->text() != test14)
+            return false;
+        nextWhile14 = NextTestStr;
+        Click(window->BRCL);
+        return true;
+    };
+    Run(window->MBITEUCONF);
+    EXPECT_EQ(nextWhile14, "15");
+}
+
+TEST_F(BiteTest, FactoryRunKeepsGoingUntilRcl)
+{
+    entries = {"554"};
+    const QString first = Caption("Factory BITE", "001", "Processor", "Checksum PD1");
+    action = [&] {
+        if (window->LBBITE->text() != first)
+            return false;
+        EXPECT_EQ(PanelState, Panel::BiteFactory);
+        Click(window->BRCL);
+        return true;
+    };
+    Run(window->MFACTBITE);
+    EXPECT_TRUE(Logged("Press RCL to stop BITE."));
+    EXPECT_EQ(Commands().front(), "BITE5,554");
+    EXPECT_EQ(PanelState, Panel::Normal);
+}
+
+TEST_F(BiteTest, DialogRefusesTextThatIsNotANumber)
+{
+    entries = {"12a", "554"};
+    Run(window->MBITEUCONF);
+    ASSERT_EQ(okColors.size(), 2u);
+    EXPECT_EQ(okColors[0], QColor(Qt::red)) << "12a refused";
+    EXPECT_EQ(Commands().front(), "BITE2,554") << "the run waited for a number";
+    EXPECT_EQ(PanelState, Panel::BiteDone);
+
+    dialog->EDTESTNO->setText("12a");
+    dialog->BOKClick();
+    EXPECT_FALSE(TestNoEntered);
+    EXPECT_EQ(dialog->EDTESTNO->palette().color(QPalette::Text), QColor(Qt::red));
+    dialog->EDTESTNO->setText("12");   // typing turns it black again
+    EXPECT_EQ(dialog->EDTESTNO->palette().color(QPalette::Text), QColor(Qt::black));
+    dialog->BOKClick();
+    EXPECT_TRUE(TestNoEntered);
+}
+
+TEST_F(BiteTest, ClosingTheDialogAbandonsTheRun)
+{
+    StartTimers();
+    entries = {QString()};
+    Run(window->MBITEUCONF);
+    EXPECT_TRUE(CommandsStartingWith("BITE").empty());
+    EXPECT_TRUE(Logged("BITE cancelled."));
+    EXPECT_EQ(PanelState, Panel::Normal);
+    EXPECT_TRUE(window->TSmeter->isActive());
+    EXPECT_TRUE(window->TBITE->isActive());
+    EXPECT_FALSE(BusyFlag);
+    EXPECT_TRUE(window->BENTER->isEnabled());
+}
+
+TEST_F(BiteTest, FaultFindingAsksAgainAfterAnErrorReply)
+{
+    entries = {"0", "206"};
+    action = [&] {
+        if (!Logged("Press RCL to stop BITE."))
+            return false;
+        EXPECT_EQ(PanelState, Panel::BiteFaultFinding);
+        Click(window->BRCL);
+        return true;
+    };
+    Run(window->MFFBITE);
+    ASSERT_EQ(showings.size(), 2u);
+    EXPECT_EQ(showings[0].title, "Enter test #");
+    EXPECT_EQ(showings[1].title, "Enter test #");
+    EXPECT_EQ(showings[1].text, "0") << "the typed text is kept";
+    EXPECT_EQ(showings[1].color, QColor(Qt::red));
+    EXPECT_TRUE(Logged("ERR2,\"BITE\",\"invalid test number\";"));
+    EXPECT_TRUE(Logged("Executing test #206 (Reference/BFO, Ref Osc. varac V)"));
+    EXPECT_EQ(Count("BITE4,000"), 1);
+    EXPECT_EQ(Count("BITE4,206"), 1);
+    EXPECT_EQ(Commands().back(), "RCL");
+    EXPECT_EQ(PanelState, Panel::Normal);
+    EXPECT_FALSE(BusyFlag);
+    EXPECT_FALSE(FFBiteMode);
+}
+
+TEST_F(BiteTest, ErrorListReadsTheFaultMemory)
+{
+    struct Case {
+        std::vector<int> faults;
+        QStringList lines;
+        Cmds commands;
+    } cases[] = {
+        {{},
+         {"----- Error list -----", "No more faults.", "--- End error list ---"},
+         {"BITE7,001", "QBITE", "RCL"}},
+        {{206, 5},
+         {"----- Error list -----", "Test#: 0005 Out of tolerance", "Test#: 0206 Out of tolerance",
+          "No more faults.", "--- End error list ---"},
+         {"BITE7,001", "QBITE", "BITE7,002", "QBITE", "BITE7,003", "QBITE", "RCL"}},
+    };
+    for (const Case &c : cases) {
+        SimState s = sim->State();
+        s.biteFaults = c.faults;
+        sim->SetState(s);
+        sim->ClearLog();
+        window->MSGDblClick();
+        Run(window->MDETERRLIST);
+        EXPECT_EQ(window->MessageLines(), c.lines);
+        EXPECT_EQ(Commands(), c.commands);
+        EXPECT_EQ(PanelState, Panel::Normal);
+    }
+}
+
+TEST_F(BiteTest, ErrorListEndsOnASilentReceiverOrAfterAHundredEntries)
+{
+    sim->ScriptAnswers("QBITE", {{SimAnswer::AckOnly, {}}}, true);
+    Run(window->MDETERRLIST);
+    EXPECT_EQ(Count("QBITE"), 3);
+    EXPECT_TRUE(Logged("Error list stopped: no reply from the receiver."));
+    EXPECT_EQ(window->MessageLines().back(), "--- End error list ---");
+
+    sim->ClearScripts();
+    sim->ScriptAnswers("QBITE", {SimReply("BITE7,0005,\"Out of tolerance\";")}, true);
+    sim->ClearLog();
+    window->MSGDblClick();
+    Run(window->MDETERRLIST);
+    EXPECT_EQ(Count("QBITE"), 100);
+    EXPECT_EQ(window->MessageLines().count("Test#: 0005 Out of tolerance"), 100);
+    EXPECT_TRUE(Logged("Error list stopped after 100 entries."));
+    EXPECT_EQ(Commands().back(), "RCL");
+}
+
+TEST_F(BiteTest, ContinuousDisplayShowsTheResultOfEachFaultCode)
+{
+    auto display = [&] {
+        window->TBITE->stop();
+        window->MCONTBITE->setChecked(true);
+        window->MCONTBITEClick();   // switching it on shows the status at once
+        QCoreApplication::processEvents();
+        return LookOf(window->LBBITE);
+    };
+    const QString test1 = "BITE Level 1, test #001 (Processor, Checksum PD1). Result: ";
+    EXPECT_EQ(display(), White(test1 + "passed."));
+    EXPECT_TRUE(window->LBFAULT->isHidden());
+    EXPECT_EQ(Commands(), (Cmds{"QBITE", "QFAULT"}));
+
+    sim->ScriptAnswers("QFAULT", {SimReply("FAULT5;")});
+    EXPECT_EQ(display(), RedBold(test1 + "Serious faults detected."));
+    EXPECT_FALSE(window->LBFAULT->isHidden());
+    Screenshot(window.get(), "bite-continuous.png");
+
+    sim->ScriptAnswers("QFAULT", {SimReply("FAULT3;")});
+    EXPECT_EQ(display(), RedBold(test1 + "3?")) << "font left as it was";
+    EXPECT_FALSE(window->LBFAULT->isHidden());
+    EXPECT_EQ(RXState.FaultCode, 3);
+
+    // Replies that cannot be read keep the last values; the test is then unknown.
+    sim->ScriptAnswers("QBITE", {SimReply("")});
+    sim->ScriptAnswers("QFAULT", {SimReply("FAULTx;")});
+    EXPECT_EQ(display(), RedBold("BITE Level 1, test # (unknown, unknown). Result: 3?"));
+    sim->ScriptAnswers("QBITE", {SimReply("BITE2,00")});
+    sim->ScriptAnswers("QFAULT", {SimReply("FAULT0;")});
+    EXPECT_EQ(display(), White("BITE Level 2, test # (unknown, unknown). Result: passed."));
+
+    BusyFlag = true;   // another exchange is running: the display waits for the next time
+    sim->ClearLog();
+    display();
+    EXPECT_TRUE(Commands().empty());
+    BusyFlag = false;
+
+    window->MCONTBITE->setChecked(false);
+    window->MCONTBITEClick();
+    EXPECT_FALSE(window->TBITE->isActive());
+    EXPECT_EQ(window->LBBITE->text(), "");
+}
+
+TEST_F(BiteTest, UnreadableReportsEndTheRunAndGiveThePanelBack)
+{
+    struct Case {
+        const char *name;
+        SimAnswer answer;
+    } cases[] = {
+        {"empty", SimReply("")},
+        {"truncated", SimReply("BITE2,00")},
+        {"not a number", SimReply("BITE2,00x1;")},
+        {"no reply", {SimAnswer::AckOnly, {}}},
+        {"silent", {SimAnswer::Silent, {}}},
+    };
+    StartTimers();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->ClearScripts();
+        sim->ScriptAnswers("QBITE", {SimReply("BITE2,0551;"), c.answer}, true);
+        sim->ClearLog();
+        window->MSGDblClick();
+        entries = {"551"};
+        Run(window->MBITEUCONF);
+        EXPECT_TRUE(Logged("No BITE report from the receiver; BITE ended."));
+        EXPECT_EQ(Commands().back(), "RCL");
+        EXPECT_EQ(PanelState, Panel::Normal);
+        EXPECT_FALSE(BusyFlag);
+        EXPECT_TRUE(window->TSmeter->isActive());
+        EXPECT_TRUE(window->TBITE->isActive());
+        EXPECT_EQ(window->LBBITE->text(), "");
+    }
+}
+
+TEST_F(BiteTest, PowerOffDuringARunEndsItWithoutWakingTheTimers)
+{
+    StartTimers();
+    entries = {"1"};
+    action = [&] {
+        if (!window->LBBITE->text().startsWith("Confidence BITE test #002"))
+            return false;
+        window->MBITEUCONFClick();   // a second start meanwhile is refused
+        window->SHSWMouseUp();
+        return true;
+    };
+    Run(window->MBITEUCONF);
+    EXPECT_EQ(PanelState, Panel::Off);
+    EXPECT_EQ(showings.size(), 1u);
+    EXPECT_FALSE(window->TSmeter->isActive());
+    EXPECT_FALSE(window->TBITE->isActive());
+    EXPECT_FALSE(BusyFlag);
+    EXPECT_FALSE(window->BiteActive());
+}
