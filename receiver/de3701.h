@@ -103,11 +103,18 @@ private:
     void NoteLineRefused(bool setup);
     void DiscardPendingReply();
     bool PortLost();
+    void PaceLikeSilence(int64_t since);
+    void DeviceLost();
+    void FinishDeviceLost(unsigned opening);
     bool modemLinesUsable = true;   // false once the device refused DTR/RTS: CTS is not waited for
     bool setupRefusalLogged = false;
     bool lineRefusalLogged = false;
-    bool replyPending = false;       // the receiver still owes the reply to a poll
-    bool lastReadComplete = false;   // the last GetReply got a whole message, good or bad
+    bool replyPending = false;          // the receiver still owes the reply to a poll
+    bool lastReadComplete = false;      // the last GetReply got a whole message, good or bad
+    bool wakeUpRunning = false;         // OpenRemote is polling for the receiver
+    bool wakeUpAddressLogged = false;   // this wake-up round logged a wrong address
+    unsigned portOpenings = 0;          // counts OpenPort calls
+    int pumpDepth = 0;                  // DoMessages calls running
 
 public:
     // ---- Status parsing and level reading (de3701_status.cpp)

@@ -2,6 +2,10 @@
 // the RTS/CTS handshake, the reply reader and the few link-level operations
 // the power sequence and the panel build on.
 #include <QAction>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
 
 #include "receiver/de3701.h"
 #include "receiver/logic/clock.h"
@@ -22,11 +26,16 @@ constexpr int WakeUpLimitMs = 3000;
 constexpr int RtsPulseMs = 100;
 constexpr int RtsDropPauseMs = 25;
 constexpr int MaxAttempts = 6;
+constexpr int LostRetryMs = 20;   // how soon a deferred power-off after a lost device looks again
 
 linkframe::FrameFormat CurrentFormat()
 {
     return {CommParms.NumAddrChars, CommParms.NumLCCChars, CommParms.CRCEnabled};
 }
+
+// However slowly or endlessly the line sends, no reply read lasts longer than
+// the longest legal reply takes at the configured speed.
+int64_t ReplyLimitMs() { return linkframe::ReplyTimeLimitMs(CommParms.Speed, CharTimeoutMs); }
 
 }   // namespace
 
@@ -39,6 +48,7 @@ bool TDE3701::OpenPort()
     lineRefusalLogged = false;
     replyPending = false;
 
+    ++portOpenings;
     port = SerialPortFactory()();
     if (!port || !port->Open(CommParms.PortName) || port->Handle() <= 0) {
         port.reset();
@@ -97,7 +107,7 @@ bool TDE3701::WaitForCTS(int limitMs)
         return true;   // nothing to wait for on a line without CTS
     const int64_t start = Clock().ElapsedMs();
     for (;;) {
-        if (port->GetCTS())
+        if (port->GetCTS() || port->Lost())
             return true;
         if (Clock().ElapsedMs() - start >= limitMs)
             return false;
@@ -120,7 +130,11 @@ void TDE3701::DiscardPendingReply()
         port->SetRTS(true);
     linkframe::ReplyReader reader;
     uint8_t byte = 0;
-    while (port->ReadByte(byte, CharTimeoutMs) == 1) {
+    const int64_t end = Clock().ElapsedMs() + ReplyLimitMs();
+    for (;;) {
+        const int64_t left = end - Clock().ElapsedMs();
+        if (left <= 0 || port->ReadByte(byte, static_cast<int>(std::min<int64_t>(left, CharTimeoutMs))) != 1)
+            break;
         if (reader.Feed(byte) != linkframe::ReplyReader::Status::More)
             break;
     }
@@ -131,8 +145,11 @@ void TDE3701::DiscardPendingReply()
 }
 
 // LogMessage lets other handlers run; one of them may have closed the port.
+// Or the device itself is gone.
 bool TDE3701::PortLost()
 {
+    if (port && port->Lost())
+        DeviceLost();
     if (port)
         return false;
     RXReply.assign(1, '\0');
@@ -152,6 +169,7 @@ bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
     bool done = false;
     int attempt = 0;
     do {
+        const int64_t attemptStart = Clock().ElapsedMs();
         if (replyPending)
             DiscardPendingReply();
         if (PortLost())
@@ -198,13 +216,18 @@ bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
 
         // The first complete acknowledgement ends the attempts, with or
         // without a link-control character in it.
-        if (GetReply()) {
+        const bool acknowledged = GetReply();
+        if (PortLost())
+            return false;
+        if (acknowledged) {
             done = true;
         } else {
             LogMessage(NotAcknowledgedText() + QString::fromStdString(RXReply));
             result = false;
             // A bad acknowledgement still means the poll will be answered.
             replyPending = lastReadComplete;
+            if (wakeUpRunning && lastReadComplete)
+                PaceLikeSilence(attemptStart);
         }
         if (PortLost())
             return false;
@@ -241,19 +264,24 @@ bool TDE3701::GetReply()
     RXReply.clear();
     uint8_t buffer = 0;   // a time-out appends whatever it holds: the last byte, or NUL
     bool complete = false;
+    // Each character within 0.3 s, and the whole reply within the time limit.
+    const int64_t readStart = Clock().ElapsedMs();
+    const int64_t limit = ReplyLimitMs();
     for (;;) {
         const int64_t start = Clock().ElapsedMs();
+        const int wait = static_cast<int>(std::clamp<int64_t>(readStart + limit - start, 0, CharTimeoutMs));
         uint8_t byte = 0;
-        const int got = port->ReadByte(byte, CharTimeoutMs);
+        const int got = wait > 0 ? port->ReadByte(byte, wait) : 0;
         if (got == 1) {
             buffer = byte;
-        } else if (got < 0) {
+        } else if (got < 0 && !port->Lost()) {
             // A broken line behaves like a silent one: no tight retry loop.
-            const int64_t left = CharTimeoutMs - (Clock().ElapsedMs() - start);
+            const int64_t left = wait - (Clock().ElapsedMs() - start);
             if (left > 0)
                 Clock().SleepMs(static_cast<int>(left));
         }
-        const bool timedOut = got != 1 || Clock().ElapsedMs() - start > CharTimeoutMs;
+        const int64_t now = Clock().ElapsedMs();
+        const bool timedOut = got != 1 || now - start > CharTimeoutMs || now - readStart > limit;
         RXReply += static_cast<char>(buffer);
         if (timedOut)
             break;
@@ -281,12 +309,16 @@ bool TDE3701::GetReply()
         if (r.hasLcc)
             LCCBits = TLCC::FromChar(r.lcc);
         if (!r.addressOk) {
-            if (r.addressNumeric)
-                LogMessage(tr("Invalid address %1, expected %2").arg(r.address).arg(RXAddress));
-            else
-                LogMessage(tr("Invalid address \"%1\", expected %2")
-                               .arg(QString::fromStdString(ShowControlChars(r.addressText)))
-                               .arg(RXAddress));
+            // Once per wake-up round: another receiver answering would fill the pane.
+            if (!(wakeUpRunning && wakeUpAddressLogged)) {
+                if (r.addressNumeric)
+                    LogMessage(tr("Invalid address %1, expected %2").arg(r.address).arg(RXAddress));
+                else
+                    LogMessage(tr("Invalid address \"%1\", expected %2")
+                                   .arg(QString::fromStdString(ShowControlChars(r.addressText)))
+                                   .arg(RXAddress));
+            }
+            wakeUpAddressLogged = wakeUpRunning;
             result = false;
         }
         if (!r.crcOk) {
@@ -307,19 +339,35 @@ std::string TDE3701::CalcCRC(const std::string &s) { return linkframe::CalcCRC(s
 
 std::string TDE3701::ShowControlChars(const std::string &s) { return linkframe::ShowControlChars(s); }
 
+// During the wake-up a bad answer (another address, a wrong CRC) takes as long
+// as no answer: the rounds keep the pace of a silent receiver instead of racing
+// through the 3 s.
+void TDE3701::PaceLikeSilence(int64_t since)
+{
+    const int64_t left = CharTimeoutMs - (Clock().ElapsedMs() - since);
+    if (left > 0)
+        Clock().SleepMs(static_cast<int>(left));
+}
+
 bool TDE3701::OpenRemote()
 {
+    wakeUpRunning = true;
+    const auto wakeUpEnds = qScopeGuard([this] { wakeUpRunning = false; });
     const int64_t start = Clock().ElapsedMs();
     bool answered = false;
     do {
         if (!port)
             return false;
+        wakeUpAddressLogged = false;
         bool replyOk = false;
         // Own exchange: the acknowledgement is looked at for a BITE report before the reply is read.
         if (SendCommand(CMD_WAKEUP, "")) {
             if (RXReply.find("BITE1") != std::string::npos)
                 LogMessage(tr("Got power-on BITE message: ") + QString::fromStdString(RXReply));
+            const int64_t readStart = Clock().ElapsedMs();
             replyOk = GetReply();
+            if (!replyOk && lastReadComplete && port)
+                PaceLikeSilence(readStart);
             if (!replyOk)
                 LogMessage(ReplyNotReceivedText());
         } else {
@@ -380,4 +428,37 @@ bool TDE3701::Exchange(const std::string &Cmd, const std::string &Param, Exchang
         return false;
     }
     return true;
+}
+
+// The device went away under an open port (unplugged adapter, line closed):
+// nothing more can be sent. The port is closed at once and the level poll
+// stopped; the panel goes to its off look as at power-off once the handler
+// that met the loss has returned. The next click on the switch powers on.
+void TDE3701::DeviceLost()
+{
+    ClosePort(false);
+    TSmeter->stop();
+    TSMDISP->stop();
+    TBITE->stop();
+    LevelReadEnabled = false;
+    RXReply.assign(1, '\0');
+    BusyFlag = false;
+    LogMessage(tr("Serial device lost."));
+    // A wake-up that loses its device fails, and power-on asks what to do.
+    if (!wakeUpRunning)
+        QTimer::singleShot(0, this, [this, opening = portOpenings] { FinishDeviceLost(opening); });
+}
+
+void TDE3701::FinishDeviceLost(unsigned opening)
+{
+    if (opening != portOpenings || port || PanelState == Panel::Off)
+        return;   // switched off meanwhile, or on again on a new opening
+    // Power-off redraws the whole panel: not in the middle of a handler that
+    // still draws, nor in a sequence or a box.
+    const bool nested = pumpDepth > 0 || QThread::currentThread()->loopLevel() > 1;
+    if (nested || PowerSequenceActive) {
+        QTimer::singleShot(LostRetryMs, this, [this, opening] { FinishDeviceLost(opening); });
+        return;
+    }
+    PowerOff();
 }

@@ -59,4 +59,10 @@ void TDE3701::MSGDblClick()
     msgLastLineStart = 0;
 }
 
-void TDE3701::DoMessages() { QApplication::processEvents(); }
+void TDE3701::DoMessages()
+{
+    // Counted: work put off until no handler runs can tell it is nested.
+    ++pumpDepth;
+    QApplication::processEvents();
+    --pumpDepth;
+}

@@ -298,7 +298,9 @@ TEST_F(LinkFakePortTest, CharacterTimeoutRepeatsLastByteAndLateByteCounts)
     const Case cases[] = {
         {"gap after two bytes", {{'\n'}, {'A'}, {'B', 400}}, false, "\nAA"},
         {"nothing at all", {}, false, NUL},
-        {"each byte just in time", {{'\n'}, {'A', 300}, {'\r', 300}}, true, "A"},
+        // At 9600 baud a whole reply may take 300 + 266 ms.
+        {"each byte and the whole reply just in time", {{'\n'}, {'A', 300}, {'\r', 266}}, true, "A"},
+        {"each byte in time, the whole reply late", {{'\n'}, {'A', 300}, {'\r', 267}}, false, "\nAA"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,6 +309,42 @@ TEST_F(LinkFakePortTest, CharacterTimeoutRepeatsLastByteAndLateByteCounts)
         EXPECT_EQ(window->GetReply(), c.ok);
         EXPECT_EQ(RXReply, c.reply);
         EXPECT_FALSE(BusyFlag);
+    }
+}
+
+TEST_F(LinkFakePortTest, SlowNoiseEndsEachReadAtTheTimeOfALongestReply)
+{
+    // One character every 250 ms, never a CR: in time for the per-character
+    // limit, so only the limit on the whole reply ends a read.
+    struct Case {
+        int32_t speed;
+        int64_t limitMs;   // 300 ms for the first character, then 255 characters of 10 bits
+    };
+    for (const Case c : {Case{9600, 566}, Case{1200, 2425}}) {
+        SCOPED_TRACE(c.speed);
+        CommParms.Speed = c.speed;
+        OpenWithReceiver();
+        FakeLine->respond = [](const std::string &) { return std::string(); };
+        const auto noise = [] {
+            for (int i = 0; i < 2000; ++i)
+                FakeLine->input.push_back({static_cast<uint8_t>('a' + i % 26), 250});
+        };
+        noise();
+        int64_t t0 = clock.now;
+        EXPECT_FALSE(window->GetReply());
+        EXPECT_EQ(clock.now - t0, c.limitMs);
+
+        // A command's six attempts each end the same way.
+        FakeLine->input.clear();
+        FakeLine->respond = [&](const std::string &) {
+            noise();
+            return std::string();
+        };
+        t0 = clock.now;
+        EXPECT_FALSE(window->SendCommand("QALL", ""));
+        EXPECT_EQ(clock.now - t0, 6 * c.limitMs);
+        EXPECT_EQ(CountLines(Log(), "Command not acknowledged, reason:"), 6);
+        window->ClosePort(false);
     }
 }
 
@@ -441,6 +479,29 @@ TEST_F(LinkFakePortTest, OpenRemoteDoesNotTakeABadEmptyReplyForAnAnswer)
     rx.address = 5;             // another receiver answers
     EXPECT_FALSE(window->OpenRemote());
     EXPECT_GT(CountLines(Log(), "Invalid address 5, expected 4"), 0);
+}
+
+TEST_F(LinkFakePortTest, WakeUpAnsweredFromAnotherAddressKeepsTheSilentPace)
+{
+    CommParms.NumAddrChars = 1;
+    RXAddress = 4;
+    OpenWithReceiver();
+    FakeLine->msPerByte = 20;   // wrong answers come quickly
+    rx.address = 5;             // another receiver answers every frame
+    const int64_t t0 = clock.now;
+    EXPECT_FALSE(window->OpenRemote());
+    // As for a silent receiver: rounds of six attempts of 0.3 s, the second passes 3 s.
+    EXPECT_EQ(clock.now - t0, 2 * 6 * 300);
+    EXPECT_EQ(CountLines(Log(), "Command failed."), 2);
+    EXPECT_EQ(CountLines(Log(), "Command not acknowledged, reason:"), 12);
+    EXPECT_EQ(CountLines(Log(), "Invalid address 5, expected 4"), 2) << "one line per round";
+
+    // Outside the wake-up a wrong address is logged for every reply, with no pause.
+    window->MSGDblClick();
+    const int64_t t1 = clock.now;
+    EXPECT_FALSE(window->SendCommand("QF", ""));
+    EXPECT_EQ(CountLines(Log(), "Invalid address 5, expected 4"), 6);
+    EXPECT_LT(clock.now - t1, 6 * 300);
 }
 
 TEST_F(LinkFakePortTest, RemoteAndFrequencyOperations)

@@ -1,0 +1,226 @@
+// A line that misbehaves while the program runs, through a real pseudo-terminal:
+// slow noise that never ends a reply, and the serial device vanishing.
+#include <QAction>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+#include "receiver/logic/serverconfig.h"
+#include "tests/support/mainwindow_fixture.h"
+#include "tools/sim/de3701sim.h"
+
+namespace {
+
+// Ends the simulator's fault after a while from a thread of its own: a read
+// that the program cannot bound would otherwise hold the test for minutes.
+class TFaultWatchdog {
+public:
+    TFaultWatchdog(TReceiverSimulator &sim, int afterMs)
+        : thread([this, &sim, afterMs] {
+              for (int waited = 0; waited < afterMs && !done; waited += 10)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              if (!done)
+                  sim.SetFault(SimFault::None);
+          })
+    {
+    }
+    ~TFaultWatchdog()
+    {
+        done = true;
+        thread.join();
+    }
+    TFaultWatchdog(const TFaultWatchdog &) = delete;
+    TFaultWatchdog &operator=(const TFaultWatchdog &) = delete;
+
+private:
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+// The longest time the event loop went without serving a timer.
+class TLoopGapMeter {
+public:
+    TLoopGapMeter()
+    {
+        clock.start();
+        QObject::connect(&timer, &QTimer::timeout, [this] { longest = std::max(longest, clock.restart()); });
+        timer.start(20);
+    }
+    qint64 LongestMs() { return std::max(longest, clock.elapsed()); }
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 longest = 0;
+};
+
+class LineFaultTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        ResetServerConfig();
+        CreateWindow();
+        ASSERT_FALSE(window->FormCreateAborted());
+        window->show();
+        dialogs.shown.clear();
+        linkPath = HomePath("ttyDE3701").toStdString();
+    }
+    void TearDown() override
+    {
+        window.reset();   // the window closes its port before the simulator goes
+        sim.reset();
+        MainWindowFixture::TearDown();
+        ResetServerConfig();
+    }
+
+    // A receiver on the line, offered under the same path however often it is started.
+    void StartSim()
+    {
+        sim = std::make_unique<TReceiverSimulator>();
+        ASSERT_TRUE(sim->Start(linkPath));
+    }
+
+    // Link settings and switches as power-on reads them from the file.
+    void Configure(bool smeter)
+    {
+        CommParms.PortName = linkPath;
+        CommParms.Speed = 9600;
+        CommParms.Parity = 1;
+        CommParms.Protocol = 0;
+        CommParms.NumAddrChars = 0;
+        CommParms.CRCEnabled = false;
+        CommParms.NumRX = 1;
+        CommParms.RXAddr[1] = 1;
+        CurrentRXNumber = 1;
+        RXAddress = 1;
+        window->MSmeter->setChecked(smeter);
+        window->MCONTBITE->setChecked(false);
+        TCPServerPort = 0;   // any free port: tests may run side by side
+        window->SaveConfig();
+    }
+
+    void Click() { QTest::mouseClick(window->SHSW, Qt::LeftButton); }
+
+    void PowerOn()
+    {
+        Click();
+        ASSERT_EQ(PanelState, Panel::Normal);
+        ASSERT_EQ(window->MessageLines().last(), "Ready!");
+    }
+
+    bool LooksOff() const
+    {
+        return PanelState == Panel::Off && window->SHSW->y() != window->SHSWB2->y() &&
+               window->LBMASTER->isHidden() && window->LBDISPLINE1->isHidden() &&
+               !window->BUSB->isEnabled() && !window->DE3701Server->isListening() &&
+               !window->TSmeter->isActive() && !window->Port() && SerHandle == 0;
+    }
+
+    int Logged(const QString &line) const { return window->MessageLines().count(line); }
+
+    std::string linkPath;
+    std::unique_ptr<TReceiverSimulator> sim;
+};
+
+}   // namespace
+
+TEST_F(LineFaultTest, SlowNoiseMidSessionKeepsTheWindowAnsweringAndTheCommandBounded)
+{
+    StartSim();
+    Configure(false);
+    PowerOn();
+
+    sim->SetFault(SimFault::SlowNoise);   // one character every 250 ms, never a CR
+    TFaultWatchdog watchdog(*sim, 20000);
+    TLoopGapMeter gaps;
+    window->MSGDblClick();
+    QElapsedTimer t;
+    t.start();
+    QTest::mouseClick(window->BLSB, Qt::LeftButton);
+    const qint64 ms = t.elapsed();
+
+    // Six attempts of at most 566 ms each (9600 baud), each followed by its log line.
+    EXPECT_EQ(Logged("Command failed."), 1) << window->MessageLines().join(" | ").toStdString();
+    EXPECT_LT(ms, 6 * 566 + 2500);
+    EXPECT_LT(gaps.LongestMs(), 566 + 1000) << "the window answers between the attempts";
+    EXPECT_FALSE(BusyFlag);
+    EXPECT_EQ(PanelState, Panel::Normal) << "noise is no lost device";
+}
+
+TEST_F(LineFaultTest, SlowNoiseAtPowerOnFailsAfterTheWakeUpLimit)
+{
+    StartSim();
+    Configure(false);
+    sim->SetFault(SimFault::SlowNoise);
+    TFaultWatchdog watchdog(*sim, 20000);
+    QElapsedTimer t;
+    qint64 clickToBox = -1;
+    dialogs.answers = {DlgResult::Closed};
+    dialogs.onShow = [&](const TScriptedDialogs::Shown &) { clickToBox = t.elapsed(); };
+    t.start();
+    Click();
+
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, "Failed to initialize communications.\nRetry?");
+    // One round of six attempts of 566 ms passes the 3 s.
+    EXPECT_GE(clickToBox, 3000);
+    EXPECT_LT(clickToBox, 6 * 566 + 3000);
+    RecordProperty("ClickToFailureBoxMs", static_cast<int>(clickToBox));
+    EXPECT_EQ(window->Port(), nullptr) << "closed before the question";
+}
+
+TEST_F(LineFaultTest, VanishedDeviceTurnsThePanelOffAndTheNextClickTriesAgain)
+{
+    StartSim();
+    Configure(true);   // the level poll meets the loss
+    PowerOn();
+    ASSERT_TRUE(window->TSmeter->isActive());
+    ASSERT_TRUE(window->DE3701Server->isListening());
+
+    QElapsedTimer t;
+    t.start();
+    sim.reset();   // the device goes: its pseudo-terminal is closed
+    ASSERT_TRUE(QTest::qWaitFor([this] { return LooksOff(); }, 10000));
+    const qint64 vanishToOff = t.elapsed();
+    RecordProperty("VanishToOffLookMs", static_cast<int>(vanishToOff));
+    EXPECT_LT(vanishToOff, 500 + 1500) << "one level poll, then the off look";
+    EXPECT_EQ(Logged("Serial device lost."), 1);
+    EXPECT_FALSE(BusyFlag);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    // It stays off: nothing is tried on the dead line.
+    QTest::qWait(700);
+    EXPECT_TRUE(LooksOff());
+    EXPECT_EQ(Logged("Serial device lost."), 1);
+
+    // The device back: the next click powers on.
+    StartSim();
+    PowerOn();
+    EXPECT_GT(SerHandle, 0);
+    EXPECT_TRUE(window->TSmeter->isActive());
+    EXPECT_TRUE(window->DE3701Server->isListening());
+}
+
+TEST_F(LineFaultTest, VanishedDeviceMetByAKeyCostsOneShortFailure)
+{
+    StartSim();
+    Configure(false);   // no level poll: the next command meets the loss
+    PowerOn();
+    sim.reset();
+    window->MSGDblClick();
+
+    QElapsedTimer t;
+    t.start();
+    QTest::mouseClick(window->BUSB, Qt::LeftButton);
+    EXPECT_LT(t.elapsed(), 500) << "no six attempts on a dead line";
+    const QStringList log = window->MessageLines();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), "Serial device lost.");
+    EXPECT_EQ(log.count("Serial device lost."), 1);
+    for (const QString &line : log)
+        EXPECT_FALSE(line.startsWith("Command not acknowledged")) << line.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return LooksOff(); }, 5000));
+}
