@@ -28,14 +28,15 @@ namespace {
 struct WalkCase {
     const char *window;
     QStringList controls;
+    int designWidth = 0;   // for the windows that follow the font magnification
 };
 
 const QList<WalkCase> &Cases()
 {
     static const QList<WalkCase> cases{
-        {"UMGR", {"TFLB", "SPREN", "SPCOPY", "SPMOVE2CH", "SPDEL1", "BDONE"}},
+        {"UMGR", {"TFLB", "SPREN", "SPCOPY", "SPMOVE2CH", "SPDEL1", "BDONE"}, 254},
         {"FNEWN", {"EDNEWN", "BREN", "BCANC"}},
-        {"FCOPY", {"EDCOPYN", "BCOPY", "BCANC"}},
+        {"FCOPY", {"EDCOPYN", "BCOPY", "BCANC"}, 320},
         {"FSerParms",
          {"LBPORT",     "CBPORT", "LBSPEED",    "CBSPEED",       "LBPARITY",  "CBPARITY", "LBPROTOCOL",
           "CBPROTOCOL", "LBLCC",  "CBLCC",      "LBCRC",         "CBCRC",     "LBNADCH",  "CBNADCH",
@@ -43,8 +44,8 @@ const QList<WalkCase> &Cases()
         {"FTCP", {"EDADDPORT", "BOK"}},
         {"FRXINFO", {"MEMRXINFO", "BCLOSE"}},
         {"FAbout", {"Image1", "Label1", "Label2", "LVersion", "Ltranslator", "Button1"}},
-        {"FGNU", {"GNUmemo", "Button1"}},
-        {"FMAN", {"MANMEMO", "Button1"}},
+        {"FGNU", {"GNUmemo", "Button1"}, 620},
+        {"FMAN", {"MANMEMO", "Button1"}, 668},
         {"FADDR", {"SPRXADD", "BOK"}},
     };
     return cases;
@@ -78,16 +79,28 @@ TEST_F(WindowWalkTest, EveryControlShowsInsideItsWindowAt100And200Percent)
     FCOPY->EDCOPYN->setText("7000000-USB.dat");
     FNEWN->EDNEWN->setText("7000000-USB.dat");
     FTCP->EDADDPORT->setText("127.0.0.1:4538");
-    FRXINFO->MEMRXINFO->setPlainText("Receiver ID    : DE3701/123\nReceiver model : DE3701\n");
+    FRXINFO->MEMRXINFO->setPlainText("Receiver ID    : DE3701/123456\nReceiver model : DE3701\n\n"
+                                     "TYPE  NUMBER  POS     fLOW   fHIGH  fOFFSET  BANDWIDTH\n"
+                                     " USB       1    1    0.30k   2.70k    1.50k    2.40k\n");
+    CommParms.NumAddrChars = 2;
+    CommParms.NumRX = 3;
+    CommParms.RXAddr[1] = 11;
+    CommParms.RXAddr[2] = 12;
+    CommParms.RXAddr[3] = 13;
+    windows.main->SaveConfig();
 
     const QString shots = qEnvironmentVariable("OMBRIX_SHOT_DIR");
     for (const int percent : {100, 200}) {
         FontMagnification = percent;
+        windows.main->SaveConfig();   // the parameter dialog reads the file again when shown
         for (const WalkCase &c : Cases()) {
             QWidget *w = Window(c.window);
             ASSERT_TRUE(w) << c.window;
             w->show();
             QApplication::processEvents();
+            if (c.designWidth) {
+                EXPECT_EQ(w->width(), c.designWidth * percent / 100) << c.window;
+            }
             for (const QString &control : c.controls) {
                 auto *child = w->findChild<QWidget *>(control);
                 ASSERT_TRUE(child) << c.window << "." << control.toStdString();
