@@ -82,24 +82,26 @@ void TUMGR::TFLBSelectionChange()
 
 void TUMGR::SPRENClick()
 {
-    const QString path = TFLB->FileName();
-    if (path.isEmpty() || !FNEWN)
-        return;
-    FNEWN->EDNEWN->setText(QString::fromStdString(ManagerNames::NameOf(path.toStdString())));
-    FNEWN->show();
-    FNEWN->raise();
-    FNEWN->activateWindow();
+    if (FNEWN)
+        OpenNameDialog(FNEWN, FNEWN->EDNEWN);
 }
 
 void TUMGR::SPCOPYClick()
 {
+    if (FCOPY)
+        OpenNameDialog(FCOPY, FCOPY->EDCOPYN);
+}
+
+void TUMGR::OpenNameDialog(QWidget *dialog, QLineEdit *edit)
+{
+    // The selected file's name (without folder) is the proposal.
     const QString path = TFLB->FileName();
-    if (path.isEmpty() || !FCOPY)
+    if (path.isEmpty())
         return;
-    FCOPY->EDCOPYN->setText(QString::fromStdString(ManagerNames::NameOf(path.toStdString())));
-    FCOPY->show();
-    FCOPY->raise();
-    FCOPY->activateWindow();
+    edit->setText(QString::fromStdString(ManagerNames::NameOf(path.toStdString())));
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void TUMGR::SPMOVEClick(QObject *sender)

@@ -5,6 +5,7 @@
 // presets) and which move button shows.
 #include <QWidget>
 
+class QLineEdit;
 class QPushButton;
 class QToolButton;
 class TFileListBox;
@@ -36,6 +37,7 @@ protected:
 
 private:
     void BuildForm();   // forms/umanager_form.cpp
+    void OpenNameDialog(QWidget *dialog, QLineEdit *edit);
     int designListWidth = 0;
     int designFontHeight = 0;
 };
