@@ -21,6 +21,7 @@ class QTcpServer;
 class QTcpSocket;
 class QFrame;
 class TXMLConfig;
+class TRigConnection;
 
 inline constexpr uint32_t PanelLitColor = 0x085DCC;   // 0x00BBGGRR
 
@@ -97,7 +98,25 @@ public:
     static QString ParseFailedText();
     static QString NotAcknowledgedText();
 
+    // Marks an exchange with the receiver (or a rig-control command that
+    // talks to it) for its length. Events pumped meanwhile by logging and
+    // display updates must not start another one: rig-control clients then
+    // wait with their input unread, the power switch and the level poll do
+    // nothing.
+    class TReceiverOperation {
+    public:
+        explicit TReceiverOperation(TDE3701 &w) : w(w) { ++w.receiverOperations; }
+        ~TReceiverOperation() { --w.receiverOperations; }
+        TReceiverOperation(const TReceiverOperation &) = delete;
+        TReceiverOperation &operator=(const TReceiverOperation &) = delete;
+
+    private:
+        TDE3701 &w;
+    };
+    bool ReceiverOperationRunning() const { return receiverOperations > 0 || PowerSequenceActive; }
+
 private:
+    int receiverOperations = 0;
     bool WaitForCTS(int limitMs);
     bool WriteFrame(const std::string &frame);
     void NoteLineRefused(bool setup);
@@ -300,11 +319,12 @@ public:
     void StartServer();
     void StopServer();
     void MTCPClick();
-    void DE3701ServerAccept(QTcpSocket *client);
-    void DE3701ServerDisconnect(QTcpSocket *client);
-    void DE3701ServerError(const QString &msg, QTcpSocket *client);
-    void DE3701ServerReceive(QTcpSocket *client);
-    std::string NetRxBuf;   // text pending on the client being served
+    void DE3701ServerAccept(TRigConnection *client);
+    void DE3701ServerDisconnect(TRigConnection *client);
+    void DE3701ServerError(const QString &msg, TRigConnection *client);
+    // Runs the client's complete command lines in order, each answered on
+    // its connection; waits with the rest while a receiver operation runs.
+    void DE3701ServerReceive(TRigConnection *client);
 
     // ---- Controls (created by BuildForm, forms/de3701_form.cpp). Owned by the window.
     QWidget *Client = nullptr;     // the client area the panel is laid out in
@@ -357,6 +377,7 @@ public:
     QTimer *TSmeter, *TSMDISP, *TUPDDISP, *TNET;
     TStartTimer *TBITE;   // its handler also runs each time it is switched on
     QTcpServer *DE3701Server = nullptr;
+    QTimer *RigResumeTimer = nullptr;   // serves the clients that waited for a receiver operation
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -160,6 +160,7 @@ bool TDE3701::PortLost()
 
 bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
 {
+    const TReceiverOperation operation(*this);
     if (PortLost())
         return false;
     const int protocol = CommParms.Protocol;
@@ -245,6 +246,7 @@ bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
 
 bool TDE3701::GetReply()
 {
+    const TReceiverOperation operation(*this);
     BusyFlag = true;
     replyPending = false;
     lastReadComplete = false;
@@ -351,6 +353,7 @@ void TDE3701::PaceLikeSilence(int64_t since)
 
 bool TDE3701::OpenRemote()
 {
+    const TReceiverOperation operation(*this);
     wakeUpRunning = true;
     const auto wakeUpEnds = qScopeGuard([this] { wakeUpRunning = false; });
     const int64_t start = Clock().ElapsedMs();
@@ -384,6 +387,7 @@ bool TDE3701::CloseRemote() { return Exchange(CMD_REM, DecimalParam(0)); }
 
 void TDE3701::ReleaseKBLock()
 {
+    const TReceiverOperation operation(*this);
     // No reply is read: the link takes it off the line before the next command, or the port closes first.
     if (!SendCommand(CMD_REM, DecimalParam(1)))
         LogMessage(CommandFailedText());
@@ -404,6 +408,7 @@ QString TDE3701::NotAcknowledgedText() { return tr("Command not acknowledged, re
 
 bool TDE3701::Exchange(const std::string &Cmd, const std::string &Param, ExchangeOptions Options)
 {
+    const TReceiverOperation operation(*this);
     if (!SendCommand(Cmd, Param)) {
         LogMessage(CommandFailedText());
         return false;

@@ -6,39 +6,17 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTcpServer>
+#include <QScopedValueRollback>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "receiver/de3701.h"
 #include "receiver/logic/serverconfig.h"
+#include "receiver/rigconnection.h"
 #include "remote/uparse.h"
 #include "windows/utcp.h"
 
 namespace {
-
-// The connection a command came from. The socket may go away while a command
-// waits on the receiver (events are pumped meanwhile), hence the guard.
-class TSocketClient : public IRigClient {
-public:
-    explicit TSocketClient(QTcpSocket *socket) : socket(socket), port(socket->peerPort()) {}
-
-    void Write(const std::string &bytes) override
-    {
-        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
-            return;
-        socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
-        socket->flush();
-    }
-    uint16_t PeerPort() const override { return port; }
-    void CloseGracefully() override
-    {
-        if (socket)
-            socket->disconnectFromHost();
-    }
-
-private:
-    QPointer<QTcpSocket> socket;
-    uint16_t port;
-};
 
 // The main window's operations as the parser uses them.
 class TMainWindowRigHost : public IRigHost {
@@ -74,6 +52,24 @@ private:
     TDE3701 &w;
 };
 
+// Bytes a client's socket may hold unread; beyond them the client is held
+// back by TCP itself until its earlier lines have been run.
+constexpr qint64 ClientReadBufferBytes = 64 * 1024;
+// How soon clients that waited for a receiver operation are tried again.
+constexpr int ResumeIntervalMs = 10;
+// Lines of one client run in one go; a client that keeps sending then lets
+// the others, and the handler it was called from, have their turn.
+constexpr int LinesPerTurn = 8;
+
+// The server's client connections, guarded: handling one of them may delete another.
+QList<QPointer<TRigConnection>> Connections(const QTcpServer *server)
+{
+    QList<QPointer<TRigConnection>> out;
+    for (TRigConnection *c : server->findChildren<TRigConnection *>(Qt::FindDirectChildrenOnly))
+        out.append(c);
+    return out;
+}
+
 QHostAddress ListenAddress(const std::string &host)
 {
     const QString h = QString::fromStdString(host).trimmed();
@@ -87,20 +83,36 @@ QHostAddress ListenAddress(const std::string &host)
 void TDE3701::WireNet()
 {
     connect(MTCP, &QAction::triggered, this, [this] { MTCPClick(); });
+    RigResumeTimer = new QTimer(this);
+    RigResumeTimer->setSingleShot(true);
+    RigResumeTimer->setInterval(ResumeIntervalMs);
+    connect(RigResumeTimer, &QTimer::timeout, this, [this] {
+        for (const QPointer<TRigConnection> &client : Connections(DE3701Server))
+            if (client && client->waiting)
+                DE3701ServerReceive(client);
+    });
     connect(DE3701Server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *client = DE3701Server->nextPendingConnection()) {
+        while (QTcpSocket *socket = DE3701Server->nextPendingConnection()) {
             // Answers are short lines waited for one by one; do not hold them back.
-            client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            connect(client, &QTcpSocket::readyRead, this, [this, client] { DE3701ServerReceive(client); });
-            connect(client, &QTcpSocket::disconnected, this, [this, client] {
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            socket->setReadBufferSize(ClientReadBufferBytes);
+            auto *client = new TRigConnection(socket, DE3701Server);
+            connect(socket, &QTcpSocket::readyRead, client, [this, client] { DE3701ServerReceive(client); });
+            connect(socket, &QTcpSocket::disconnected, client, [this, client] {
+                const TRigConnection::TUse use(*client);
+                client->MarkGone();
                 DE3701ServerDisconnect(client);
-                client->deleteLater();
+                // Lines that came before the close are still carried out.
+                DE3701ServerReceive(client);
             });
-            connect(client, &QTcpSocket::errorOccurred, this, [this, client](QAbstractSocket::SocketError e) {
-                // A client leaving is no error; the disconnect reports it.
-                if (e != QAbstractSocket::RemoteHostClosedError)
-                    DE3701ServerError(client->errorString(), client);
-            });
+            connect(socket, &QTcpSocket::errorOccurred, client,
+                    [this, client](QAbstractSocket::SocketError e) {
+                        // A client leaving is no error; the disconnect reports it.
+                        if (e == QAbstractSocket::RemoteHostClosedError)
+                            return;
+                        const TRigConnection::TUse use(*client);
+                        DE3701ServerError(client->Socket()->errorString(), client);
+                    });
             DE3701ServerAccept(client);
         }
     });
@@ -122,21 +134,20 @@ void TDE3701::StartServer()
 void TDE3701::StopServer()
 {
     DE3701Server->close();
-    for (QTcpSocket *client : DE3701Server->findChildren<QTcpSocket *>()) {
-        client->abort();
-        client->deleteLater();
-    }
+    for (const QPointer<TRigConnection> &client : Connections(DE3701Server))
+        if (client)
+            client->Drop();
     ClientCount = 0;
     Lbnetw->setVisible(false);
 }
 
-void TDE3701::DE3701ServerAccept(QTcpSocket *)
+void TDE3701::DE3701ServerAccept(TRigConnection *)
 {
     ++ClientCount;
     Lbnetw->setVisible(true);
 }
 
-void TDE3701::DE3701ServerDisconnect(QTcpSocket *)
+void TDE3701::DE3701ServerDisconnect(TRigConnection *)
 {
     if (ClientCount > 0)
         --ClientCount;
@@ -144,37 +155,47 @@ void TDE3701::DE3701ServerDisconnect(QTcpSocket *)
         Lbnetw->setVisible(false);
 }
 
-void TDE3701::DE3701ServerError(const QString &msg, QTcpSocket *)
+void TDE3701::DE3701ServerError(const QString &msg, TRigConnection *)
 {
     LogMessage(QString("Net error occurred: %1").arg(msg));
     UpdateDisplay();
 }
 
-void TDE3701::DE3701ServerReceive(QTcpSocket *client)
+void TDE3701::DE3701ServerReceive(TRigConnection *client)
 {
-    NetRxBuf.clear();
-    const QByteArray pending = client->readAll();
-    NetRxBuf.assign(pending.constData(), static_cast<std::size_t>(pending.size()));
-    if (NetRxBuf.empty())
+    // Re-entered from an event pump inside one of this client's own
+    // commands: the loop further up the stack takes the new text in order.
+    if (client->serving)
         return;
-    // One receive event is one command; whatever lies beyond the cut is dropped.
-    std::string text = NetRxBuf.substr(0, MaxRemoteText);
-
-    QPointer<QTcpSocket> guard(client);
-    TSocketClient connection(client);
-    TMainWindowRigHost host(*this);
-    ParseRemoteCommand(host, text, connection);
-
-    // Text that came in while the command ran raises no event of its own.
-    if (guard && guard->state() == QAbstractSocket::ConnectedState && guard->bytesAvailable() > 0) {
-        QMetaObject::invokeMethod(
-            guard,
-            [this, guard] {
-                if (guard && guard->state() == QAbstractSocket::ConnectedState && guard->bytesAvailable() > 0)
-                    DE3701ServerReceive(guard);
-            },
-            Qt::QueuedConnection);
+    const TRigConnection::TUse use(*client);
+    const QScopedValueRollback serving(client->serving, true);
+    client->waiting = false;
+    for (int lines = 0; !client->Closing() && client->NextLineReady(); ++lines) {
+        if (lines == LinesPerTurn) {
+            QMetaObject::invokeMethod(
+                client, [this, client] { DE3701ServerReceive(client); }, Qt::QueuedConnection);
+            return;
+        }
+        if (ReceiverOperationRunning()) {
+            // Nothing runs inside an exchange or a power sequence: the line
+            // and whatever follows it wait until the operation has returned.
+            client->waiting = true;
+            RigResumeTimer->start();
+            return;
+        }
+        std::string text = client->TakeLine();
+        TMainWindowRigHost host(*this);
+        if (CommandNeedsReceiver(text)) {
+            const TReceiverOperation operation(*this);
+            ParseRemoteCommand(host, text, *client);
+        } else {
+            ParseRemoteCommand(host, text, *client);
+        }
+        client->SendAnswers();
     }
+    // A client that asked to quit is finished when its close is reported.
+    if (client->Gone())
+        client->Finish();
 }
 
 void TDE3701::MTCPClick()

@@ -92,9 +92,9 @@ void TDE3701::WirePower()
 
 void TDE3701::SHSWMouseUp()
 {
-    // Both sequences process pending events; a click meanwhile must not start
-    // the other one half-way through.
-    if (PowerSequenceActive)
+    // Both sequences, and every exchange, process pending events; a click
+    // meanwhile must not start a sequence half-way through them.
+    if (ReceiverOperationRunning())
         return;
     if (PanelState == Panel::Off)
         PowerOn();

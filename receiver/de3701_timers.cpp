@@ -15,8 +15,9 @@ void TDE3701::WireTimers()
 
 void TDE3701::TSmeterTimer()
 {
-    // GetLevel itself stays out while another exchange holds BusyFlag.
-    if (LevelReadEnabled && PanelState != Panel::Off)
+    // GetLevel itself stays out while another exchange holds BusyFlag; the
+    // tick may also come inside an exchange or sequence that has let it go.
+    if (LevelReadEnabled && PanelState != Panel::Off && !ReceiverOperationRunning())
         GetLevel();
 }
 

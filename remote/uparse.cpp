@@ -572,6 +572,15 @@ void ParseRemoteCommand(IRigHost &host, std::string &text, IRigClient &client)
     }
 }
 
+bool CommandNeedsReceiver(std::string_view text)
+{
+    const std::string_view word1 = SplitWords(Trim(text.substr(0, MaxRemoteText))).w[0];
+    if (word1.empty())
+        return false;
+    const int32_t code = FindCommand(word1);
+    return code == SetFreq || code == SetMode || code == SetLevel;
+}
+
 void ResetRemoteParser()
 {
     ReplyCode = 0;

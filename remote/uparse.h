@@ -57,5 +57,9 @@ void SendReply(IRigHost &host, std::string &text, IRigClient &client);
 // Handles one received text (cut to MaxRemoteText, may be changed).
 void ParseRemoteCommand(IRigHost &host, std::string &text, IRigClient &client);
 
+// The text's command may send to the receiver ("set_freq", "set_mode",
+// "set_level"); the server runs such commands only outside other exchanges.
+bool CommandNeedsReceiver(std::string_view text);
+
 // Start-up values of ReplyCode and LockMode; tests run several sessions in one process.
 void ResetRemoteParser();

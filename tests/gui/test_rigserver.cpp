@@ -12,6 +12,7 @@
 #include "remote/uparse.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/receiver_fixture.h"
+#include "tests/support/rigserver_fixture.h"
 #include "tests/support/rigclient.h"
 #include "windows/utcp.h"
 
@@ -83,26 +84,55 @@ TEST_F(RigServerTest, TwoClientsAndTheNetIndicator)
     EXPECT_FALSE(Log().join("\n").contains("Net error occurred"));
 }
 
-TEST_F(RigServerTest, OneBurstIsOneCommandCutAt255Characters)
+TEST_F(RigServerTest, EveryLineOfABurstIsAnsweredInOrder)
 {
     Start();
     TRigTestClient c;
     ASSERT_TRUE(c.Connect(port));
 
-    c.Send("f\nm\n");   // the second line becomes an ignored argument
-    EXPECT_EQ(c.Line(), "7000000");
+    // Pipelined: each line gets its own answer, in order.
+    c.Send("f\nm\n\\chk_vfo\n");
+    EXPECT_EQ(c.Lines(4), (std::vector<std::string>{"7000000", "USB", "2700", "0"}));
+    // Carriage returns end lines too; the empty line between CR and LF gets nothing.
+    c.Send("f\r\nv\r\n");
+    EXPECT_EQ(c.Lines(2), (std::vector<std::string>{"7000000", "VFOA"}));
     EXPECT_EQ(c.Drain(), "");
+    // A line is run when its end has come, not before.
+    c.Send("f");
+    EXPECT_EQ(c.Drain(), "");
+    c.Send("\n");
+    EXPECT_EQ(c.Line(), "7000000");
+}
 
-    // 300 characters: what lies beyond the 255th never reaches the parser.
-    c.Send(std::string(254, ' ') + "f" + std::string(45, ' '));
+TEST_F(RigServerTest, LinesAreCutAt255Characters)
+{
+    Start();
+    TRigTestClient c;
+    ASSERT_TRUE(c.Connect(port));
+    // 300 characters: what lies beyond the 255th never reaches the parser,
+    // and the rest of the line is dropped, not taken as a line of its own.
+    c.Send(std::string(254, ' ') + "f" + std::string(45, ' ') + "\n");
     EXPECT_EQ(c.Line(), "7000000");
-    c.Send(std::string(255, ' ') + "f" + std::string(44, ' '));
-    EXPECT_EQ(c.Drain(), "");
+    c.Send(std::string(255, ' ') + "f" + std::string(44, ' ') + "\nv\n");
+    EXPECT_EQ(c.Line(), "VFOA");
+    c.Send(std::string(255, 'x') + "f\nv\n");
+    EXPECT_EQ(c.Lines(2), (std::vector<std::string>{"RPRT -1", "VFOA"}));
     window->MSHOWHAMLIB->setChecked(true);
-    c.Send("F" + std::string(254, ' ') + "7100000" + std::string(38, '0'));
+    c.Send("F" + std::string(254, ' ') + "7100000" + std::string(38, '0') + "\n");
     EXPECT_EQ(c.Line(), "RPRT -1");   // the frequency was cut off: no argument
     EXPECT_TRUE(Log().contains("Recv: set_freq   from port " + QString::number(c.LocalPort())));
     EXPECT_EQ(RXState.FreqHz, 7000000);
+
+    // A line that never ends holds no more than its first characters: after
+    // megabytes of it, its end and the next line still come through.
+    window->MSHOWHAMLIB->setChecked(false);
+    const std::string chunk(64 * 1024, 'f');
+    for (int i = 0; i < 32; ++i) {
+        c.Send(chunk);
+        QTest::qWait(1);
+    }
+    c.Send("\nv\n");
+    EXPECT_EQ(c.Lines(2, 30000), (std::vector<std::string>{"RPRT -1", "VFOA"}));
 }
 
 TEST_F(RigServerTest, HamlibLogShowsSentAnswerWithPort)
@@ -266,32 +296,14 @@ TEST_F(RigServerTest, MenuActionFillsTheAddressDialog)
     EXPECT_FALSE(dialog.isHidden());
 }
 
-// With the receiver simulator behind the panel.
-class RigServerReceiverTest : public ReceiverFixture {
+// With the receiver simulator behind the panel and one client connected.
+class RigServerReceiverTest : public RigServerReceiverFixture {
 protected:
-    void SetUp() override
-    {
-        ReceiverFixture::SetUp();
-        ResetServerConfig();
-        ResetRemoteParser();
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->StopServer();
-        QTest::qWait(20);
-        ResetServerConfig();
-        ReceiverFixture::TearDown();
-    }
     void StartWith(const SimState &state = TestState())
     {
-        StartReceiver(state);
+        StartServerWith(state);
         if (HasFatalFailure())
             return;
-        window->MSHOWHAMLIB->setChecked(false);
-        TCPServerPort = FreeLoopbackPort();
-        window->StartServer();
-        ASSERT_TRUE(window->DE3701Server->isListening());
         ASSERT_TRUE(client.Connect(TCPServerPort));
     }
     TRigTestClient client;
@@ -308,6 +320,29 @@ TEST_F(RigServerReceiverTest, SetFreqTunesTheReceiver)
     EXPECT_EQ(client.Ask("f"), "7100000");
     EXPECT_EQ(client.Ask("\\set_freq 35000000"), "RPRT 0");
     EXPECT_EQ(sim->State().freqHz, 29999999);
+    EXPECT_FALSE(BusyFlag);
+}
+
+TEST_F(RigServerReceiverTest, ACommandInPiecesRunsOnceWhole)
+{
+    StartWith();
+    client.Send("F 71");
+    EXPECT_EQ(client.Drain(200), "");
+    client.Send("00000\n");
+    EXPECT_EQ(client.Line(), "RPRT 0");
+    EXPECT_EQ(SettingCommands(*sim), std::vector<std::string>{"F7100000"});
+    EXPECT_EQ(client.Drain(), "");
+
+    // Settings and queries in one burst: each runs in turn and is answered.
+    sim->ClearLog();
+    client.Send("F 7200000\nf\nM LSB 3000\nm\n");
+    const std::vector<std::string> answers = client.Lines(5);
+    ASSERT_EQ(answers.size(), 5u);
+    EXPECT_EQ(answers[0], "RPRT 0");
+    EXPECT_EQ(answers[1], "7200000");
+    EXPECT_EQ(answers[2], "RPRT 0");
+    EXPECT_EQ(answers[3], "LSB");
+    EXPECT_EQ(SettingCommands(*sim), (std::vector<std::string>{"F7200000", "M2", "B2,02"}));
     EXPECT_FALSE(BusyFlag);
 }
 

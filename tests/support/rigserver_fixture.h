@@ -1,0 +1,37 @@
+#pragma once
+// A main window with the receiver simulator behind it and its rig-control
+// server listening on a free loopback port.
+#include <QTest>
+
+#include "receiver/logic/serverconfig.h"
+#include "remote/uparse.h"
+#include "tests/support/receiver_fixture.h"
+#include "tests/support/rigclient.h"
+
+class RigServerReceiverFixture : public ReceiverFixture {
+protected:
+    void SetUp() override
+    {
+        ReceiverFixture::SetUp();
+        ResetServerConfig();
+        ResetRemoteParser();
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->StopServer();
+        QTest::qWait(20);   // deferred clean-up of the dropped connections
+        ResetServerConfig();
+        ReceiverFixture::TearDown();
+    }
+    void StartServerWith(const SimState &state = TestState())
+    {
+        StartReceiver(state);
+        if (HasFatalFailure())
+            return;
+        window->MSHOWHAMLIB->setChecked(false);
+        TCPServerPort = FreeLoopbackPort();
+        window->StartServer();
+        ASSERT_TRUE(window->DE3701Server->isListening());
+    }
+};
