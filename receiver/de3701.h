@@ -10,6 +10,7 @@
 #include <string>
 
 #include "receiver/logic/globals.h"
+#include "receiver/logic/windowplace.h"
 #include "receiver/logic/serialport.h"
 #include "receiver/widgets.h"
 
@@ -60,6 +61,8 @@ public:
     // ---- Start-up and main window (de3701_form_events.cpp)
     void FormCreate();
     void FormShow();
+    // Where FormShow puts the window: the configured geometry kept on the screen.
+    TWindowRect ShownGeometry() const;
     void FormResize();
     void MExitClick();
     void CloseProgram();
@@ -273,6 +276,13 @@ public:
     void SaveConfig();
     void SetDefaultConfig();
 
+private:
+    bool KeepDamagedConfig();
+    bool configInForce = false;         // a read or the defaults have set the settings in this run
+    bool configDamaged = false;         // the file failed to read and has not been moved aside yet
+    bool plannedGeometrySave = false;   // SaveConfig writes ShownGeometry, not the live window
+
+public:
     // ---- Files (de3701_files.cpp)
     void LoadLastState();
     void SaveLastState();

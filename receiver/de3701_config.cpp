@@ -2,10 +2,14 @@
 // switches, display colour, knob and font settings, window geometry and the
 // rig-control server's address.
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
@@ -50,17 +54,29 @@ void TDE3701::ReadConfig()
                           "Config file not found, loading and saving\ndefault configuration.",
                           DlgButtons::Ok);
         SetDefaultConfig();
+        configInForce = true;
+        // At a first start the window is not shown yet: the file gets the
+        // geometry it is about to be shown with, not the one of the hidden window.
+        plannedGeometrySave = !shownOnce;
         SaveConfig();
+        plannedGeometrySave = false;
         return;
     }
 
     TXMLConfig cfg;
     QString error;
     if (!cfg.LoadFromFile(path, &error)) {
-        // Nothing has been applied yet: every value keeps what it had.
         Dialogs().Message(this, DlgType::Information, "Ombrix", "Error reading config file", DlgButtons::Ok);
+        // Nothing could be read: the settings in force stay, or at the first
+        // read of the run the defaults, never empty values. The next save
+        // moves the damaged file aside before it writes a new one.
+        configDamaged = true;
+        if (!configInForce)
+            SetDefaultConfig();
+        configInForce = true;
         return;
     }
+    configDamaged = false;
 
     const QString version = cfg.GetValue(QString(), QStringLiteral("ConfigVersion"), QString());
     if (version != kVersion)
@@ -77,7 +93,8 @@ void TDE3701::ReadConfig()
     CommParms.NumAddrChars = cfg.GetValue(kComms, "NumAddrChars", int32_t{0});
     CommParms.CRCEnabled = cfg.GetValue(kComms, "CRCEnabled", false);
     CommParms.NumRX = cfg.GetValue(kComms, "NumRX", int32_t{1});
-    if (CommParms.NumRX < 1 || CommParms.NumRX > kMaxRX)
+    // 0 is kept as read, for the save to report; what cannot be served becomes 1.
+    if (CommParms.NumRX < 0 || CommParms.NumRX > kMaxRX)
         CommParms.NumRX = 1;
     if (CommParms.NumAddrChars > 0)
         for (int i = 1; i <= CommParms.NumRX; ++i)
@@ -90,7 +107,7 @@ void TDE3701::ReadConfig()
     {
         // Reading the file selects no receiver: the selector's change handler must not run.
         const QSignalBlocker block(SPRXNUM);
-        SPRXNUM->setRange(1, CommParms.NumRX);
+        SPRXNUM->setRange(1, std::max(CommParms.NumRX, int32_t{1}));
         SPRXNUM->setValue(CurrentRXNumber);
     }
 
@@ -142,10 +159,37 @@ void TDE3701::ReadConfig()
     }
     CheckIfFound({MMAG100, MMAG110, MMAG125, MMAG150, MMAG175, MMAG200}, FontMagnification);
     CheckIfFound({MRFAMPOFF, MRFAMPON, MRFAMPAUTO}, RXState.RFAmp);
+    configInForce = true;
+}
+
+// The file that failed to read goes to "Config.xml.bad" (replacing an older
+// one) before a new file takes its name, so whatever it held can still be
+// looked at. False when it could not be moved: it must not be overwritten then.
+bool TDE3701::KeepDamagedConfig()
+{
+    const QString path = ConfigPath();
+    const QString kept = path + QStringLiteral(".bad");
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;   // gone meanwhile: nothing to keep
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0) {
+        LogMessage(QStringLiteral("Unable to keep the damaged config file %1 as %2: %3; settings not saved.")
+                       .arg(path, kept, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    LogMessage(QStringLiteral("Damaged config file kept as %1.").arg(kept));
+    return true;
 }
 
 void TDE3701::SaveConfig()
 {
+    if (configDamaged) {
+        if (!KeepDamagedConfig()) {
+            SetMainFormCaption();
+            return;
+        }
+        configDamaged = false;
+    }
     TXMLConfig cfg;
     cfg.Clear(kRoot);
     cfg.SetValue(QString(), "ConfigVersion", kVersion);
@@ -184,10 +228,11 @@ void TDE3701::SaveConfig()
     cfg.SetValue(kProgram, "RestoreStateAfterScan", MRESTSTATE->isChecked());
     // The live window, as FormShow applies it at the next start.
     const QSize screen = ScreenSize(this);
-    cfg.SetValue(kProgram, "MainWindowWidth", std::min(width(), screen.width()));
-    cfg.SetValue(kProgram, "MainWindowHeight", std::min(height(), screen.height()));
-    cfg.SetValue(kProgram, "MainWindowLeft", std::max(x(), 0));
-    cfg.SetValue(kProgram, "MainWindowTop", std::max(y(), 0));
+    const TWindowRect live = plannedGeometrySave ? ShownGeometry() : TWindowRect{x(), y(), width(), height()};
+    cfg.SetValue(kProgram, "MainWindowWidth", std::min(live.Width, screen.width()));
+    cfg.SetValue(kProgram, "MainWindowHeight", std::min(live.Height, screen.height()));
+    cfg.SetValue(kProgram, "MainWindowLeft", std::max(live.Left, 0));
+    cfg.SetValue(kProgram, "MainWindowTop", std::max(live.Top, 0));
     cfg.SetValue(kProgram, "TCPServerHost", QString::fromStdString(TCPServerHost));
     cfg.SetValue(kProgram, "TCPServerPort", int32_t{TCPServerPort});
 

@@ -11,6 +11,7 @@
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
+#include "receiver/logic/windowplace.h"
 
 namespace {
 
@@ -106,23 +107,18 @@ void TDE3701::FormCreate()
     DesignClientWidth = 1077;
 }
 
-void TDE3701::FormShow()
+TWindowRect TDE3701::ShownGeometry() const
 {
     const QSize screen = ScreenSize(this);
-    int height = MainWindowHeight > 0 ? MainWindowHeight : this->height();
-    int width = MainWindowWidth > 0 ? MainWindowWidth : this->width();
-    if (height > screen.height())
-        height = screen.height();
-    if (width > screen.width())
-        width = screen.width();
-    resize(width, height);
-    int left = MainWindowLeft;
-    if (left > screen.width() - width)
-        left = screen.width() - width;
-    int top = MainWindowTop;
-    if (top > screen.height() - height)
-        top = screen.height() - height;
-    move(left, top);
+    return ShownWindowRect({MainWindowLeft, MainWindowTop, MainWindowWidth, MainWindowHeight}, width(),
+                           height(), screen.width(), screen.height());
+}
+
+void TDE3701::FormShow()
+{
+    const TWindowRect shown = ShownGeometry();
+    resize(shown.Width, shown.Height);
+    move(shown.Left, shown.Top);
     SetMainFormCaption();
     DisableAllControls();
     DoMessages();

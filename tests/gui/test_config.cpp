@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QDomDocument>
@@ -6,6 +7,14 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "receiver/logic/serverconfig.h"
 #include "tests/support/mainwindow_fixture.h"
@@ -92,10 +101,6 @@ protected:
 TEST_F(ConfigTest, FirstStartShowsTheBoxOnceAndWritesTheDefaults)
 {
     ASSERT_FALSE(QFile::exists(ConfigFile()));
-    QSize liveSize;
-    dialogs.onShow = [&](const TScriptedDialogs::Shown &) {
-        liveSize = DE3701->size().boundedTo(DE3701->screen()->size());
-    };
     CreateWindow();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].type, DlgType::Information);
@@ -134,10 +139,6 @@ TEST_F(ConfigTest, FirstStartShowsTheBoxOnceAndWritesTheDefaults)
                                          {"TCPServerPort", "4538"}};
     for (auto it = program.begin(); it != program.end(); ++it)
         EXPECT_EQ(s.program.value(it.key()), it.value()) << it.key().toStdString();
-    // The live window's geometry, not the defaults in the variables.
-    EXPECT_EQ(s.program.value("MainWindowWidth").toInt(), liveSize.width());
-    EXPECT_EQ(s.program.value("MainWindowHeight").toInt(), liveSize.height());
-    EXPECT_NE(liveSize.width(), 1109);
     EXPECT_EQ(s.program.size(), program.size() + 4);
 
     EXPECT_EQ(MainWindowWidth, 1109);
@@ -145,6 +146,23 @@ TEST_F(ConfigTest, FirstStartShowsTheBoxOnceAndWritesTheDefaults)
     const QSize screen = window->screen()->size();
     EXPECT_EQ(MainWindowLeft, (screen.width() - 1109) / 2);
     EXPECT_EQ(MainWindowTop, (screen.height() - 320) / 2);
+    // The window is not shown yet: the file holds the geometry it is then shown
+    // with, not that of the hidden window.
+    const QRect planned(
+        std::max(0, std::min(MainWindowLeft, screen.width() - std::min(1109, screen.width()))),
+        std::max(0, std::min(MainWindowTop, screen.height() - std::min(320, screen.height()))),
+        std::min(1109, screen.width()), std::min(320, screen.height()));
+    EXPECT_EQ(s.program.value("MainWindowWidth").toInt(), planned.width());
+    EXPECT_EQ(s.program.value("MainWindowHeight").toInt(), planned.height());
+    EXPECT_EQ(s.program.value("MainWindowLeft").toInt(), planned.left());
+    EXPECT_EQ(s.program.value("MainWindowTop").toInt(), planned.top());
+    // What a save of the window as shown writes is what the first file held.
+    window->show();
+    QTest::qWait(50);
+    window->SaveConfig();
+    const Saved shown = ReadSaved();
+    for (const char *key : {"MainWindowWidth", "MainWindowHeight", "MainWindowLeft", "MainWindowTop"})
+        EXPECT_EQ(shown.program.value(key), s.program.value(key)) << key;
     EXPECT_TRUE(window->M1KHZT->isChecked()) << "the entry matching HzPerTurn 1000";
     EXPECT_TRUE(window->MSmeter->isChecked());
     EXPECT_TRUE(window->MYellow->isChecked());
@@ -368,7 +386,9 @@ TEST_F(ConfigTest, ReceiverNumbersAndAddresses)
          1,
          4},
         {"CountTooLarge", {{"NumAddrChars", "2"}, {"NumRX", "150"}, {"CurrentRXNumber", "120"}}, 1, 1, 1},
-        {"CountZero", {{"NumAddrChars", "2"}, {"NumRX", "0"}}, 1, 1, 1},
+        // Kept as read, for the next save to report (the selector holds receiver 1).
+        {"CountZero", {{"NumAddrChars", "2"}, {"NumRX", "0"}}, 0, 1, 1},
+        {"CountNegative", {{"NumAddrChars", "2"}, {"NumRX", "-3"}}, 1, 1, 1},
         {"AddressDefaultIsOwnNumber",
          {{"NumAddrChars", "2"}, {"NumRX", "3"}, {"CurrentRXNumber", "3"}},
          3,
@@ -387,7 +407,7 @@ TEST_F(ConfigTest, ReceiverNumbersAndAddresses)
         EXPECT_EQ(CommParms.NumRX, c.numRX) << c.name;
         EXPECT_EQ(CurrentRXNumber, c.current) << c.name;
         EXPECT_EQ(RXAddress, c.address) << c.name;
-        EXPECT_EQ(window->SPRXNUM->maximum(), c.numRX) << c.name;
+        EXPECT_EQ(window->SPRXNUM->maximum(), std::max(c.numRX, 1)) << c.name;
         EXPECT_EQ(window->SPRXNUM->value(), c.current) << c.name;
     }
 }
@@ -439,25 +459,121 @@ TEST_F(ConfigTest, ServerPortKeepsItsLow16Bits)
     }
 }
 
-TEST_F(ConfigTest, MalformedFileIsReportedAndLeftAlone)
+TEST_F(ConfigTest, MalformedFileIsReportedAndKeptAsideAtTheNextSave)
 {
     const QByteArray bad =
         "<?xml version=\"1.0\"?>\n<OmbrixConfig ConfigVersion=\"1\"><CommsSetup SerialPortSpeed=";
     WriteRaw(bad);
-    CommParms.Speed = 1234;
+    ASSERT_TRUE(QDir().mkpath(HomePath(".Ombrix")));
+    {
+        QFile older(ConfigFile() + ".bad");
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("an older damaged file");
+    }
+    CommParms.Speed = 1234;   // nothing has been read in this run yet
     CreateWindow();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].type, DlgType::Information);
     EXPECT_EQ(dialogs.shown[0].text, "Error reading config file");
-    EXPECT_EQ(CommParms.Speed, 1234);
+    EXPECT_EQ(ReadRaw(), bad) << "reading leaves the file alone";
+    // Not empty values: the defaults.
+    EXPECT_EQ(CommParms.PortName, "/dev/ttyS0");
+    EXPECT_EQ(CommParms.Speed, 9600);
+    EXPECT_EQ(CommParms.NumRX, 1);
+    EXPECT_EQ(RXAddress, 1);
+    EXPECT_EQ(LCDColor, "yellow");
+
+    // A later failed read keeps the settings in force.
+    CommParms.Speed = 4800;
+    window->MSHOWHAMLIB->setChecked(true);
+    window->ReadConfig();
+    EXPECT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(CommParms.Speed, 4800);
     EXPECT_EQ(ReadRaw(), bad);
+
+    // The first save moves the damaged file aside, replacing the older one, and says where.
+    window->SaveConfig();
+    QFile kept(ConfigFile() + ".bad");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bad);
+    EXPECT_TRUE(Log().contains(QStringLiteral("Damaged config file kept as %1.bad.").arg(ConfigFile())))
+        << Log().join("|").toStdString();
+    const Saved s = ReadSaved();
+    EXPECT_EQ(s.comms.value("SerialPortName"), "/dev/ttyS0");
+    EXPECT_EQ(s.comms.value("SerialPortSpeed"), "4800");
+    EXPECT_EQ(s.comms.value("CurrentRXNumber"), "1");
+    EXPECT_EQ(s.program.value("LCDColor"), "yellow");
+    EXPECT_EQ(s.program.value("ShowHamlibCmds"), "True");
+
+    // The file reads again; later saves replace it and leave the kept one alone.
+    dialogs.shown.clear();
+    window->ReadConfig();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    window->MSGDblClick();
+    window->SaveConfig();
+    EXPECT_TRUE(Log().isEmpty()) << Log().join("|").toStdString();
+    kept.close();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bad);
+}
+
+TEST_F(ConfigTest, ExitAfterADamagedFileKeepsItAndSavesUsableSettings)
+{
+    // A file cut short: the exit save must not write an empty port, speed 0 and no colour.
+    WriteConfig({{"SerialPortName", "/dev/ttyUSB0"}, {"SerialPortSpeed", "4800"}}, {{"LCDColor", "blue"}});
+    const QByteArray whole = ReadRaw();
+    const QByteArray cut = whole.left(whole.size() / 2);
+    WriteRaw(cut);
+    CreateWindow();
+    dialogs.answers = {DlgResult::No};
+    window->MExitClick();
+    QFile kept(ConfigFile() + ".bad");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), cut);
+    const Saved s = ReadSaved();
+    EXPECT_EQ(s.comms.value("SerialPortName"), "/dev/ttyS0");
+    EXPECT_EQ(s.comms.value("SerialPortSpeed"), "9600");
+    EXPECT_EQ(s.comms.value("NumRX"), "1");
+    EXPECT_EQ(s.comms.value("CurrentRXNumber"), "1");
+    EXPECT_EQ(s.program.value("LCDColor"), "yellow");
+}
+
+TEST_F(ConfigTest, AConfigPathThatIsNoRegularFileIsUnreadableAndNeverHangs)
+{
+    ASSERT_TRUE(QDir().mkpath(HomePath(".Ombrix")));
+    ASSERT_EQ(mkfifo(ConfigFile().toLocal8Bit().constData(), 0600), 0);
+    // Should the start block on the pipe, a writer comes after 3 s and lets it go on.
+    std::atomic<bool> done{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 300 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int fd = ::open(ConfigFile().toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    QElapsedTimer t;
+    t.start();
+    CreateWindow();
+    const qint64 ms = t.elapsed();
+    done = true;
+    rescue.join();
+    EXPECT_LT(ms, 2000);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, "Error reading config file");
+    EXPECT_EQ(CommParms.Speed, 9600);
+
+    // The save puts the pipe aside and writes a real file.
+    window->SaveConfig();
+    EXPECT_TRUE(QFileInfo(ConfigFile()).isFile());
+    EXPECT_EQ(ReadSaved().comms.value("SerialPortSpeed"), "9600");
 }
 
 TEST_F(ConfigTest, NumRXZeroAtSaveIsLoggedAndStoredAsOne)
 {
-    WriteConfig({}, {});
+    WriteConfig({{"NumRX", "0"}}, {});
     CreateWindow();
-    CommParms.NumRX = 0;
+    EXPECT_EQ(CommParms.NumRX, 0) << "as the file holds it";
+    EXPECT_FALSE(Log().contains("NumRX = 0 ???"));
     window->SaveConfig();
     EXPECT_TRUE(Log().contains("NumRX = 0 ???"));
     EXPECT_EQ(CommParms.NumRX, 1);

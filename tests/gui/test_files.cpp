@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QTimer>
+#include <functional>
 
+#include "receiver/logic/fileio.h"
 #include "receiver/logic/statefiles.h"
 #include "tests/support/receiver_fixture.h"
 #include "tests/support/write_failure.h"
@@ -424,4 +426,128 @@ TEST_F(StateFilesTest, AuxKeyLoadsTheSavedAuxState)
     EXPECT_EQ(Sent(), WithStatus({"F7012345", "M5", "BFO-500", "B3,02", "AGC0,02", "SQU0"}));
     EXPECT_EQ(window->MessageLines().last(), "AUX mode file loaded.");
     EXPECT_EQ(RXState.Reserved2, 4711);
+}
+
+// ---- Damaged records
+
+TEST_F(StateFilesTest, RecordsWithFieldsOutOfRangeAreRefusedAndNothingIsSent)
+{
+    StartReceiver();
+    const auto damage = [](void (*edit)(TRXState &)) {
+        TRXState s = CwState();
+        edit(s);
+        return Image(s);
+    };
+    // What a damaged file had put on the wire: F -282068152 from a tuning step,
+    // F 1575538462, BFO -680367979, B 1040267737,2030847995, AGC -307428513,-1038832855.
+    const QByteArray badStep = damage([](TRXState &s) { s.TuneStep = -282068152; });
+    const QByteArray badFreq = damage([](TRXState &s) { s.FreqHz = 1575538462; });
+    const QByteArray badBfo = damage([](TRXState &s) { s.BFOHz = -680367979; });
+    const QByteArray badFilter = damage([](TRXState &s) {
+        s.BWType = 1040267737;
+        s.BWNumber = 2030847995;
+    });
+    const QByteArray badAgc = damage([](TRXState &s) {
+        s.AGCMode = -307428513;
+        s.AGCTime = -1038832855;
+    });
+
+    // The last state: refused, so "+" steps by the step in force.
+    RXState.TuneEnabled = true;
+    RXState.TuneStep = 100;
+    const TRXState before = RXState;
+    WriteBytes(Config("Laststate.dat"), badStep);
+    window->LoadLastState();
+    EXPECT_EQ(window->MessageLines(), QStringList{"Can't read last state file."});
+    EXPECT_EQ(RXState, before);
+    QChar plus('+');
+    window->FormKeyPress(plus);
+    EXPECT_EQ(Sent(), Commands{"F" + std::to_string(before.FreqHz + 100)});
+    sim->ClearLog();
+    const TRXState current = RXState;
+
+    struct Case {
+        const char *what;
+        std::function<void()> load;
+        QStringList log;
+    };
+    const Case cases[] = {
+        {"preset, frequency",
+         [&] {
+             WriteBytes(Preset("Bad.dat"), badFreq);
+             window->LoadChannelsDir();
+             ChannelEntry("Bad")->trigger();
+         },
+         {"Loading channel...", "Can't open channel file."}},
+        {"state file, BFO",
+         [&] {
+             WriteBytes(QString::fromStdString(StatesDir) + "bad.dat", badBfo);
+             recorder.fileAnswers = {QString::fromStdString(StatesDir) + "bad.dat"};
+             window->MLSTATEClick();
+         },
+         {"Loading state...", "Can't open file."}},
+        {"AUX file, filter",
+         [&] {
+             WriteBytes(Config("AUXconf.dat"), badFilter);
+             window->BAUX->Click();
+         },
+         {"No AUX file saved."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        window->MSGDblClick();
+        c.load();
+        EXPECT_EQ(window->MessageLines(), c.log);
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(RXState, current);
+        EXPECT_FALSE(BusyFlag);
+    }
+
+    // The channel table: one damaged channel, and the table in use stays.
+    TRXChannels stored;
+    stored[0].FreqHz = 1000000;
+    ASSERT_TRUE(WriteChannelsFile(Config("RXChan.dat"), stored));
+    QByteArray table = ReadBytes(Config("RXChan.dat"));
+    table.replace(124 * 42, 124, badAgc);
+    WriteBytes(Config("RXChan.dat"), table);
+    TRXChannels inUse;
+    inUse[7].FreqHz = 7000000;
+    RXChannels = inUse;
+    window->MSGDblClick();
+    window->ReadChanFile();
+    EXPECT_EQ(window->MessageLines(),
+              QStringList{"No channels file found; consider updating channels list."});
+    EXPECT_EQ(RXChannels, inUse);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(StateFilesTest, SavesFailingAtTheFlushToDiskAreReportedAndKeepTheOldFiles)
+{
+    CreateQuietWindow();
+    const QByteArray oldState = Image(CwState());
+    WriteBytes(Config("Laststate.dat"), oldState);
+    WriteBytes(Config("AUXconf.dat"), oldState);
+    const QByteArray oldConfig = ReadBytes(Config("Config.xml"));
+    RXState = TRXState{};
+    const SyncFunction previous = SetSyncFunction([](int) {
+        errno = EIO;
+        return -1;
+    });
+    window->SaveLastState();
+    window->SaveChanFile();
+    window->MSAVEAUXClick();
+    window->SaveConfig();
+    SetSyncFunction(previous);
+    const QStringList log = window->MessageLines();
+    ASSERT_EQ(log.size(), 4) << log.join("|").toStdString();
+    EXPECT_EQ(log.mid(0, 3), QStringList({"Can't write state file.", "Can't write channels file.",
+                                          "Can't write AUX file."}));
+    EXPECT_TRUE(log[3].startsWith("Unable to save config file ")) << log[3].toStdString();
+    EXPECT_EQ(ReadBytes(Config("Laststate.dat")), oldState);
+    EXPECT_EQ(ReadBytes(Config("AUXconf.dat")), oldState);
+    EXPECT_FALSE(QFile::exists(Config("RXChan.dat")));
+    EXPECT_EQ(ReadBytes(Config("Config.xml")), oldConfig);
+    EXPECT_EQ(QDir(QString::fromStdString(ConfigDir)).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"AUXconf.dat", "Config.xml", "Laststate.dat"}))
+        << "no temporary file left";
 }
