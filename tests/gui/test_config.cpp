@@ -64,6 +64,12 @@ protected:
         f.write(data);
     }
 
+    QByteArray KeptRaw() const
+    {
+        QFile f(ConfigFile() + ".bad");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     QByteArray ReadRaw() const
     {
         QFile f(ConfigFile());
@@ -493,9 +499,7 @@ TEST_F(ConfigTest, MalformedFileIsReportedAndKeptAsideAtTheNextSave)
 
     // The first save moves the damaged file aside, replacing the older one, and says where.
     window->SaveConfig();
-    QFile kept(ConfigFile() + ".bad");
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), bad);
+    EXPECT_EQ(KeptRaw(), bad);
     EXPECT_TRUE(Log().contains(QStringLiteral("Damaged config file kept as %1.bad.").arg(ConfigFile())))
         << Log().join("|").toStdString();
     const Saved s = ReadSaved();
@@ -512,9 +516,7 @@ TEST_F(ConfigTest, MalformedFileIsReportedAndKeptAsideAtTheNextSave)
     window->MSGDblClick();
     window->SaveConfig();
     EXPECT_TRUE(Log().isEmpty()) << Log().join("|").toStdString();
-    kept.close();
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), bad);
+    EXPECT_EQ(KeptRaw(), bad);
 }
 
 TEST_F(ConfigTest, ExitAfterADamagedFileKeepsItAndSavesUsableSettings)
@@ -527,9 +529,7 @@ TEST_F(ConfigTest, ExitAfterADamagedFileKeepsItAndSavesUsableSettings)
     CreateWindow();
     dialogs.answers = {DlgResult::No};
     window->MExitClick();
-    QFile kept(ConfigFile() + ".bad");
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), cut);
+    EXPECT_EQ(KeptRaw(), cut);
     const Saved s = ReadSaved();
     EXPECT_EQ(s.comms.value("SerialPortName"), "/dev/ttyS0");
     EXPECT_EQ(s.comms.value("SerialPortSpeed"), "9600");
