@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "receiver/logic/bandscanfile.h"
+#include "receiver/logic/rflevel.h"
+
+TEST(BandScanFile, LinesAsTheWindowWritesThem)
+{
+    EXPECT_EQ(BandScanSetupLine({15000, 29999999, 1000, 3, 2, 1}),
+              "\"SETUP\";\"15000:29999999:1000:3:2:1:\"");
+    EXPECT_EQ(BandScanSetupLine({100000, 100010, 3, -1, -1, -1}), "\"SETUP\";\"100000:100010:3:-1:-1:-1:\"");
+    struct Case {
+        double mhz, db;
+        const char *line;
+    };
+    for (const Case &c : {Case{7.05, 38.4, "07.050000;038"}, Case{0.015, 120, "00.015000;120"},
+                          Case{29.999999, 0, "29.999999;000"}, Case{30, 129.9, "30.000000;130"},
+                          Case{12.3456785, 9.5, "12.345679;010"}, Case{0.000001, -5.4, "00.000001;-005"},
+                          Case{-0.5, -0.4, "-00.500000;000"}, Case{123.25, 1000, "123.250000;1000"}})
+        EXPECT_EQ(BandScanPointLine(c.mhz, c.db), c.line) << c.mhz << " " << c.db;
+}
+
+TEST(BandScanFile, FileNameCarriesTimeAndRange)
+{
+    const QDateTime when(QDate(2024, 3, 7), QTime(9, 5, 1));
+    EXPECT_EQ(BandScanFileName(when, 15000, 29999999), "Scan-07-03-2024-09-05-01-15000-29999999.csv");
+}
+
+TEST(BandScanFile, SetupLines)
+{
+    struct Case {
+        const char *line;
+        TSetupLine result;
+        TBandScanSetup setup;
+    };
+    const Case cases[] = {
+        {"\"SETUP\";\"15000:29999999:1000:3:2:1:\"", TSetupLine::Ok, {15000, 29999999, 1000, 3, 2, 1}},
+        {"\"SETUP\";\"1:2:3:-1:-1:-1:\"\r", TSetupLine::Ok, {1, 2, 3, -1, -1, -1}},
+        // the sixth value may end at the double quote
+        {"\"SETUP\";\"1:2:3:4:5:6\"", TSetupLine::Ok, {1, 2, 3, 4, 5, 6}},
+        {"\"SETUP\";\"1:2:3:4:5\"", TSetupLine::BadValues, {}},
+        {"\"SETUP\";\"1:2:x:4:5:6:\"", TSetupLine::BadValues, {}},
+        {"\"SETUP\";\"1:2:99999999999:4:5:6:\"", TSetupLine::BadValues, {}},
+        // without ";" the whole line is split, and "SETUP..." is no integer
+        {"SETUP", TSetupLine::BadValues, {}},
+        {"SETUP1:2:3:4:5:6:", TSetupLine::BadValues, {}},
+        {"\"SETUP\";", TSetupLine::BadValues, {}},
+        {"07.050000;038", TSetupLine::NoSetup, {}},
+        {"", TSetupLine::NoSetup, {}},
+    };
+    for (const Case &c : cases) {
+        TBandScanSetup s;
+        EXPECT_EQ(ParseBandScanSetupLine(c.line, s), c.result) << c.line;
+        if (c.result == TSetupLine::Ok) {
+            EXPECT_EQ(s, c.setup) << c.line;
+        }
+    }
+}
+
+TEST(BandScanFile, PointLines)
+{
+    struct Case {
+        const char *line;
+        bool ok;
+        TScanPoint p;
+    };
+    const Case cases[] = {
+        {"07.050000;038", true, {7.05, 38}},
+        {"00.015000;120\r", true, {0.015, 120}},
+        {"1.5;-3;ignored;fields", true, {1.5, -3}},
+        {"7,05;38", false, {}},   // a decimal comma is no number here
+        {"07.050000;", false, {}},
+        {"07.050000;abc", false, {}},
+        {"07.05000", false, {}},   // truncated before the level
+        {";38", false, {}},
+        {"", false, {}},
+        {"nan;1", false, {}},
+        {"1;inf", false, {}},
+    };
+    for (const Case &c : cases) {
+        TScanPoint p;
+        EXPECT_EQ(ParseBandScanPointLine(c.line, p), c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(p, c.p) << c.line;
+        }
+    }
+}
+
+TEST(BandScanFile, WhatTheWindowWritesLoadsBackToTheSamePoints)
+{
+    const TBandScanSetup setup{100000, 100010, 3, -1, 4, 2};
+    std::string text = BandScanSetupLine(setup) + "\n";
+    std::vector<TScanPoint> expected;
+    for (int32_t f = 15000, code = 0; f < 29999999; f += 1234567, code = (code + 37) % 256) {
+        const double db = InterpolateRFLevel(code);
+        text += BandScanPointLine(f / 1e6, db) + "\n";
+        expected.push_back({f / 1e6, std::round(db)});
+    }
+    const TBandScanLoad r = LoadBandScanText(text);
+    EXPECT_EQ(r.Status, TBandScanStatus::Ok);
+    EXPECT_EQ(r.Setup, setup);
+    EXPECT_EQ(r.Points, expected);
+}
+
+TEST(BandScanFile, LoadOutcomes)
+{
+    const std::string setup = "\"SETUP\";\"1:2:3:4:5:6:\"\n";
+    struct Case {
+        std::string text;
+        TBandScanStatus status;
+        std::size_t points, line;
+    };
+    const Case cases[] = {
+        {"", TBandScanStatus::FirstLineUnreadable, 0, 1},
+        {"Freq;Level\n01.0;10\n", TBandScanStatus::NoSetup, 0, 1},
+        {"\"SETUP\";\"1:2\"\n01.0;10\n", TBandScanStatus::BadSetup, 0, 1},
+        {setup, TBandScanStatus::Ok, 0, 1},
+        {setup + "01.000000;010\n02.000000;020", TBandScanStatus::Ok, 2, 3},   // no line feed at the end
+        {setup + "01.000000;010\r\n02.000000;020\r\n", TBandScanStatus::Ok, 2, 3},
+        // a truncated line, a level that is no number, an empty line: nothing stays
+        {setup + "01.000000;010\n02.0000", TBandScanStatus::BadPoint, 0, 3},
+        {setup + "01.000000;010\n02.000000;0x1\n03.000000;030\n", TBandScanStatus::BadPoint, 0, 3},
+        {setup + "01.000000;010\n\n", TBandScanStatus::BadPoint, 0, 3},
+        {setup + std::string(MaxBandScanLineLength + 1, '1') + ";1\n", TBandScanStatus::BadPoint, 0, 2},
+    };
+    for (const Case &c : cases) {
+        const TBandScanLoad r = LoadBandScanText(c.text);
+        EXPECT_EQ(r.Status, c.status) << c.text;
+        EXPECT_EQ(r.Points.size(), c.points) << c.text;
+        EXPECT_EQ(r.Line, c.line) << c.text;
+    }
+}
+
+TEST(BandScanFile, ReadErrorKeepsThePointsBeforeIt)
+{
+    int calls = 0;
+    const TBandScanLoad r = LoadBandScan([&calls](std::string &line) {
+        switch (calls++) {
+        case 0: line = "\"SETUP\";\"1:2:3:4:5:6:\""; return TLineRead::Line;
+        case 1: line = "01.000000;010"; return TLineRead::Line;
+        default: return TLineRead::Error;
+        }
+    });
+    EXPECT_EQ(r.Status, TBandScanStatus::ReadError);
+    EXPECT_EQ(r.Points, (std::vector<TScanPoint>{{1, 10}}));
+    EXPECT_EQ(r.Line, 3u);
+}
+
+TEST(BandScanFile, AMillionPointsLoadAndOneMoreThanTheLimitIsRefused)
+{
+    std::size_t served = 0, total = 1'000'000;
+    auto source = [&](std::string &line) {
+        if (served > total)
+            return TLineRead::End;
+        line = served++ == 0 ? "\"SETUP\";\"1:2:3:4:5:6:\"" : "07.050000;038";
+        return TLineRead::Line;
+    };
+    TBandScanLoad r = LoadBandScan(source);
+    EXPECT_EQ(r.Status, TBandScanStatus::Ok);
+    EXPECT_EQ(r.Points.size(), total);
+
+    served = 0;
+    total = MaxBandScanPoints + 1;
+    r = LoadBandScan(source);
+    EXPECT_EQ(r.Status, TBandScanStatus::TooManyPoints);
+    EXPECT_TRUE(r.Points.empty());
+}
