@@ -1,6 +1,6 @@
 // de3701sim: a simulated DE3701 receiver on a pseudo-terminal, for running the
 // program without the hardware.
-//   de3701sim --link PATH [--addr-chars N] [--address A] [--crc] [--lcc] [--baud B] [--bite]
+//   de3701sim --link PATH [--addr-chars N] [--address A] [--crc] [--lcc] [--baud B] [--bite] [--signals]
 // Prints the pseudo-terminal's path, serves until SIGINT or SIGTERM, then
 // removes the link.
 #include <charconv>
@@ -16,14 +16,16 @@
 namespace {
 
 constexpr const char *Usage =
-    "usage: de3701sim --link PATH [--addr-chars N] [--address A] [--crc] [--lcc] [--baud B] [--bite]\n"
+    "usage: de3701sim --link PATH [--addr-chars N] [--address A] [--crc] [--lcc] [--baud B]\n"
+    "                 [--bite] [--signals]\n"
     "  --link PATH      also offer the receiver's line as PATH (a symbolic link)\n"
     "  --addr-chars N   address characters in every message: 0 (default), 1 or 2\n"
     "  --address A      the receiver's address (default 1)\n"
     "  --crc            three CRC characters in every non-empty message\n"
     "  --lcc            a link-control character at the start of every reply\n"
     "  --baud B         send replies at the pace of B baud, 10 bits a character\n"
-    "  --bite           answer the first wake-up with a power-on BITE report\n";
+    "  --bite           answer the first wake-up with a power-on BITE report\n"
+    "  --signals        RF levels that vary over the band, as from an antenna\n";
 
 bool ParseInt(std::string_view text, int &value)
 {
@@ -43,6 +45,7 @@ int main(int argc, char **argv)
 {
     SimConfig config;
     std::string link;
+    bool signalsOn = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](int &out) { return i + 1 < argc && ParseInt(argv[++i], out); };
@@ -65,6 +68,8 @@ int main(int argc, char **argv)
             config.lcc = true;
         } else if (arg == "--bite") {
             config.powerOnBite = true;
+        } else if (arg == "--signals") {
+            signalsOn = true;
         } else if (arg == "--help" || arg == "-h") {
             std::cout << Usage;
             return 0;
@@ -85,6 +90,13 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     TReceiverSimulator simulator(config);
+    if (signalsOn) {
+        SimState state = simulator.State();
+        state.carriers = DefaultSimCarriers();
+        state.rfLevel = 235;   // the noise floor between the signals
+        state.rfRipple = 3;
+        simulator.SetState(state);
+    }
     if (!simulator.Start(link)) {
         std::cerr << "de3701sim: cannot open a pseudo-terminal or create " << link << ": "
                   << std::strerror(errno) << "\n";

@@ -27,7 +27,7 @@ if [ ! -f "$CONFIG" ]; then
 XML
 fi
 
-build/de3701sim --link "$LINK" &
+build/de3701sim --link "$LINK" --signals &
 SIM=$!
 trap 'kill $SIM 2>/dev/null; wait $SIM 2>/dev/null' EXIT INT TERM
 for _ in 1 2 3 4 5 6 7 8 9 10; do [ -e "$LINK" ] && break; sleep 0.2; done

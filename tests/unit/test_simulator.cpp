@@ -708,3 +708,41 @@ TEST_F(SimulatorTest, ReceiverScansStepAsTimePasses)
 }
 
 }   // namespace
+
+TEST_F(SimulatorTest, RFLevelFollowsTheSignalsOverTheBand)
+{
+    StartSim({});
+    SimState s = sim->State();
+    s.rfLevel = 230;   // the floor
+    s.carriers = {{7'000'000, 10'000, 100}, {7'012'000, 4'000, 150}};
+    sim->SetState(s);
+    struct Case {
+        int32_t hz;
+        const char *reply;
+    };
+    for (const Case &c :
+         {Case{7'000'000, "RFL100;"}, Case{7'005'000, "RFL165;"}, Case{6'990'000, "RFL230;"},
+          Case{7'012'000, "RFL150;"}, Case{7'010'000, "RFL190;"}, Case{20'000'000, "RFL230;"}}) {
+        EXPECT_EQ(Exchange("F" + std::to_string(c.hz))[1], "\n\r");
+        EXPECT_EQ(Ask("QRFL"), c.reply) << c.hz;
+    }
+    // Noise on top is the same each time a frequency is visited.
+    s.rfRipple = 3;
+    sim->SetState(s);
+    std::set<std::string> seen;
+    for (int pass = 0; pass < 3; ++pass) {
+        Exchange("F20000000");
+        seen.insert(Ask("QRFL"));
+    }
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(SimulatorTest, ScriptedReplyCanBePrecededByEmptyMessages)
+{
+    StartSim({});
+    SimAnswer late = SimReply("RFL042;");
+    late.emptyBefore = 3;
+    sim->ScriptAnswers("QRFL", {late});
+    line->Write(Frame(config, "QRFL") + Frame(config, ""));
+    EXPECT_EQ(line->Read(5), (std::vector<std::string>{"\n\r", "\n\r", "\n\r", "\n\r", "\nRFL042;\r"}));
+}

@@ -86,6 +86,17 @@ std::vector<SimFilter> DefaultSimFilters();
 // Channel n: 3 MHz + n x 250 kHz, USB / LSB / AM in turn, every tenth flagged for scans.
 std::array<SimChannel, 100> DefaultSimChannels();
 
+// A carrier on the band: strongest (lowest RF level code) at freqHz, fading to
+// the noise floor widthHz either side.
+struct SimCarrier {
+    int32_t freqHz = 0;
+    int32_t widthHz = 10000;
+    int levelCode = 60;
+};
+
+// Broadcast-band-like signals across 0 to 30 MHz, so a band scan has a shape.
+std::vector<SimCarrier> DefaultSimCarriers();
+
 struct SimState {
     int32_t freqHz = 7000000;
     int mode = 1;                   // 0 AUX .. 8 ISB lower
@@ -101,6 +112,10 @@ struct SimState {
     int antenna = 1;
     int channel = 1;
     int rfLevel = 120, afLevel = 100;
+    // With carriers, "QRFL" reports the level at the tuned frequency and rfLevel
+    // is the noise floor; rfRipple codes of noise (steady for each frequency) on top.
+    std::vector<SimCarrier> carriers;
+    int rfRipple = 0;
     bool fault = false;
     std::vector<SimFilter> filters = DefaultSimFilters();
     std::array<SimChannel, 100> channels = DefaultSimChannels();
@@ -140,6 +155,7 @@ struct SimAnswer {
     };
     Kind kind = Reply;
     std::string reply;
+    int emptyBefore = 0;   // empty messages sent for the poll before the reply
 };
 inline SimAnswer SimReply(std::string reply) { return {SimAnswer::Reply, std::move(reply)}; }
 

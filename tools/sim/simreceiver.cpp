@@ -260,6 +260,8 @@ std::vector<Outgoing> TSimReceiver::HandleFrame(std::string_view body, Clock::ti
     if (rest.empty() && pendingReply) {
         const std::string reply = *pendingReply;
         pendingReply.reset();
+        for (; pendingEmpties > 0; --pendingEmpties)
+            Emit(out, std::string(), false);
         Emit(out, reply, false);
         return out;
     }
@@ -278,6 +280,7 @@ std::vector<Outgoing> TSimReceiver::HandleFrame(std::string_view body, Clock::ti
             ++n;
         if (const auto scripted = TakeScripted(std::string(rest.substr(0, n)))) {
             pendingReply.reset();
+            pendingEmpties = std::max(0, scripted->emptyBefore);
             swallowPoll = scripted->kind != SimAnswer::Reply;   // the poll after it gets nothing
             if (scripted->kind == SimAnswer::Silent)
                 return out;
@@ -375,6 +378,26 @@ std::string TSimReceiver::Message(const std::string &payload, bool isAck, bool w
         m += CrcChars(Crc16Arc(address + payload));
     m += '\r';
     return m;
+}
+
+int TSimReceiver::RFLevelAt(const SimState &s) const
+{
+    double code = s.rfLevel;
+    for (const SimCarrier &sig : s.carriers) {
+        const double d = std::abs(double(s.freqHz) - sig.freqHz);
+        if (sig.widthHz <= 0 || d >= sig.widthHz)
+            continue;
+        // a raised-cosine hump: full strength at the centre, the floor at its edges
+        const double shape = (1 + std::cos(M_PI * d / sig.widthHz)) / 2;
+        code = std::min(code, s.rfLevel - (s.rfLevel - sig.levelCode) * shape);
+    }
+    if (s.rfRipple > 0 && !s.carriers.empty()) {
+        // the same noise at the same frequency on every pass
+        uint32_t h = uint32_t(s.freqHz) * 2654435761u;
+        h ^= h >> 15;
+        code += int(h % uint32_t(2 * s.rfRipple + 1)) - s.rfRipple;
+    }
+    return std::clamp(int(std::lround(code)), 0, 255);
 }
 
 SimState TSimReceiver::Shown() const
@@ -626,7 +649,7 @@ std::string TSimReceiver::Query(std::string_view word, std::string_view p)
     if (word == "QAFL")
         return "AFL" + Pad0(std::clamp(s.afLevel, 0, 255), 3) + ";";
     if (word == "QRFL")
-        return "RFL" + Pad0(std::clamp(s.rfLevel, 0, 255), 3) + ";";
+        return "RFL" + Pad0(RFLevelAt(s), 3) + ";";
     if (word == "QSN")
         return "SN" + Quoted(s.serial) + ";";
     if (word == "QID")
@@ -773,6 +796,18 @@ std::vector<SimFilter> DefaultSimFilters()
     return {
         {1, 1, 1, 0.300, 2.700, 1.500},  {1, 2, 2, 0.300, 3.300, 1.800},  {2, 1, 3, -2.700, -0.300, -1.500},
         {3, 1, 4, -0.250, 0.250, 0.000}, {3, 2, 5, -3.000, 3.000, 0.000}, {3, 3, 6, -6.000, 6.000, 0.000},
+    };
+}
+
+std::vector<SimCarrier> DefaultSimCarriers()
+{
+    // centre, half width, level code (lower is stronger)
+    return {
+        {1'215'000, 40'000, 150},   {3'650'000, 150'000, 185},  {5'960'000, 60'000, 140},
+        {6'090'000, 50'000, 125},   {7'100'000, 120'000, 160},  {9'550'000, 70'000, 130},
+        {9'720'000, 60'000, 150},   {11'750'000, 90'000, 135},  {13'700'000, 100'000, 155},
+        {14'200'000, 200'000, 190}, {15'400'000, 120'000, 120}, {17'750'000, 90'000, 145},
+        {21'550'000, 120'000, 165}, {25'800'000, 60'000, 175},  {27'185'000, 300'000, 195},
     };
 }
 

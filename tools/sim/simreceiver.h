@@ -62,7 +62,8 @@ private:
     std::string Bite(std::string_view param);
     std::string QueryBite();
     void AdvanceScan(Clock::time_point now);
-    SimState Shown() const;   // the state with the channel shown after "DLTA"
+    SimState Shown() const;                   // the state with the channel shown after "DLTA"
+    int RFLevelAt(const SimState &s) const;   // the level code at the tuned frequency
     void Emit(std::vector<Outgoing> &out, const std::string &payload, bool isAck);
     std::string Message(const std::string &payload, bool isAck, bool wrongAddress, bool badCrc) const;
     std::string AddressText(int address) const;
@@ -75,6 +76,7 @@ private:
     std::vector<std::string> frames, commands;
     std::optional<std::string> pendingReply;   // the answer for the next poll
     bool swallowPoll = false;                  // the next poll belongs to a rejected frame
+    int pendingEmpties = 0;                    // empty messages before the pending reply
     bool bootReported = false;
 
     SimFault fault = SimFault::None;
