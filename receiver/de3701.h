@@ -43,6 +43,7 @@ struct ExchangeOptions {
     NoReplyLog OnNoReply = NoReplyLog::NotReceived;
     int ReplyDelayMs = 0;                        // a plain pause between acknowledgement and reply
     std::optional<std::string> *Ack = nullptr;   // set to the acknowledgement's payload when acknowledged
+    bool Quiet = false;                          // no failure line of its own (the link layer's stay)
 };
 
 class TDE3701 : public QMainWindow {
@@ -302,7 +303,34 @@ public:
     // ---- Menu (de3701_menu.cpp)
     void WireMenu();
     void MExitMenuClick() { MExitClick(); }
+    void MRXINFOClick();
+    void MSETALLSCFClick();
+    void MRESETALLSCFClick();
+    void MUPFCHANLISTClick();
+    void MRXFREQSCANClick();
+    void MMANSTClick();
+    void MMANCHClick();
+    void MBSCANWClick();
+    void MSERPARMSClick();
+    void MABOUTClick();
+    void MMANClick();
+    void MGNULICClick();
+    void MLOCKRXClick();
+    void MRFAMPXClick(QAction *sender);
+    void MSmeterClick();
+    void MBlackClick();
+    void MBlueClick();
+    void MYellowClick();
+    void MFONTMAGNClick(QAction *sender);
+    void MMAGALLFClick();
+    void MENALLClick();
+    void MSHOWCClick();
 
+private:
+    void SetAllScanFlags(bool on);
+    void SetLCDColor(QAction *entry, const char *name, uint32_t colour);
+
+public:
     // ---- Built-in tests (de3701_bite.cpp)
     void MBITEUCONFClick();
     void MFACTBITEClick();

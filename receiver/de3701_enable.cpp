@@ -56,6 +56,8 @@ void TDE3701::EnableAllControls()
         } else if (qobject_cast<TShape *>(c)) {
             c->show();
             c->setEnabled(true);
+        } else if (qobject_cast<TJButton *>(c)) {
+            c->setEnabled(true);   // a key is a panel too; it keeps its own colours
         } else if (auto *panel = qobject_cast<QFrame *>(c);
                    panel && c->metaObject() == &QFrame::staticMetaObject) {
             panel->setEnabled(true);

@@ -410,7 +410,8 @@ bool TDE3701::Exchange(const std::string &Cmd, const std::string &Param, Exchang
 {
     const TReceiverOperation operation(*this);
     if (!SendCommand(Cmd, Param)) {
-        LogMessage(CommandFailedText());
+        if (!Options.Quiet)
+            LogMessage(CommandFailedText());
         return false;
     }
     if (Options.Ack)
@@ -418,6 +419,8 @@ bool TDE3701::Exchange(const std::string &Cmd, const std::string &Param, Exchang
     if (Options.ReplyDelayMs > 0)
         Clock().SleepMs(Options.ReplyDelayMs);
     if (!GetReply()) {
+        if (Options.Quiet)
+            return false;
         switch (Options.OnNoReply) {
         case NoReplyLog::NotReceived: LogMessage(ReplyNotReceivedText()); break;
         case NoReplyLog::NotAcknowledged: LogMessage(NotAcknowledgedText()); break;
@@ -429,7 +432,8 @@ bool TDE3701::Exchange(const std::string &Cmd, const std::string &Param, Exchang
         return false;
     }
     if (Options.Parse && !ParseStatus()) {
-        LogMessage(ParseFailedText());
+        if (!Options.Quiet)
+            LogMessage(ParseFailedText());
         return false;
     }
     return true;
