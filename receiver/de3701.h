@@ -76,6 +76,9 @@ public:
     void MSGDblClick();
     void DoMessages();
     QStringList MessageLines() const;                   // the pane's lines, first to last
+    // The pane keeps the newest lines: past the limit the oldest go, a batch at a time.
+    static constexpr int MaxMessageLines = 50000;
+    static constexpr int MessageLinesDropped = 1000;
     void ReplaceLastMessageLine(const QString &text);   // in-place progress line
 
     // ---- Serial link (de3701_link.cpp)
@@ -441,6 +444,7 @@ private:
     void ComputeKnobGeometry(double radiusDivisor);
 
     void AppendMessageLine(const QString &line);
+    void DropOldestMessageLines(int count);
     std::unique_ptr<ISerialPort> port;
     QStringList msgLines;       // the log's lines as logged (the view shows a CR as a break)
     int msgLastLineStart = 0;   // view position where the last line begins

@@ -17,6 +17,25 @@ void TDE3701::AppendMessageLine(const QString &line)
     msgLastLineStart = c.position();
     c.insertText(line);
     msgLines.append(line);
+    // A pane left running for days with the traffic logs on would otherwise
+    // take all memory.
+    if (msgLines.size() > MaxMessageLines)
+        DropOldestMessageLines(MessageLinesDropped);
+}
+
+void TDE3701::DropOldestMessageLines(int count)
+{
+    // Each line takes as many positions in the view as it has characters (a
+    // carriage return becomes a break of one), plus one for the break after it.
+    int length = 0;
+    for (int i = 0; i < count; ++i)
+        length += static_cast<int>(msgLines.at(i).size()) + 1;
+    QTextCursor c(MSG->document());
+    c.setPosition(0);
+    c.setPosition(length, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    msgLines.remove(0, count);
+    msgLastLineStart -= length;
 }
 
 void TDE3701::LogMessage(const QString &text)

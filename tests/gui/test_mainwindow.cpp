@@ -235,3 +235,43 @@ TEST_F(MainWindowTest, LogShowsTheLastLineAndDoubleClickClears)
     window->LogMessage("first");
     EXPECT_EQ(window->MessageLines(), QStringList{"first"});
 }
+
+TEST_F(MainWindowTest, PaneKeepsTheNewestLinesUpToItsLimit)
+{
+    CreateWindow();
+    window->show();
+    QApplication::processEvents();
+    // Some lines hold a carriage return: the view shows it as a break.
+    const auto line = [](int i) {
+        return i % 7 == 0 ? QString("cr %1\rhalf").arg(i) : QString("line %1").arg(i);
+    };
+    const int total = TDE3701::MaxMessageLines + 2500;
+    for (int i = 0; i < total; i += 100) {
+        QStringList chunk;
+        for (int j = i; j < i + 100 && j < total; ++j)
+            chunk << line(j);
+        window->LogMessage(chunk.join('\n'));
+    }
+    const QStringList lines = window->MessageLines();
+    ASSERT_LE(lines.size(), TDE3701::MaxMessageLines);
+    EXPECT_GE(lines.size(), TDE3701::MaxMessageLines - TDE3701::MessageLinesDropped);
+    EXPECT_EQ(lines.first(), line(total - static_cast<int>(lines.size())));
+    EXPECT_EQ(lines.last(), line(total - 1));
+    // The view holds exactly those lines, and still ends on the last one.
+    EXPECT_EQ(window->MSG->toPlainText(), QString(lines.join('\n')).replace('\r', '\n'));
+    QScrollBar *bar = window->MSG->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // The in-place progress line still replaces the last line only.
+    window->ReplaceLastMessageLine("Channel 42 of 99");
+    EXPECT_EQ(window->MessageLines().last(), "Channel 42 of 99");
+    EXPECT_EQ(window->MessageLines().size(), lines.size());
+    EXPECT_TRUE(window->MSG->toPlainText().endsWith(QString(line(total - 2)).replace('\r', '\n') +
+                                                    "\nChannel 42 of 99"));
+
+    QTest::mouseDClick(window->MSG->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(window->MessageLines().isEmpty());
+    EXPECT_TRUE(window->MSG->toPlainText().isEmpty());
+    window->LogMessage("first");
+    EXPECT_EQ(window->MessageLines(), QStringList{"first"});
+}
