@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -57,6 +58,16 @@ void TDE3701::closeEvent(QCloseEvent *e)
     // The window never closes by itself; the exit question decides.
     e->ignore();
     MExitClick();
+}
+
+void TDE3701::setVisible(bool visible)
+{
+    // The first showing resizes the panel and then draws it switched off,
+    // processing events on the way. A power click handled meanwhile would
+    // switch on a panel that FormShow then hides: the switch ignores it.
+    const bool first = visible && !shownOnce && !isVisible();
+    const QScopedValueRollback showing(firstShowRunning, firstShowRunning || first);
+    QMainWindow::setVisible(visible);
 }
 
 void TDE3701::showEvent(QShowEvent *e)

@@ -423,6 +423,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void setVisible(bool visible) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -439,6 +440,10 @@ private:
     void WireNet();       // de3701_net.cpp
     void WireDisplay();   // de3701_display.cpp
 
+    // One run of power-on up to its end, or up to a failure question.
+    enum class PowerOnEnd { On, Stopped, Retry };
+    PowerOnEnd PowerOnAttempt();
+
     void BuildForm();   // forms/de3701_form.cpp
     void BuildMenu();   // forms/de3701_menu_form.cpp
     void ComputeKnobGeometry(double radiusDivisor);
@@ -450,6 +455,7 @@ private:
     int msgLastLineStart = 0;   // view position where the last line begins
     bool createAborted = false;
     bool shownOnce = false;
+    bool firstShowRunning = false;   // the first showing runs: its resizes and FormShow process events
 };
 
 // The main-window instance, reached by the other windows and the rig-control parser.

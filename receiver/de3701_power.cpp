@@ -15,7 +15,8 @@
 
 namespace {
 
-// Holds PowerSequenceActive for the length of a sequence; nests for the retry.
+// Holds PowerSequenceActive for the length of a sequence; nests for the
+// receiver switch, which runs both.
 class TSequenceGuard {
 public:
     explicit TSequenceGuard(bool &flag) : flag(flag), previous(flag) { flag = true; }
@@ -92,9 +93,10 @@ void TDE3701::WirePower()
 
 void TDE3701::SHSWMouseUp()
 {
-    // Both sequences, and every exchange, process pending events; a click
-    // meanwhile must not start a sequence half-way through them.
-    if (ReceiverOperationRunning())
+    // Both sequences, every exchange and the first showing of the window
+    // process pending events; a click meanwhile must not start a sequence
+    // half-way through them.
+    if (ReceiverOperationRunning() || firstShowRunning)
         return;
     if (PanelState == Panel::Off)
         PowerOn();
@@ -105,7 +107,19 @@ void TDE3701::SHSWMouseUp()
 void TDE3701::PowerOn()
 {
     TSequenceGuard guard(PowerSequenceActive);
+    // Yes to a failure question runs power-on again from its first step: in
+    // a loop, so that answering Yes again and again does not nest.
+    while (PowerOnAttempt() == PowerOnEnd::Retry) {
+        BusyFlag = false;
+        PanelState = Panel::Off;
+        SerHandle = 0;
+        if (LastStateLoaded)
+            SaveLastState();
+    }
+}
 
+TDE3701::PowerOnEnd TDE3701::PowerOnAttempt()
+{
     SHSW->move(SHSW->x(), SHSWB2->y());
     PanelState = Panel::Normal;
     MSGDblClick();   // clears the pane
@@ -114,27 +128,17 @@ void TDE3701::PowerOn()
     ReadChanFile();
     SetMainFormCaption();
 
-    // Yes to a failure question runs power-on again from here.
-    const auto retry = [this] {
-        BusyFlag = false;
-        PanelState = Panel::Off;
-        SerHandle = 0;
-        if (LastStateLoaded)
-            SaveLastState();
-        PowerOn();
-    };
-
     if (!OpenPort()) {
         const QString text = QStringLiteral("Unable to open serial port \"") +
                              QString::fromStdString(CommParms.PortName) +
                              QStringLiteral("\".\nCheck name and user privileges.\nRetry?");
         switch (Dialogs().Message(this, DlgType::Confirmation, QStringLiteral("Error"), text,
                                   DlgButtons::YesNo)) {
-        case DlgResult::Yes: retry(); break;
+        case DlgResult::Yes: return PowerOnEnd::Retry;
         case DlgResult::No: CloseProgram(); break;
-        default: BusyFlag = false; break;
+        default: BusyFlag = false; break;   // closed without an answer: the next click powers off
         }
-        return;
+        return PowerOnEnd::Stopped;
     }
 
     TSmeter->stop();
@@ -147,11 +151,11 @@ void TDE3701::PowerOn()
         ClosePort(false);
         const QString text = tr("Failed to initialize communications.") + QStringLiteral("\n") + tr("Retry?");
         switch (Dialogs().Message(this, DlgType::Confirmation, tr("Error"), text, DlgButtons::YesNo)) {
-        case DlgResult::Yes: retry(); break;
+        case DlgResult::Yes: return PowerOnEnd::Retry;
         case DlgResult::No: CloseProgram(); break;
-        default: break;
+        default: break;   // closed without an answer: the next click powers off
         }
-        return;
+        return PowerOnEnd::Stopped;
     }
 
     LogMessage(tr("Receiver reply received."));
@@ -245,6 +249,7 @@ void TDE3701::PowerOn()
     StartServer();
     Lbnetw->setVisible(ClientCount >= 1);
     BusyFlag = false;
+    return PowerOnEnd::On;
 }
 
 void TDE3701::PowerOff()

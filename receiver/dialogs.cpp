@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "receiver/logic/seam.h"
 
@@ -22,6 +23,12 @@ public:
         QMessageBox box(icon, title, text,
                         buttons == DlgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                         parent);
+        if (buttons == DlgButtons::YesNo) {
+            // Qt would take Escape and the window's close button for No; a
+            // box dismissed so has given no answer. A hidden Cancel button
+            // becomes the box's escape button instead.
+            box.addButton(QMessageBox::Cancel)->hide();
+        }
         const int r = box.exec();
         if (r == QMessageBox::Yes)
             return DlgResult::Yes;

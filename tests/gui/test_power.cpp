@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -17,6 +19,8 @@
 #include "receiver/logic/serverconfig.h"
 #include "tests/support/fakeport.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "tests/support/modal_box.h"
+#include "tests/support/scoped_override.h"
 #include "tests/support/sim_link.h"
 #include "tools/sim/de3701sim.h"
 
@@ -881,3 +885,91 @@ TEST_F(PowerFakeTest, FailedFilterListAsksEveryEntryAsZero)
 }
 
 }   // namespace
+
+// ---------------------------------------------------------------- failure boxes as the user meets them
+
+TEST_F(PowerFakeTest, FailureBoxesDismissedWithoutAnAnswerLeaveTheProgramRunning)
+{
+    const TDialogsGuard realBoxes(nullptr);
+    const auto escape = [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); };
+    const auto closeWindow = [](QMessageBox *box) { box->close(); };
+    struct Case {
+        const char *what;
+        bool portOpens;
+        std::function<void(QMessageBox *)> dismiss;
+    } cases[] = {
+        {"port box, Escape", false, escape},
+        {"port box, window closed", false, closeWindow},
+        {"wake-up box, Escape", true, escape},
+        {"wake-up box, window closed", true, closeWindow},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProcessExit();
+        FakeLine->openOk = c.portOpens;
+        receiver->silent = true;
+        QString asked;
+        WhenABoxShows([&](QMessageBox *box) {
+            asked = box->text();
+            c.dismiss(box);
+        });
+        Click();
+        EXPECT_TRUE(asked.endsWith("Retry?")) << asked.toStdString();
+        EXPECT_FALSE(ProcessExitRequested());
+        EXPECT_EQ(PanelState, 1);
+        EXPECT_TRUE(LeverOn());
+        EXPECT_FALSE(BusyFlag);
+        EXPECT_EQ(SerHandle, 0);
+        Click();   // the next click powers off
+        EXPECT_EQ(PanelState, 0);
+        EXPECT_FALSE(ProcessExitRequested());
+    }
+}
+
+TEST_F(PowerFakeTest, YesAgainAndAgainRetriesWithoutNesting)
+{
+    FakeLine->openOk = false;
+    constexpr int questions = 300;
+    std::vector<std::uintptr_t> frames;
+    QStringList paneAtFirst;
+    dialogs.onShow = [&](const TScriptedDialogs::Shown &) {
+        // The same depth of the stack at every question: no retry inside another.
+        frames.push_back(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
+        if (frames.size() == 1)
+            paneAtFirst = window->MessageLines();
+        EXPECT_EQ(window->MessageLines(), paneAtFirst) << "each retry starts with a cleared pane";
+        if (frames.size() == questions)
+            FakeLine->openOk = true;
+        dialogs.answers = {DlgResult::Yes};
+    };
+    Click();
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(questions));
+    EXPECT_EQ(frames.front(), frames.back());
+    EXPECT_EQ(FakeLine->Count(TFakeLine::Kind::Open), questions + 1);
+    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(window->MessageLines().last(), "Ready!");
+    EXPECT_FALSE(ProcessExitRequested());
+}
+
+TEST_F(PowerSimTest, ClickDuringTheFirstShowingDoesNotLeaveABlankPanel)
+{
+    StartSim();
+    Configure(sim->SlavePath(), 0, false, false, false);
+    // A new window whose first showing is still to come, with a click on the
+    // switch waiting in the event queue.
+    window.reset();
+    CreateWindow();
+    QCoreApplication::postEvent(window->SHSW,
+                                new QMouseEvent(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3),
+                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    window->show();
+    QTest::qWait(50);
+    if (PanelState != 0)
+        FAIL() << "the click ran inside the first showing";
+    Click();
+    ExpectSwitchedOn();
+    for (TLabel *digit : window->RXFreqLabels)
+        EXPECT_FALSE(digit->isHidden()) << digit->objectName().toStdString();
+    EXPECT_FALSE(window->LBDISPLINE1->isHidden());
+    EXPECT_FALSE(window->LBDISPLINE2->isHidden());
+}
