@@ -1,7 +1,11 @@
 // Construction, Qt event plumbing and the connections of the panel's controls.
 #include "receiver/de3701.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -107,8 +111,29 @@ void TDE3701::keyPressEvent(QKeyEvent *e)
         QMainWindow::keyPressEvent(e);
 }
 
+namespace {
+
+// A control that scrolls passes on the wheel turns it has no use for (the
+// message pane at its top or bottom, a list at its end): they are its own
+// and must not tune.
+bool ScrollingControlAt(QWidget *window, QPoint pos)
+{
+    for (QWidget *w = window->childAt(pos); w && w != window; w = w->parentWidget()) {
+        if (qobject_cast<QAbstractScrollArea *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+            qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSlider *>(w))
+            return true;
+    }
+    return false;
+}
+
+}   // namespace
+
 void TDE3701::wheelEvent(QWheelEvent *e)
 {
+    if (ScrollingControlAt(this, e->position().toPoint())) {
+        e->accept();
+        return;
+    }
     bool handled = false;
     FormMouseWheel(e->angleDelta().y(), handled);
     if (handled)

@@ -1,5 +1,6 @@
 // Tuning knob, TUNE keys, wheels, digit clicks and the IF-gain knob against the receiver simulator.
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <cmath>
 
 #include "tests/support/fakeport.h"
@@ -328,6 +329,29 @@ TEST_F(KnobTest, WindowWheelTunesByTheStepOrSelectsAChannel)
     Wheel(window.get(), 120);
     EXPECT_EQ(ChannelShown(), "00");
     EXPECT_EQ(Commands(), (Cmds{"CHAN00", "QALL"}));
+}
+
+TEST_F(KnobTest, WheelOverTheMessagePaneNeverTunes)
+{
+    RXState.FreqHz = 7000000;
+    RXState.TuneStep = 10;
+    // A pane with nothing to scroll, then one at its bottom, then at its top.
+    for (const int lines : {3, 400}) {
+        SCOPED_TRACE(lines);
+        window->MSGDblClick();
+        for (int i = 0; i < lines; ++i)
+            window->LogMessage(QString("line %1").arg(i));
+        sim->ClearLog();
+        for (const int delta : {-120, 120}) {
+            for (int notch = 0; notch < 17; ++notch)
+                UserWheel(window->MSG->viewport(), delta);
+        }
+        EXPECT_EQ(RXState.FreqHz, 7000000);
+        EXPECT_TRUE(Commands().empty());
+    }
+    // Over the panel itself the wheel still tunes.
+    UserWheel(window->PLEFT, 120);
+    EXPECT_EQ(Commands(), Cmds{"F7000010"});
 }
 
 TEST_F(KnobTest, FrequencyEditWheelStepsOneHz)

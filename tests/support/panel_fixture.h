@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -49,6 +50,17 @@ protected:
         QWheelEvent e(pos, QPointF(w->mapToGlobal(pos.toPoint())), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(w, &e);
+    }
+
+    // A wheel notch as the window system delivers it: what the control under
+    // the pointer does not take goes on to its parents, up to the window.
+    void UserWheel(QWidget *w, int delta)
+    {
+        const QPointF pos = QPointF(w->rect().center());
+        QWheelEvent e(pos, QPointF(w->mapToGlobal(pos.toPoint())), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(w, &e);   // sendEvent would make it a synthesized one, which stays where it is sent
     }
 
     // The pointer moving over a control without a button held.
