@@ -196,10 +196,11 @@ int32_t TCommandRun::Run(int32_t code)
     case GetLevel: DoGetLevel(); return NoStatusLine;
     case SetLockMode: return DoSetLockMode();
     case GetLockMode:
-        // The value alone: clients read one line here, and a status line
-        // after it would be taken as the answer to their next command.
+        // The value, then "RPRT 0" as a line of its own (both go out
+        // together; clients that read only the value discard the rest
+        // before their next command).
         Answer(Decimal(LockMode));
-        return NoStatusLine;
+        return Done;
     case DumpState:
         for (const std::string_view line : DumpStateLines) {
             Answer(std::string(line));

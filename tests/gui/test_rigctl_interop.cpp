@@ -186,6 +186,19 @@ TEST_F(RigctlInteropTest, InteractiveSessionStaysInStep)
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString out = r.out;
+    // Every answer in its place: the client asks for the lock mode before each
+    // mode change and reads only its value, so a status line it did not
+    // discard would show up as the answer to a later query.
+    QStringList answers;
+    for (QString line : out.split('\n')) {
+        while (line.startsWith("Rig command:"))
+            line = line.mid(int(qstrlen("Rig command:"))).trimmed();
+        if (!line.isEmpty())
+            answers << line;
+    }
+    EXPECT_EQ(answers,
+              (QStringList{"Frequency: 14200000", "Level Value: 3", "Level Value: 0", "Level Value: -40",
+                           "Frequency: 3500000", "Mode: LSB", "Passband: 2400"}));
     EXPECT_TRUE(out.contains("Frequency: 14200000")) << out.toStdString();
     EXPECT_TRUE(out.contains("Level Value: 3\n")) << out.toStdString();
     EXPECT_TRUE(out.contains("Level Value: 0\n")) << out.toStdString();

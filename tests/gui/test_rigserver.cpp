@@ -135,6 +135,17 @@ TEST_F(RigServerTest, LinesAreCutAt255Characters)
     EXPECT_EQ(c.Lines(2, 30000), (std::vector<std::string>{"RPRT -1", "VFOA"}));
 }
 
+TEST_F(RigServerTest, LockModeAnswersItsValueThenTheStatusLine)
+{
+    Start();
+    TRigTestClient c;
+    ASSERT_TRUE(c.Connect(port));
+    EXPECT_EQ(c.Ask("\\set_lock_mode 3"), "RPRT 0");
+    c.Send("\\get_lock_mode\n");
+    EXPECT_EQ(c.Lines(2), (std::vector<std::string>{"3", "RPRT 0"}));
+    EXPECT_EQ(c.Drain(), "");
+}
+
 TEST_F(RigServerTest, HamlibLogShowsSentAnswerWithPort)
 {
     Start();

@@ -362,13 +362,13 @@ TEST_F(UParseTest, GetLevelStrength)
 
 TEST_F(UParseTest, LockModeIsStoredAndReadBack)
 {
-    // Answered by the value line alone, as clients read it.
-    EXPECT_EQ(Run("\\get_lock_mode"), "0\n");
+    // The value line, then the status line.
+    EXPECT_EQ(Run("\\get_lock_mode"), "0\nRPRT 0\n");
     EXPECT_EQ(Run("\\set_lock_mode 1xyz"), "RPRT 0\n");
-    EXPECT_EQ(Run("\\get_lock_mode"), "1\n");
+    EXPECT_EQ(Run("\\get_lock_mode"), "1\nRPRT 0\n");
     EXPECT_EQ(Run("\\set_lock_mode x1"), "RPRT -1\n");
     EXPECT_EQ(Run("\\set_lock_mode"), "RPRT -1\n");
-    EXPECT_EQ(Run("\\get_lock_mode"), "1\n");
+    EXPECT_EQ(Run("\\get_lock_mode"), "1\nRPRT 0\n");
     EXPECT_TRUE(host.sent.empty());
 }
 
