@@ -243,12 +243,15 @@ void TDE3701::BuildForm()
     MSG = b.Place(new QPlainTextEdit(Client), "MSG", 801, 5, 271, 110);
     MSG->setReadOnly(true);
     MSG->setFocusPolicy(Qt::NoFocus);
-    MSG->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Only a vertical scroll bar: long lines wrap at the pane's width.
+    MSG->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MSG->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     MSG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MSG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MSG->setFont(MakeFont(Arial));
     SetFontHeight(MSG, 10);
     MSG->viewport()->installEventFilter(this);
+    MSG->installEventFilter(this);   // resizes and font changes keep the last line in view
 
     // Left key block: power switch, keypad and function keys.
     SHSWB1 = b.Shape(Client, "SHSWB1", TShapeType::RoundRect, 8, 140, 34, 80, QColor(0xb0, 0x10, 0x10),
@@ -282,6 +285,9 @@ void TDE3701::BuildForm()
     BDigits[0] = b.Key("B0", "0", cx[3], ry[3]);
     BRCL = b.Key("BRCL", "RCL", cx[4], ry[3]);
     BENTER = b.Key("BENTER", "ENTER", cx[5], ry[3]);
+    // Keys whose captions follow only the window size, not the font magnification.
+    for (TJButton *k : {BREM, BADDR, BTUNEP, BTUNEM, BBFO, BDigits[6]})
+        SetTag(k, -1);
     // Disabled in the design state; SetActiveButtons decides at run time.
     for (TJButton *k : BDigits)
         k->setEnabled(false);

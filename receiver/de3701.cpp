@@ -89,6 +89,9 @@ bool TDE3701::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Client && event->type() == QEvent::Resize) {
         FormResize();
+    } else if (MSG && watched == MSG &&
+               (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)) {
+        MessagePaneLayoutChanging();
     } else if (MSG && watched == MSG->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         MSGDblClick();
         return true;

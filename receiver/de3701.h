@@ -75,11 +75,14 @@ public:
     void LogMessage(const char *text) { LogMessage(QString::fromUtf8(text)); }
     void MSGDblClick();
     void DoMessages();
-    QStringList MessageLines() const;                   // the pane's lines, first to last
+    QStringList MessageLines() const;   // the pane's lines, first to last
     // The pane keeps the newest lines: past the limit the oldest go, a batch at a time.
     static constexpr int MaxMessageLines = 50000;
     static constexpr int MessageLinesDropped = 1000;
     void ReplaceLastMessageLine(const QString &text);   // in-place progress line
+    // The pane is about to be laid out anew (resize, font): a pane that shows
+    // its last line keeps showing it.
+    void MessagePaneLayoutChanging();
 
     // ---- Serial link (de3701_link.cpp)
     bool OpenPort();   // open and set up CommParms.PortName
@@ -165,6 +168,9 @@ public:
     bool PowerSequenceActive =
         false;   // power-on or power-off running: switch clicks and selector changes wait
     bool SelectorUserInput = false;   // user input is being delivered to SPRXNUM
+    // The lever at the top of its slot (on) or at the bottom (off), as the
+    // form draws it at start; also after every resize.
+    void PlacePowerLever(bool on);
 
     // ---- Panel enabling and keypad entry (de3701_enable.cpp)
     void DisableAllControls();
@@ -450,6 +456,7 @@ private:
 
     void AppendMessageLine(const QString &line);
     void DropOldestMessageLines(int count);
+    void ShowLastMessageLine();
     std::unique_ptr<ISerialPort> port;
     QStringList msgLines;       // the log's lines as logged (the view shows a CR as a break)
     int msgLastLineStart = 0;   // view position where the last line begins

@@ -65,7 +65,10 @@ void TDE3701::EnableAllControls()
             pal.setColor(QPalette::Window, lit);
             panel->setPalette(pal);
         } else if (auto *label = qobject_cast<TLabel *>(c)) {
-            if (Tag(label) != -1) {
+            // The display colour is for the display: the white labels on the
+            // top bar and at the IF-gain knob stay white.
+            const QWidget *on = label->parentWidget();
+            if (Tag(label) != -1 && (on == PLEFT || on == PCENTER || on == PRIGHT)) {
                 QPalette pal = label->palette();
                 pal.setColor(QPalette::WindowText, font);
                 pal.setColor(QPalette::Window, lit);

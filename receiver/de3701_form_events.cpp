@@ -154,8 +154,8 @@ void TDE3701::FormResize()
     SHKNOB->move(static_cast<int>(KnobRadius * std::cos(A) + KnobDotX0),
                  static_cast<int>(KnobRadius * std::sin(A) + KnobDotY0));
     UpdateIFGainAndSquelch();
-    if (PanelState != Panel::Off)
-        SHSW->move(SHSW->x(), SHSWB2->y());
+    // Scaled by itself the lever could end a pixel off the slot's bottom.
+    PlacePowerLever(PanelState != Panel::Off);
     // A longer operation that held the flag keeps it.
     BusyFlag = wasBusy;
 }

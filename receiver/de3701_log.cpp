@@ -1,8 +1,11 @@
 // The message pane: the program's log.
 #include <QApplication>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTimer>
 
 #include "receiver/de3701.h"
 
@@ -51,9 +54,37 @@ void TDE3701::LogMessage(const QString &text)
             s.remove(0, p < 0 ? s.size() : p + 1);
         }
     }
-    QScrollBar *bar = MSG->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    ShowLastMessageLine();
     DoMessages();
+}
+
+void TDE3701::ShowLastMessageLine()
+{
+    // The pane counts the lines of wrapped text as it lays the blocks out,
+    // and it lays them out as they come into view: the range can still grow
+    // once the end is shown. Lay out what is in view until it holds.
+    QScrollBar *bar = MSG->verticalScrollBar();
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(MSG->document()->documentLayout());
+    for (int round = 0; round < 8; ++round) {
+        bar->setValue(bar->maximum());
+        if (!layout)
+            break;
+        const int before = bar->maximum();
+        for (QTextBlock b = MSG->cursorForPosition(QPoint(0, 0)).block(); b.isValid(); b = b.next())
+            layout->ensureBlockLayout(b);
+        if (bar->maximum() == before)
+            break;
+    }
+}
+
+void TDE3701::MessagePaneLayoutChanging()
+{
+    QTextCursor end(MSG->document());
+    end.movePosition(QTextCursor::End);
+    if (!MSG->viewport()->rect().intersects(MSG->cursorRect(end)))
+        return;   // scrolled back to read: left where it is
+    // After the pane has handled the change and wrapped its lines anew.
+    QTimer::singleShot(0, MSG, [this] { ShowLastMessageLine(); });
 }
 
 QStringList TDE3701::MessageLines() const { return msgLines; }

@@ -118,9 +118,15 @@ void TDE3701::PowerOn()
     }
 }
 
+void TDE3701::PlacePowerLever(bool on)
+{
+    // One "off" position: the bottom of the slot, where the form has it at start.
+    SHSW->move(SHSW->x(), on ? SHSWB2->y() : SHSWB2->y() + SHSWB2->height() - SHSW->height());
+}
+
 TDE3701::PowerOnEnd TDE3701::PowerOnAttempt()
 {
-    SHSW->move(SHSW->x(), SHSWB2->y());
+    PlacePowerLever(true);
     PanelState = Panel::Normal;
     MSGDblClick();   // clears the pane
 
@@ -266,7 +272,7 @@ void TDE3701::PowerOff()
     TBITE->stop();
     LevelReadEnabled = false;
     MSmeter->setEnabled(false);
-    SHSW->move(SHSW->x(), SHSWB2->y() + SHSW->height());
+    PlacePowerLever(false);
     if (portOpen)
         CloseRemote();
     ClosePort(true);

@@ -371,3 +371,25 @@ TEST_F(DisplayTest, FontMagnificationReachesTagZeroUnlessAllFonts)
 }
 
 }   // namespace
+
+TEST_F(DisplayTest, MagnificationLeavesSixKeysAtTheWindowSize)
+{
+    const auto design = [&](TJButton *k) {
+        return DesignFontHeight[static_cast<std::size_t>(window->Components.indexOf(k))];
+    };
+    const std::initializer_list<TJButton *> fixed = {window->BREM,   window->BADDR, window->BTUNEP,
+                                                     window->BTUNEM, window->BBFO,  window->BDigits[6]};
+    const std::initializer_list<TJButton *> magnified = {window->BDigits[5], window->BFREQ, window->BUSB};
+    FontMagnification = 200;
+    window->MMAGALLF->setChecked(false);
+    window->FontMagnify();
+    for (TJButton *k : fixed)
+        EXPECT_EQ(FontHeight(k->LCaption()), design(k)) << k->objectName().toStdString();
+    for (TJButton *k : magnified)
+        EXPECT_EQ(FontHeight(k->LCaption()), design(k) * 2) << k->objectName().toStdString();
+
+    window->MMAGALLF->setChecked(true);
+    window->FontMagnify();
+    for (TJButton *k : fixed)
+        EXPECT_EQ(FontHeight(k->LCaption()), design(k) * 2) << k->objectName().toStdString();
+}

@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 
 #include "tests/support/mainwindow_fixture.h"
@@ -274,4 +276,40 @@ TEST_F(MainWindowTest, PaneKeepsTheNewestLinesUpToItsLimit)
     EXPECT_TRUE(window->MSG->toPlainText().isEmpty());
     window->LogMessage("first");
     EXPECT_EQ(window->MessageLines(), QStringList{"first"});
+}
+
+TEST_F(MainWindowTest, LongLinesWrapAndTheLastLineStaysInView)
+{
+    CreateWindow();
+    window->show();
+    QApplication::processEvents();
+    for (int i = 0; i < 40; ++i)
+        window->LogMessage(QString("%1 No channels file found; consider updating channels list.").arg(i));
+    QPlainTextEdit *pane = window->MSG;
+    const auto lastLineShown = [&] {
+        QTextCursor end(pane->document());
+        end.movePosition(QTextCursor::End);
+        return pane->viewport()->rect().contains(pane->cursorRect(end));
+    };
+    // Wrapped at the pane's width: nothing lies beyond its right edge.
+    EXPECT_GT(pane->document()->lastBlock().layout()->lineCount(), 1);
+    EXPECT_EQ(pane->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(lastLineShown());
+
+    const QSize sizes[] = {{900, 300}, {1400, 500}, {810, 270}, {1077, 340}};
+    for (const QSize &s : sizes) {
+        window->resize(s);
+        QTest::qWait(20);
+        EXPECT_TRUE(lastLineShown()) << s.width() << "x" << s.height();
+    }
+    FontMagnification = 200;
+    window->FontMagnify();
+    QTest::qWait(20);
+    EXPECT_TRUE(lastLineShown()) << "magnified";
+
+    // A pane scrolled back to read an earlier line stays there.
+    pane->verticalScrollBar()->setValue(0);
+    window->resize(1000, 330);
+    QTest::qWait(20);
+    EXPECT_EQ(pane->verticalScrollBar()->value(), 0);
 }

@@ -120,7 +120,11 @@ protected:
     void Click() { QTest::mouseClick(window->SHSW, Qt::LeftButton); }
 
     bool LeverOn() const { return window->SHSW->y() == window->SHSWB2->y(); }
-    bool LeverOff() const { return window->SHSW->y() == window->SHSWB2->y() + window->SHSW->height(); }
+    // At the bottom of the slot, as at start.
+    bool LeverOff() const
+    {
+        return window->SHSW->y() == window->SHSWB2->y() + window->SHSWB2->height() - window->SHSW->height();
+    }
     bool Exists(const char *file) const { return QFile::exists(HomePath(QString(".Ombrix/") + file)); }
 
     std::vector<std::function<void(const QString &)>> paneHooks;
@@ -972,4 +976,55 @@ TEST_F(PowerSimTest, ClickDuringTheFirstShowingDoesNotLeaveABlankPanel)
         EXPECT_FALSE(digit->isHidden()) << digit->objectName().toStdString();
     EXPECT_FALSE(window->LBDISPLINE1->isHidden());
     EXPECT_FALSE(window->LBDISPLINE2->isHidden());
+}
+
+// ---------------------------------------------------------------- the panel as it looks
+
+TEST_F(PowerSimTest, LeverOffIsTheBottomOfTheSlotAtStartAfterPowerOffAndAfterResizes)
+{
+    StartSim();
+    Configure(sim->SlavePath(), 0, false, false, false);
+    EXPECT_TRUE(LeverOff()) << "at start";
+    const QSize sizes[] = {{1234, 411}, {811, 271}, {1500, 600}};
+    for (const QSize &s : sizes) {
+        window->resize(s);
+        QTest::qWait(20);
+        EXPECT_TRUE(LeverOff()) << "switched off, " << s.width() << "x" << s.height();
+    }
+    Click();
+    ExpectSwitchedOn();
+    window->resize(1077, 360);
+    QTest::qWait(20);
+    EXPECT_TRUE(LeverOn());
+    Click();
+    EXPECT_TRUE(LeverOff()) << "after power-off";
+    for (const QSize &s : sizes) {
+        window->resize(s);
+        QTest::qWait(20);
+        EXPECT_TRUE(LeverOff()) << "after power-off, " << s.width() << "x" << s.height();
+    }
+}
+
+TEST_F(PowerSimTest, TopBarAndKnobLabelsStayWhiteInEveryDisplayColour)
+{
+    StartSim();
+    Configure(sim->SlavePath(), 0, false, false, false);
+    const struct {
+        void (TDE3701::*choose)();
+        QColor display;
+    } colours[] = {{&TDE3701::MBlackClick, QColor(0, 0, 0)},
+                   {&TDE3701::MBlueClick, QColor(0, 0, 255)},
+                   {&TDE3701::MYellowClick, QColor(255, 253, 0)}};
+    for (const auto &c : colours) {
+        (window.get()->*c.choose)();
+        Click();
+        ExpectSwitchedOn();
+        for (QWidget *white : std::initializer_list<QWidget *>{window->LBHFREC, window->LBRAXXXX,
+                                                               window->LBBITE, window->LBIFGSQ})
+            EXPECT_EQ(white->palette().color(QPalette::WindowText), QColor(Qt::white))
+                << white->objectName().toStdString() << " with " << c.display.name().toStdString();
+        EXPECT_EQ(window->RXFreq1K->palette().color(QPalette::WindowText), c.display);
+        EXPECT_EQ(window->LBDISPLINE1->palette().color(QPalette::WindowText), c.display);
+        Click();
+    }
 }
