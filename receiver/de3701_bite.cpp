@@ -3,14 +3,17 @@
 //
 // The runs are loops inside menu handlers that process pending events between
 // their steps. The RCL key talks to them through BiteStopFlag, and anything
-// may happen while events run (RCL, ENTER, the power switch), so after every
-// wait a run looks at PanelState again: a run whose panel state was taken
-// away has been ended elsewhere and only tidies up what is still its own.
+// may happen while events run (RCL, ENTER, the power switch, the exit
+// question), so after every wait a run looks at PanelState again: a run whose
+// panel state was taken away has been ended elsewhere and only tidies up what
+// is still its own. A run of an ending program just stops: the port is closed
+// and only the return to the event loop lets the program end.
 #include <QAction>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 
+#include "receiver/appexit.h"
 #include "receiver/de3701.h"
 #include "receiver/logic/bitereply.h"
 #include "receiver/logic/clock.h"
@@ -113,7 +116,7 @@ bool TDE3701::AskTestNumber(int32_t expectedState, int32_t &test)
     dialog->raise();
     while (!TestNoEntered) {
         BitePause(10, 1);
-        if (!dialog || !dialog->isVisible() || PanelState != expectedState)
+        if (!dialog || !dialog->isVisible() || PanelState != expectedState || ProcessExitRequested())
             break;
     }
     const bool entered = TestNoEntered && dialog && PanelState == expectedState;
@@ -129,7 +132,7 @@ bool TDE3701::AskTestNumber(int32_t expectedState, int32_t &test)
 void TDE3701::AbandonBite(int32_t runState)
 {
     FFBiteMode = false;
-    if (PanelState != runState)
+    if (PanelState != runState || ProcessExitRequested())
         return;   // RCL, ENTER or the power switch has already put the panel back
     RestoreBiteTimers();
     if (PanelState >= Panel::BiteConfidence && PanelState <= Panel::BiteDone) {
@@ -200,7 +203,7 @@ void TDE3701::DoBite(int32_t level)
     std::string failedTest, failedLine1, failedLine2;
     bool resumed = false;   // the pass after a continue: the failed test stays shown until the next one
     int silentRounds = 0;
-    auto interrupted = [&] { return BiteStopFlag || PanelState != runState; };
+    auto interrupted = [&] { return BiteStopFlag || PanelState != runState || ProcessExitRequested(); };
 
     // RCL or ENTER ended the run and gave the panel back; a power-off has put everything down.
     // A continuous display that is back on owns the BITE line again.
@@ -290,9 +293,9 @@ void TDE3701::DoBite(int32_t level)
                 PanelState = Panel::BiteFailed;
                 LogMessage(caption);
                 LogMessage(tr("Press RCL to continue."));
-                while (!BiteStopFlag && PanelState == Panel::BiteFailed)
+                while (!BiteStopFlag && PanelState == Panel::BiteFailed && !ProcessExitRequested())
                     BitePause(10, 1);
-                if (PanelState == Panel::BiteFailed) {
+                if (PanelState == Panel::BiteFailed && !ProcessExitRequested()) {
                     // RCL sent the continue command: the run is running again.
                     BiteStopFlag = false;
                     PanelState = runState;
@@ -381,7 +384,7 @@ void TDE3701::MFFBITEClick()
     LookupBiteTest(test, line1, line2);
     LogMessage(Q(BiteExecutingText(test, line1, line2)));
     LogMessage(tr("Press RCL to stop BITE."));
-    while (!BiteStopFlag && PanelState == Panel::BiteFaultFinding)
+    while (!BiteStopFlag && PanelState == Panel::BiteFaultFinding && !ProcessExitRequested())
         BitePause(10, 1);
     BiteStopFlag = false;
     BusyFlag = false;

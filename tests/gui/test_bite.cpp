@@ -565,3 +565,59 @@ TEST_F(BiteTest, PowerOffDuringARunEndsItWithoutWakingTheTimers)
     EXPECT_FALSE(BusyFlag);
     EXPECT_FALSE(window->BiteActive());
 }
+
+namespace {
+
+// A place where a run waits for the operator.
+struct ExitCase {
+    const char *name;
+    QAction *TDE3701::*entry;
+    std::vector<int> faults;     // tests the receiver fails
+    std::deque<QString> typed;   // answers to the test-number dialog
+    enum Wait { Dialog, FailedTest, FaultFinding } wait;
+};
+
+void PrintTo(const ExitCase &c, std::ostream *os) { *os << c.name; }
+
+class BiteExitTest : public BiteTest, public ::testing::WithParamInterface<ExitCase> {};
+
+}   // namespace
+
+// "Really exit?" answered Yes while a run waits ends the run at once: the
+// program is ending, and nothing but the front-panel release goes to the receiver.
+TEST_P(BiteExitTest, ExitWhileARunWaitsEndsTheRun)
+{
+    const ExitCase &c = GetParam();
+    StartTimers();
+    SimState s = sim->State();
+    s.biteFaults = c.faults;
+    sim->SetState(s);
+    entries = c.typed;
+    std::size_t sentBeforeExit = 0;
+    action = [&] {
+        const bool waiting = c.wait == ExitCase::Dialog       ? dialog->isVisible()
+                             : c.wait == ExitCase::FailedTest ? PanelState == Panel::BiteFailed
+                                                              : Logged("Press RCL to stop BITE.");
+        if (!waiting)
+            return false;
+        sentBeforeExit = Commands().size();
+        window->MExit->trigger();   // the scripted box answers Yes
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        return true;
+    };
+    Run((*window).*c.entry);
+
+    EXPECT_TRUE(ProcessExitRequested());
+    const Cmds sent = Commands();
+    ASSERT_GE(sent.size(), sentBeforeExit);
+    EXPECT_EQ(Cmds(sent.begin() + std::ptrdiff_t(sentBeforeExit), sent.end()), Cmds{"REM1"});
+    EXPECT_FALSE(window->BiteActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BiteWaits, BiteExitTest,
+    ::testing::Values(ExitCase{"AtTheTestNumberDialog", &TDE3701::MBITEUCONF, {}, {}, ExitCase::Dialog},
+                      ExitCase{"AtAFailedTest", &TDE3701::MBITEUCONF, {553}, {"552"}, ExitCase::FailedTest},
+                      ExitCase{
+                          "InAFaultFindingTest", &TDE3701::MFFBITE, {}, {"206"}, ExitCase::FaultFinding}),
+    [](const ::testing::TestParamInfo<ExitCase> &i) { return std::string(i.param.name); });
