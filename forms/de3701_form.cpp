@@ -138,7 +138,9 @@ void TDE3701::BuildForm()
     LBHFREC = b.Label(Client, "LBHFREC", "Receiver ID", 112, 3, 170, 18, 12, 0, Arial, white);
     LBRAXXXX1 = b.Label(Client, "LBRAXXXX1", "RX Model:", 288, 3, 70, 18, 12, -1, Arial, white);
     LBRAXXXX = b.Label(Client, "LBRAXXXX", "", 360, 3, 130, 18, 12, 0, Arial, white);
-    LBBITE = b.Label(Client, "LBBITE", "", 494, 3, 300, 18, 12, 0, Arial, white);
+    // Test captions run to some ninety characters: two wrapped lines fit above the displays.
+    LBBITE = b.Label(Client, "LBBITE", "", 494, 0, 302, 24, 8, 0, Arial, white);
+    LBBITE->setWordWrap(true);
 
     // Left display: address, channel, frequency.
     PLEFT = b.Panel("PLEFT", 6, 24, 296, 90);

@@ -2,7 +2,11 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 
+#include <QFontMetrics>
+
+#include "receiver/logic/bitereply.h"
 #include "receiver/logic/displayformat.h"
+#include "receiver/logic/utestlist.h"
 #include "tests/support/mainwindow_fixture.h"
 
 namespace {
@@ -392,4 +396,26 @@ TEST_F(DisplayTest, MagnificationLeavesSixKeysAtTheWindowSize)
     window->FontMagnify();
     for (TJButton *k : fixed)
         EXPECT_EQ(FontHeight(k->LCaption()), design(k) * 2) << k->objectName().toStdString();
+}
+
+// The BITE line shows the longest captions of every test in full, bold as a
+// failure shows them, at the design size of the window.
+TEST_F(DisplayTest, BiteLineHoldsTheLongestCaptions)
+{
+    QFont bold = window->LBBITE->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const QRect box = window->LBBITE->contentsRect();
+    for (const TBiteTestEntry &t : BiteTests) {
+        const std::string line1(t.Line1), line2(t.Line2), no(t.TestNo);
+        for (const std::string &text :
+             {BiteTestCaption("Fault finding BITE", no, line1, line2, " failed."),
+              BiteCompletedFailedText("5", no, line1, line2),
+              BiteStatusText(5, no, line1, line2, "Serious faults detected.")}) {
+            const QRect needed = fm.boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter,
+                                                 QString::fromStdString(text));
+            EXPECT_LE(needed.height(), box.height()) << text;
+            EXPECT_LE(needed.width(), box.width()) << text;
+        }
+    }
 }
