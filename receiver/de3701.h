@@ -150,6 +150,9 @@ public:
     bool ParseStatus();
     void GetStatus();
     void GetLevel();
+    // The reply to a level query: read until one is not empty (a few empty
+    // ones skipped at most); false when the last read failed.
+    bool ReadLevelReply();
     static std::string AdjustDecimalSeparator(const std::string &s);
     static double InterpolateRFLevel(int32_t code);
     std::string LevelStr;   // digits of the last level reply

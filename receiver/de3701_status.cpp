@@ -14,6 +14,15 @@ namespace {
 constexpr int MaxEmptyLevelReplies = 8;
 }   // namespace
 
+bool TDE3701::ReadLevelReply()
+{
+    // Empty replies are skipped; a time-out or a rejected reply ends the read.
+    bool received = GetReply();
+    for (int skipped = 0; received && RXReply.empty() && skipped < MaxEmptyLevelReplies; ++skipped)
+        received = GetReply();
+    return received;
+}
+
 bool TDE3701::ParseStatus()
 {
     // Logging processes pending events, and a handler run there may read a new
@@ -61,10 +70,7 @@ void TDE3701::GetLevel()
         LogMessage(CommandFailedText());
         failed = true;
     } else {
-        // Empty replies are skipped; a time-out or a rejected reply ends the read.
-        bool received = GetReply();
-        for (int skipped = 0; received && RXReply.empty() && skipped < MaxEmptyLevelReplies; ++skipped)
-            received = GetReply();
+        const bool received = ReadLevelReply();
         // A reply that failed its address or CRC check carries no level we can trust.
         if (received && RXReply.starts_with(keyword)) {
             const std::string reply = RXReply;

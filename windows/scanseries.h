@@ -17,7 +17,7 @@
 class TScanSeries : public QObject {
     Q_OBJECT
 public:
-    static constexpr int ChunkPoints = 256;
+    static constexpr int ChunkPoints = 64;
 
     TScanSeries(QChart *chart, QValueAxis *xAxis, QValueAxis *yAxis, QObject *parent = nullptr);
 

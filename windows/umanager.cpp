@@ -109,8 +109,7 @@ void TUMGR::SPMOVEClick(QObject *sender)
     const QString source = TFLB->FileName();
     if (!source.isEmpty()) {
         const std::string &folder = sender == SPMOVE2CH ? ChannelsDir : StatesDir;
-        const QString target =
-            QString::fromStdString(ManagerNames::MoveTarget(source.toStdString(), folder));
+        const QString target = QString::fromStdString(ManagerNames::MoveTarget(source.toStdString(), folder));
         const QString name = QString::fromStdString(ManagerNames::NameOf(source.toStdString()));
         // A file of the same name there would be lost without a word: ask first.
         const bool replace = QFile::exists(target);

@@ -32,8 +32,8 @@ void TFNEWN::BRENClick()
     const QString selected = UMGR->TFLB->FileName();
     if (selected.isEmpty())
         return;
-    const QString target =
-        QString::fromStdString(ManagerNames::RenameTarget(selected.toStdString(), EDNEWN->text().toStdString()));
+    const QString target = QString::fromStdString(
+        ManagerNames::RenameTarget(selected.toStdString(), EDNEWN->text().toStdString()));
     // QFile::rename never replaces an existing file: a taken name fails like any other.
     if (!QFile::rename(selected, target))
         return;

@@ -1,13 +1,54 @@
 #include "windows/uscanwindow.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
 #include <QShowEvent>
+#include <QTimer>
 #include <QtCharts/QChart>
 #include <QtCharts/QValueAxis>
 
 #include "receiver/de3701.h"
+#include "receiver/dialogs.h"
 #include "receiver/logic/axisticks.h"
+#include "receiver/logic/bandscanfile.h"
+#include "receiver/logic/commands.h"
+#include "receiver/logic/globals.h"
+#include "receiver/logic/paramformat.h"
+#include "receiver/logic/rflevel.h"
+#include "receiver/logic/textconv.h"
+#include "receiver/widgets.h"
+#include "windows/scanseries.h"
+#include "windows/textfile.h"
 #include "windows/windowplace.h"
+
+namespace {
+
+const char *const kSaveFilter = QT_TRANSLATE_NOOP("TFSCAN", "CSV files (*.csv)");
+const char *const kOpenFilter = QT_TRANSLATE_NOOP("TFSCAN", "CSV scan files (*.csv)");
+
+// The longest values the frequency edits hold (8 and 5 characters).
+bool FitsEdit(int32_t v, int chars)
+{
+    int32_t hi = 1;
+    for (int i = 0; i < chars; ++i)
+        hi *= 10;
+    return v < hi && v > -(hi / 10);
+}
+
+// A timer's own start, so one that acts at switch-on does so.
+template <class Timer> void SetTimerEnabled(Timer *t, bool on)
+{
+    if (!on)
+        t->stop();
+    else if (!t->isActive())
+        t->start();
+}
+
+}   // namespace
 
 TFSCAN::TFSCAN(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -17,10 +58,24 @@ TFSCAN::TFSCAN(QWidget *parent) : QWidget(parent, Qt::Window)
     FSCAN = this;
 }
 
+TFSCAN::~TFSCAN()
+{
+    StopScan = true;
+    if (FSCAN == this)
+        FSCAN = nullptr;
+}
+
 void TFSCAN::Wire()
 {
     connect(ScanChart, &QChart::plotAreaChanged, this, [this] { UpdateAxisMarks(); });
-    connect(BottomAxis, &QValueAxis::rangeChanged, this, [this] { UpdateAxisMarks(); });
+    connect(BSTARTScaN, &TJButton::clicked, this, &TFSCAN::BSTARTScaNClick);
+    connect(BSTOPSCAN, &TJButton::clicked, this, &TFSCAN::BSTOPSCANClick);
+    connect(BCLEARSCAN, &TJButton::clicked, this, &TFSCAN::BCLEARSCANClick);
+    connect(BSAVESCAN, &TJButton::clicked, this, &TFSCAN::BSAVESCANClick);
+    connect(BLOADCSV, &TJButton::clicked, this, &TFSCAN::BLOADCSVClick);
+    connect(BCLOSEW, &TJButton::clicked, this, &TFSCAN::BCLOSEWClick);
+    // A choice of the user's, not the program's own selections.
+    connect(CBMODE, &QComboBox::activated, this, [this] { CBMODEChange(); });
 }
 
 // Marks a readable distance apart whatever the window's size and the range:
@@ -29,26 +84,405 @@ void TFSCAN::Wire()
 void TFSCAN::UpdateAxisMarks()
 {
     const QRectF area = ScanChart->plotArea();
+    // Interval first: marks of the old interval over a new range could be millions.
     const auto apply = [](QValueAxis *axis, const TAxisTicks &t) {
-        axis->setTickType(QValueAxis::TicksDynamic);
-        axis->setTickAnchor(t.Anchor);
         axis->setTickInterval(t.Interval);
+        axis->setTickAnchor(t.Anchor);
+        axis->setTickType(QValueAxis::TicksDynamic);
     };
     apply(BottomAxis, ChooseTicks(BottomAxis->min(), BottomAxis->max(), area.width(), 20, 50, 200));
     apply(LeftAxis, ChooseTicks(LeftAxis->min(), LeftAxis->max(), area.height(), 10, 20, 100));
 }
 
-TFSCAN::~TFSCAN()
+void TFSCAN::SetFrequencyRange(double lo, double hi)
 {
-    if (FSCAN == this)
-        FSCAN = nullptr;
+    // A fixed number of marks while the range changes; the range's own follow.
+    BottomAxis->setTickType(QValueAxis::TicksFixed);
+    BottomAxis->setRange(lo, hi);
+    UpdateAxisMarks();
 }
+
+void TFSCAN::Inform(const QString &text)
+{
+    Dialogs().Message(this, DlgType::Information, windowTitle(), text, DlgButtons::Ok);
+}
+
+double TFSCAN::InterpRFLevel(int32_t code) const { return InterpolateRFLevel(code); }
+
+// ---- Mode and bandwidth lists
+
+void TFSCAN::FillBandwidths(int mode)
+{
+    const std::array<TBandwidth, 16> *list = &BWList3;
+    int32_t count = BWList3Count;
+    scanBWList = 3;
+    if (mode == 1 || mode == 7) {
+        list = &BWList1;
+        count = BWList1Count;
+        scanBWList = 1;
+    } else if (mode == 2 || mode == 8) {
+        list = &BWList2;
+        count = BWList2Count;
+        scanBWList = 2;
+    }
+    ScanBWTable = *list;
+    CBBANDW->clear();
+    for (int32_t i = 0; i < std::clamp(count, 0, 16); ++i)
+        CBBANDW->addItem(QString::number(ScanBWTable[std::size_t(i)].BWHz));
+    CBBANDW->setCurrentIndex(-1);
+}
+
+void TFSCAN::CBMODEChange() { FillBandwidths(CBMODE->currentIndex()); }
+
+// ---- Scan set-up
+
+bool TFSCAN::SetupChart()
+{
+    const int32_t start = IEFSTART->Value(), stop = IEFSTOP->Value();
+    if (stop <= start) {
+        Inform(tr("Stop frequency must be greater that start frequency."));
+        return false;
+    }
+    bottomAuto = false;
+    SetFrequencyRange(start / 1e6, stop / 1e6);
+    return true;
+}
+
+// A setting the receiver took: acknowledged, answered, and not with an error report.
+bool TFSCAN::Accepted(const char *cmd, const std::string &param)
+{
+    if (!DE3701->Exchange(cmd, param))
+        return false;
+    if (RXReply.starts_with("ERR")) {
+        DE3701->LogMessage(TDE3701::NotAcknowledgedText() + QString::fromStdString(RXReply));
+        return false;
+    }
+    return true;
+}
+
+bool TFSCAN::SetupRX()
+{
+    const int32_t start = IEFSTART->Value(), stop = IEFSTOP->Value(), step = IEFSTEP->Value();
+    // Frequencies the receiver cannot tune and a step that never reaches the
+    // stop are refused before anything is sent.
+    if (start > MaxFreqHz || start < 0) {
+        Inform(tr("Invalid start frequency"));
+        return false;
+    }
+    if (stop > MaxFreqHz) {
+        Inform(tr("Invalid stop frequency"));
+        return false;
+    }
+    if (step > MaxFreqHz || step <= 0) {
+        Inform(tr("Invalid frequency step"));
+        return false;
+    }
+    if (!DE3701)
+        return false;
+
+    BusyFlag = true;
+    if (CBMODE->currentIndex() < 0) {
+        CBMODE->setCurrentIndex(3);
+        // The filters offered must be those of AM, whatever was chosen before.
+        if (scanBWList != 3)
+            FillBandwidths(3);
+    }
+    bool ok = Accepted(CMD_M, DecimalParam(CBMODE->currentIndex()));
+    if (CBBANDW->currentIndex() < 0)
+        CBBANDW->setCurrentIndex(std::min(3, CBBANDW->count() - 1));
+    const int bw = CBBANDW->currentIndex();
+    if (ok)
+        ok = bw >= 0 && Accepted(CMD_B, FilterParam(ScanBWTable[std::size_t(bw)].BWType,
+                                                    ScanBWTable[std::size_t(bw)].BWNumber));
+    if (CBAGC->currentIndex() < 0)
+        CBAGC->setCurrentIndex(1);
+    if (ok)
+        ok = Accepted(CMD_AGC, "0," + std::to_string(CBAGC->currentIndex()));
+    if (ok)
+        ok = Accepted(CMD_F, DecimalParam(start));
+    BusyFlag = false;
+
+    if (!ok) {
+        Inform(tr("One or more commands failed."));
+        return false;
+    }
+    if (!TimersStopped) {
+        SavedSMeterEnabled = DE3701->TSmeter->isActive();
+        SavedBITEEnabled = DE3701->TBITE->isActive();
+        DE3701->TSmeter->stop();
+        DE3701->TBITE->stop();
+        TimersStopped = true;
+    }
+    return true;
+}
+
+// ---- The scan
+
+int32_t TFSCAN::ReadLevelCode(int32_t previous)
+{
+    if (!DE3701->SendCommand(CMD_QRFL, {}) || !DE3701->ReadLevelReply())
+        return previous;
+    // The three digits after the keyword.
+    int32_t code = 0;
+    if (RXReply.starts_with("RFL") && RXReply.size() >= 6 && TextToInt(RXReply.substr(3, 3), code))
+        return code;
+    return previous;
+}
+
+void TFSCAN::AddPoint(double mhz, double dbuv)
+{
+    ScanSignalLevel->Add(mhz, dbuv);
+    if (bottomAuto && (mhz < BottomAxis->min() || mhz > BottomAxis->max()))
+        FollowPoints();
+}
+
+// Released limits: the axis spans the points there are.
+void TFSCAN::FollowPoints()
+{
+    double lo = 0, hi = 0;
+    if (!ScanSignalLevel->XExtent(lo, hi))
+        return;
+    if (hi <= lo) {
+        lo -= 0.0005;
+        hi += 0.0005;
+    }
+    SetFrequencyRange(lo, hi);
+}
+
+void TFSCAN::BSTARTScaNClick()
+{
+    if (Scanning)
+        return;
+    if (!SetupChart() || !SetupRX())
+        return;
+    StopScan = false;
+    const int64_t f0 = IEFSTART->Value(), f1 = IEFSTOP->Value(), s = IEFSTEP->Value();
+    const int64_t n = (f1 - f0) / s;
+
+    // Handlers run between the points; one of them may end the program.
+    const QPointer<TFSCAN> self(this);
+    const QPointer<TDE3701> main(DE3701);
+    Scanning = true;
+    RXState.MeterMode = true;
+    // A first reading that fails plots this one, taken at the start frequency
+    // already; a level read that fails too gives 255, no signal.
+    RXState.RFLevel = 255;
+    main->GetLevel();
+    int32_t code = RXState.RFLevel;
+    int64_t k = 0, f = f0;
+    for (;;) {
+        BusyFlag = true;
+        BSTARTScaN->SetCaption(QStringLiteral("Scanning\n(%1/%2)").arg(k).arg(n));
+        code = ReadLevelCode(code);
+        AddPoint(double(f) / 1e6, InterpRFLevel(code));
+        ++k;
+        if (f >= f1)
+            break;
+        f += s;
+        // A frequency the receiver does not take gets no point.
+        const bool last = !Accepted(CMD_F, DecimalParam(f));
+        BusyFlag = false;
+        main->DoMessages();
+        if (!self || !main)
+            return;
+        if (last || StopScan)
+            break;
+    }
+    BusyFlag = false;
+    BSTARTScaN->SetCaption(tr("Start scan"));
+    Scanning = false;
+}
+
+void TFSCAN::BSTOPSCANClick()
+{
+    StopScan = true;
+    BSTARTScaN->SetCaption(tr("Start scan"));
+}
+
+void TFSCAN::BCLEARSCANClick()
+{
+    ScanSignalLevel->Clear();
+    bottomAuto = false;
+    SetFrequencyRange(0, 30);
+    IEFSTART->setFocus();
+}
+
+// ---- Files
+
+void TFSCAN::BSAVESCANClick()
+{
+    const QString proposed =
+        BandScanFileName(QDateTime::currentDateTime(), IEFSTART->Value(), IEFSTOP->Value());
+    QString path = Dialogs().SaveFileName(this, tr("Save scan data"), QString::fromStdString(BandScansDir),
+                                          proposed, tr(kSaveFilter));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += ".csv";
+    // Written beside the old file and put in its place only when complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Inform(tr("Can't create file \"%1\".").arg(path));
+        return;
+    }
+    const TBandScanSetup setup{IEFSTART->Value(),      IEFSTOP->Value(),        IEFSTEP->Value(),
+                               CBMODE->currentIndex(), CBBANDW->currentIndex(), CBAGC->currentIndex()};
+    std::string text = BandScanSetupLine(setup) + "\n";
+    bool written = true;
+    for (const QPointF &p : ScanSignalLevel->Points()) {
+        text += BandScanPointLine(p.x(), p.y());
+        text += '\n';
+        if (text.size() >= 65536) {
+            written = file.write(text.data(), qint64(text.size())) == qint64(text.size());
+            text.clear();
+            if (!written)
+                break;
+        }
+    }
+    if (written)
+        written = file.write(text.data(), qint64(text.size())) == qint64(text.size());
+    if (!written || !file.commit()) {
+        file.cancelWriting();
+        Inform(tr("Can't write file \"%1\".").arg(path));
+    }
+}
+
+// The six values of a set-up line into the edits and lists; false, and
+// nothing changed, when one of them does not fit.
+bool TFSCAN::ApplySetup(const TBandScanSetup &s)
+{
+    const auto inList = [](int32_t v, int count) { return v >= -1 && v < count; };
+    if (!FitsEdit(s.Start, 8) || !FitsEdit(s.Stop, 8) || !FitsEdit(s.Step, 5) ||
+        !inList(s.Mode, CBMODE->count()) || !inList(s.AGC, CBAGC->count()))
+        return false;
+    // The bandwidth index belongs to the mode's filter list.
+    int bandwidths = CBBANDW->count();
+    if (s.Mode >= 0) {
+        const int32_t counts[] = {BWList1Count, BWList2Count, BWList3Count};
+        const int list = (s.Mode == 1 || s.Mode == 7) ? 0 : (s.Mode == 2 || s.Mode == 8) ? 1 : 2;
+        bandwidths = std::clamp(counts[list], 0, 16);
+    }
+    if (!inList(s.Bandwidth, bandwidths))
+        return false;
+    IEFSTART->SetValue(s.Start);
+    IEFSTOP->SetValue(s.Stop);
+    IEFSTEP->SetValue(s.Step);
+    CBMODE->setCurrentIndex(s.Mode);
+    if (s.Mode >= 0)
+        FillBandwidths(s.Mode);
+    CBBANDW->setCurrentIndex(s.Bandwidth);
+    CBAGC->setCurrentIndex(s.AGC);
+    return true;
+}
+
+void TFSCAN::BLOADCSVClick()
+{
+    // Released also when the choice is cancelled; the next scan or Clear sets them again.
+    bottomAuto = true;
+    FollowPoints();
+    const QString path = Dialogs().OpenFileName(this, tr("Load scan data"),
+                                                QString::fromStdString(BandScansDir), tr(kOpenFilter));
+    if (path.isEmpty())
+        return;
+    ScanSignalLevel->Clear();
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    // Only a plain file: a folder or a device is no scan.
+    if (!IsPlainFile(path.toStdString()) || !file.open(QIODevice::ReadOnly)) {
+        Inform(tr("Can't open file \"%1\".").arg(name));
+        return;
+    }
+    const TBandScanLoad r = LoadBandScan([&file](std::string &line) {
+        if (file.atEnd())
+            return file.error() == QFileDevice::NoError ? TLineRead::End : TLineRead::Error;
+        char buf[MaxBandScanLineLength + 2];
+        const qint64 got = file.readLine(buf, sizeof buf);
+        if (got < 0)
+            return TLineRead::Error;
+        line.assign(buf, std::size_t(got));
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        return TLineRead::Line;
+    });
+    file.close();
+
+    const QString badSetup =
+        tr("Band scan file \"%1\" has an invalid SETUP line, not loading file.").arg(name);
+    switch (r.Status) {
+    case TBandScanStatus::FirstLineUnreadable: Inform(tr("Can't read file \"%1\".").arg(name)); return;
+    case TBandScanStatus::NoSetup: Inform(tr("SETUP line not found, not loading file.")); return;
+    case TBandScanStatus::BadSetup: Inform(badSetup); return;
+    default: break;
+    }
+    // Nothing of a set-up line is applied unless all of it fits.
+    if (!ApplySetup(r.Setup)) {
+        Inform(badSetup);
+        return;
+    }
+    switch (r.Status) {
+    case TBandScanStatus::BadPoint:
+        Inform(tr("Band scan file \"%1\" has invalid data, loading aborted.").arg(name));
+        return;
+    case TBandScanStatus::TooManyPoints:
+        Inform(tr("Band scan file \"%1\" has more than %2 points, loading aborted.")
+                   .arg(name)
+                   .arg(qulonglong(MaxBandScanPoints)));
+        return;
+    default: break;
+    }
+    std::vector<QPointF> points;
+    points.reserve(r.Points.size());
+    for (const TScanPoint &p : r.Points)
+        points.emplace_back(p.X, p.Y);
+    ScanSignalLevel->AddMany(points);
+    FollowPoints();
+    if (r.Status == TBandScanStatus::ReadError)
+        Inform(tr("Can't read file \"%1\".").arg(path));
+}
+
+// ---- Showing and closing
+
+void TFSCAN::FormShow()
+{
+    for (TJLabeledIntegerEdit *e : {IEFSTART, IEFSTOP, IEFSTEP})
+        e->SetText(QString());
+    for (QComboBox *c : {CBMODE, CBBANDW, CBAGC})
+        c->setCurrentIndex(-1);
+    TimersStopped = false;
+}
+
+void TFSCAN::FormClose()
+{
+    StopScan = true;
+    hide();
+    const bool stopped = TimersStopped;
+    TimersStopped = false;
+    // With the power off nothing goes to the receiver, and the power
+    // sequence has the timers in hand.
+    if (!DE3701 || SerHandle <= 0)
+        return;
+    const QPointer<TDE3701> main(DE3701);
+    main->RestoreState();
+    if (stopped && main) {
+        SetTimerEnabled(main->TSmeter, SavedSMeterEnabled);
+        LevelReadEnabled = SavedSMeterEnabled;
+        SetTimerEnabled(main->TBITE, SavedBITEEnabled);
+    }
+}
+
+void TFSCAN::BCLOSEWClick() { FormClose(); }
 
 void TFSCAN::showEvent(QShowEvent *e)
 {
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
         CentreOnMainWindow(this);
+        FormShow();
+    }
     QWidget::showEvent(e);
 }
 
-void TFSCAN::closeEvent(QCloseEvent *e) { QWidget::closeEvent(e); }
+void TFSCAN::closeEvent(QCloseEvent *e)
+{
+    FormClose();
+    e->ignore();   // hidden already; the window lives on
+}

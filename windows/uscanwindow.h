@@ -5,6 +5,7 @@
 // lets other handlers run after every point.
 #include <QWidget>
 #include <array>
+#include <string>
 
 #include "receiver/logic/rxstate.h"
 
@@ -16,6 +17,7 @@ class QValueAxis;
 class TJButton;
 class TJLabeledIntegerEdit;
 class TScanSeries;
+struct TBandScanSetup;
 
 class TFSCAN : public QWidget {
     Q_OBJECT
@@ -37,6 +39,8 @@ public:
     void FormClose();
 
     bool IsScanning() const { return Scanning; }
+    // The frequency axis follows the points (after Load) rather than the scan range.
+    bool FrequencyAxisReleased() const { return bottomAuto; }
 
     // Controls (forms/uscanwindow_form.cpp).
     QChartView *ScanPlot;
@@ -56,6 +60,14 @@ private:
     void BuildForm();
     void Wire();
     void UpdateAxisMarks();
+    void SetFrequencyRange(double lo, double hi);
+    void FillBandwidths(int mode);
+    bool Accepted(const char *cmd, const std::string &param);
+    int32_t ReadLevelCode(int32_t previous);
+    void AddPoint(double mhz, double dbuv);
+    void FollowPoints();
+    bool ApplySetup(const TBandScanSetup &setup);
+    void Inform(const QString &text);
 
     bool Scanning = false;
     bool StopScan = false;
@@ -63,6 +75,8 @@ private:
     bool SavedBITEEnabled = false;
     bool TimersStopped = false;   // this window stopped the timers since it was shown
     std::array<TBandwidth, 16> ScanBWTable{};
+    int scanBWList = 0;        // which filter list ScanBWTable holds: 1, 2, 3, or 0 before any
+    bool bottomAuto = false;   // the frequency axis limits are released
 };
 
 inline TFSCAN *FSCAN = nullptr;

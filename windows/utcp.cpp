@@ -41,8 +41,8 @@ void TFTCP::BOKClick()
         // Nothing is taken over: host, port, the running server and the file stay as they were.
         SetTextColour(EDADDPORT, Qt::red);
         if (r.error == TServerAddressError::NoColon) {
-            Dialogs().Message(this, DlgType::Information, tr("Ombrix"), tr("Invalid syntax, use address:port"),
-                              DlgButtons::Ok);
+            Dialogs().Message(this, DlgType::Information, tr("Ombrix"),
+                              tr("Invalid syntax, use address:port"), DlgButtons::Ok);
             EDADDPORT->clear();
         } else {
             Dialogs().Message(this, DlgType::Information, tr("Ombrix"),

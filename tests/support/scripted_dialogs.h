@@ -19,6 +19,8 @@ public:
     QList<Shown> shown;
     std::function<void(const Shown &)> onShow;   // runs before the answer is given
     QStringList fileTitles;
+    QStringList fileDirs;    // the folder each file chooser opened in
+    QStringList fileNames;   // the name each save chooser proposed
 
     DlgResult Message(QWidget *, DlgType type, const QString &title, const QString &text,
                       DlgButtons buttons) override
@@ -31,13 +33,16 @@ public:
             return answers.takeFirst();
         return buttons == DlgButtons::YesNo ? DlgResult::Yes : DlgResult::Ok;
     }
-    QString OpenFileName(QWidget *, const QString &title, const QString &, const QString &) override
+    QString OpenFileName(QWidget *, const QString &title, const QString &dir, const QString &) override
     {
+        fileDirs.append(dir);
         return NextFile(title);
     }
-    QString SaveFileName(QWidget *, const QString &title, const QString &, const QString &,
+    QString SaveFileName(QWidget *, const QString &title, const QString &dir, const QString &fileName,
                          const QString &) override
     {
+        fileDirs.append(dir);
+        fileNames.append(fileName);
         return NextFile(title);
     }
 

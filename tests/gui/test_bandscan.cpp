@@ -1,0 +1,561 @@
+// The band-scan window against the receiver simulator: the set-up and scan
+// commands, the chart, stop and close during a scan, the timers it borrows,
+// and the CSV files it saves and loads.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtCharts/QValueAxis>
+#include <clocale>
+#include <functional>
+
+#include "receiver/logic/bandscanfile.h"
+#include "receiver/logic/rflevel.h"
+#include "tests/support/receiver_fixture.h"
+#include "windows/scanseries.h"
+#include "windows/uscanwindow.h"
+
+// Readable failure messages.
+static void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// Runs `probe` each time the scan lets pending events run.
+class EventProbe {
+public:
+    explicit EventProbe(std::function<void()> probe) : fn(std::move(probe))
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this] { fn(); });
+        timer.start();
+    }
+
+private:
+    QTimer timer;
+    std::function<void()> fn;
+};
+
+class BandScanTest : public ReceiverFixture {
+protected:
+    // One carrier around 7.001 MHz over a floor of code 230.
+    static SimState ScanState()
+    {
+        SimState s = TestState();
+        s.rfLevel = 230;
+        s.carriers = {{7'001'000, 2'000, 100}};
+        return s;
+    }
+
+    void SetUp() override
+    {
+        ReceiverFixture::SetUp();
+        StartReceiver(ScanState());
+        if (HasFatalFailure())
+            return;
+        CommParms.Protocol = 0;   // no RTS pauses: the scans run at the line's pace
+        scan = std::make_unique<TFSCAN>();
+        scan->show();
+        sim->ClearLog();
+        dialogs.shown.clear();   // the start-up's own notes
+    }
+    void TearDown() override
+    {
+        scan.reset();
+        ReceiverFixture::TearDown();
+    }
+
+    void Reshow()
+    {
+        scan->hide();
+        scan->show();
+    }
+    void Range(int32_t start, int32_t stop, int32_t step)
+    {
+        scan->IEFSTART->SetValue(start);
+        scan->IEFSTOP->SetValue(stop);
+        scan->IEFSTEP->SetValue(step);
+    }
+    std::vector<QPointF> Points() const { return scan->ScanSignalLevel->Points(); }
+    QStringList Boxes() const
+    {
+        QStringList r;
+        for (const auto &s : dialogs.shown)
+            r << s.text;
+        return r;
+    }
+    QString ScanFile(const QString &name) const { return QString::fromStdString(BandScansDir) + name; }
+    static void Write(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray Read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+    void Load(const QString &path)
+    {
+        dialogs.fileAnswers = {path};
+        scan->BLOADCSVClick();
+    }
+
+    std::unique_ptr<TFSCAN> scan;
+};
+
+double Db(int code) { return InterpolateRFLevel(code); }
+
+}   // namespace
+
+TEST_F(BandScanTest, SetUpAndThreePointScanSendExactlyTheirCommands)
+{
+    Range(7'000'000, 7'002'000, 1000);
+    QStringList captions;
+    EventProbe probe([&] {
+        if (captions.isEmpty() || captions.last() != scan->BSTARTScaN->Caption())
+            captions << scan->BSTARTScaN->Caption();
+    });
+    scan->BSTARTScaNClick();
+
+    // Nothing chosen: AM, the fourth symmetric filter, AGC MEDIUM; then one
+    // level read, and per point a level query and the next frequency.
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"M3", "B3,04", "AGC0,1", "F7000000", "QRFL", "QRFL",
+                                                "F7001000", "QRFL", "F7002000", "QRFL"}));
+    EXPECT_EQ(Points(), (std::vector<QPointF>{{7.0, Db(165)}, {7.001, Db(100)}, {7.002, Db(165)}}));
+    EXPECT_EQ(scan->BottomAxis->min(), 7.0);
+    EXPECT_EQ(scan->BottomAxis->max(), 7.002);
+    EXPECT_EQ(scan->LeftAxis->min(), 0);
+    EXPECT_EQ(scan->LeftAxis->max(), 120);
+    // Seen while the scan lets events run, after each pass but the last.
+    EXPECT_EQ(captions, (QStringList{"Scanning\n(0/2)", "Scanning\n(1/2)"}));
+    EXPECT_EQ(scan->BSTARTScaN->Caption(), "Start scan");
+    EXPECT_EQ(scan->CBMODE->currentIndex(), 3);
+    EXPECT_EQ(scan->CBBANDW->currentIndex(), 3);
+    EXPECT_EQ(scan->CBAGC->currentIndex(), 1);
+    EXPECT_TRUE(RXState.MeterMode);
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join("|").toStdString();
+    EXPECT_FALSE(scan->IsScanning());
+}
+
+TEST_F(BandScanTest, PointsGoPastTheStopByLessThanAStepAndAScanAddsToTheCurve)
+{
+    Range(100000, 100010, 3);
+    QStringList captions;
+    EventProbe probe([&] { captions << scan->BSTARTScaN->Caption(); });
+    scan->BSTARTScaNClick();
+    std::vector<double> xs;
+    for (const QPointF &p : Points())
+        xs.push_back(p.x());
+    EXPECT_EQ(xs, (std::vector<double>{0.1, 0.100003, 0.100006, 0.100009, 0.100012}));
+    EXPECT_EQ(captions,
+              (QStringList{"Scanning\n(0/3)", "Scanning\n(1/3)", "Scanning\n(2/3)", "Scanning\n(3/3)"}));
+
+    scan->BSTARTScaNClick();
+    EXPECT_EQ(Points().size(), 10u);
+    scan->BCLEARSCANClick();
+    EXPECT_TRUE(Points().empty());
+    EXPECT_EQ(scan->BottomAxis->min(), 0);
+    EXPECT_EQ(scan->BottomAxis->max(), 30);
+}
+
+TEST_F(BandScanTest, BadRangesAreRefusedBeforeAnythingIsSent)
+{
+    struct Case {
+        int32_t start, stop, step;
+        const char *message;
+        double axisMin, axisMax;   // the range check sets the axis before the set-up refuses
+    };
+    const Case cases[] = {
+        {7'000'000, 7'000'000, 1000, "Stop frequency must be greater that start frequency.", 0, 30},
+        {30'000'000, 20'000'000, 1000, "Stop frequency must be greater that start frequency.", 0, 30},
+        {30'000'000, 35'000'000, 1000, "Invalid start frequency", 30, 35},
+        {1'000'000, 35'000'000, 1000, "Invalid stop frequency", 1, 35},
+        {1'000'000, 2'000'000, 0, "Invalid frequency step", 1, 2},
+        {1'000'000, 2'000'000, -5, "Invalid frequency step", 1, 2},
+        {1'000'000, 2'000'000, 30'000'000, "Invalid frequency step", 1, 2},
+    };
+    for (const Case &c : cases) {
+        scan->BCLEARSCANClick();
+        dialogs.shown.clear();
+        Range(c.start, c.stop, c.step);
+        scan->BSTARTScaNClick();
+        EXPECT_EQ(Boxes(), QStringList{c.message}) << c.start << " " << c.stop << " " << c.step;
+        EXPECT_EQ(scan->BottomAxis->min(), c.axisMin) << c.message;
+        EXPECT_EQ(scan->BottomAxis->max(), c.axisMax) << c.message;
+        EXPECT_TRUE(Sent().empty()) << c.message;
+        EXPECT_TRUE(Points().empty());
+    }
+}
+
+TEST_F(BandScanTest, RefusedSetUpCommandStopsTheRestAndTheScan)
+{
+    window->TSmeter->start();
+    sim->ScriptAnswers("B", {SimReply("ERR2,\"B\",\"invalid parameter\";")});
+    Range(7'000'000, 7'002'000, 1000);
+    scan->BSTARTScaNClick();
+    EXPECT_EQ(Boxes(), QStringList{"One or more commands failed."});
+    EXPECT_EQ(SettingCommands(*sim), (std::vector<std::string>{"M3", "B3,04"}));
+    EXPECT_TRUE(Points().empty());
+    EXPECT_TRUE(window->TSmeter->isActive());   // untouched
+
+    // A mode the receiver does not acknowledge at all: nothing after it.
+    sim->ClearLog();
+    dialogs.shown.clear();
+    sim->ScriptAnswers("M", std::vector<SimAnswer>(6, {SimAnswer::Silent, {}}));
+    scan->BSTARTScaNClick();
+    EXPECT_EQ(Boxes(), QStringList{"One or more commands failed."});
+    EXPECT_EQ(SettingCommands(*sim), std::vector<std::string>(6, "M3"));
+}
+
+TEST_F(BandScanTest, ChoosingAModeOffersItsFilters)
+{
+    // TestFilters: widths 2400, 3000 upper; 2400, 3000, 6000 lower; 1000, 3000, 6000, 12000 symmetric.
+    const QStringList upper{"2400", "3000"}, lower{"2400", "3000", "6000"},
+        both{"1000", "3000", "6000", "12000"};
+    const QStringList lists[] = {both, upper, lower, both, both, both, both, upper, lower};
+    for (int mode = 0; mode < 9; ++mode) {
+        scan->CBMODE->setCurrentIndex(mode);
+        scan->CBMODEChange();
+        EXPECT_EQ(ComboItems(scan->CBBANDW), lists[mode]) << mode;
+        EXPECT_EQ(scan->CBBANDW->currentIndex(), -1) << mode;
+    }
+    // USB chosen, then the window shown again: the scan's default AM gets AM's filters.
+    scan->CBMODE->setCurrentIndex(1);
+    scan->CBMODEChange();
+    Reshow();
+    EXPECT_EQ(scan->CBMODE->currentIndex(), -1);
+    Range(7'000'000, 7'001'000, 1000);
+    scan->BSTARTScaNClick();
+    EXPECT_EQ(SettingCommands(*sim).at(1), "B3,04");
+    // A list shorter than four takes its last filter.
+    sim->ClearLog();
+    scan->CBMODE->setCurrentIndex(1);
+    scan->CBMODEChange();
+    scan->BSTARTScaNClick();
+    EXPECT_EQ(SettingCommands(*sim).at(0), "M1");
+    EXPECT_EQ(SettingCommands(*sim).at(1), "B1,02");
+}
+
+TEST_F(BandScanTest, ShowingEmptiesTheEditsButKeepsTheirValuesAndTheCurve)
+{
+    Range(7'000'000, 7'001'000, 1000);
+    scan->BSTARTScaNClick();
+    Reshow();
+    EXPECT_EQ(scan->IEFSTART->Text(), "");
+    EXPECT_EQ(scan->IEFSTART->Value(), 7'000'000);
+    EXPECT_EQ(scan->IEFSTEP->Value(), 1000);
+    EXPECT_EQ(scan->CBAGC->currentIndex(), -1);
+    EXPECT_EQ(Points().size(), 2u);
+}
+
+TEST_F(BandScanTest, LevelRepliesThatAreNoNumberRepeatThePreviousLevel)
+{
+    // The second and third point's readings: letters, then a reply behind many empty ones.
+    SimAnswer late = SimReply("RFL010;");
+    late.emptyBefore = 40;
+    sim->ScriptAnswers("QRFL", {SimReply("RFL165;"), SimReply("RFL100;"), SimReply("RFLabc;"), late});
+    Range(7'000'000, 7'003'000, 1000);
+    scan->BSTARTScaNClick();
+    const std::vector<QPointF> p = Points();
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0].y(), Db(100));
+    EXPECT_EQ(p[1].y(), Db(100));
+    EXPECT_EQ(p[2].y(), Db(100));
+    EXPECT_EQ(p[3].y(), Db(230));   // the receiver's own again
+}
+
+TEST_F(BandScanTest, AFirstReadingThatFailsTakesTheLevelReadBeforeIt)
+{
+    sim->ScriptAnswers("QRFL", {SimReply("RFL150;"), SimReply("RFLxyz;")});
+    Range(7'000'000, 7'001'000, 1000);
+    scan->BSTARTScaNClick();
+    ASSERT_EQ(Points().size(), 2u);
+    EXPECT_EQ(Points()[0].y(), Db(150));
+
+    // Neither reading usable: no signal.
+    scan->BCLEARSCANClick();
+    sim->ScriptAnswers("QRFL", {SimReply("RFL"), SimReply("RFL???;")});
+    scan->BSTARTScaNClick();
+    ASSERT_EQ(Points().size(), 2u);
+    EXPECT_EQ(Points()[0].y(), Db(255));
+}
+
+TEST_F(BandScanTest, AFrequencyTheReceiverRefusesEndsTheScanWithoutAPoint)
+{
+    Range(29'998'000, 29'999'999, 1000);
+    scan->BSTARTScaNClick();
+    EXPECT_EQ(Points(), (std::vector<QPointF>{{29.998, Db(230)}, {29.999, Db(230)}}));
+    EXPECT_EQ(Sent().back(), "F30000000");
+    EXPECT_EQ(scan->BSTARTScaN->Caption(), "Start scan");
+    EXPECT_FALSE(scan->IsScanning());
+}
+
+TEST_F(BandScanTest, StopEndsTheScanAfterThePassAndASecondStartIsRefused)
+{
+    Range(7'000'000, 7'100'000, 1000);
+    int passes = 0;
+    QString captionAfterStop;
+    EventProbe probe([&] {
+        if (++passes == 3) {
+            scan->BSTARTScaNClick();   // while scanning: nothing
+            scan->BSTOPSCANClick();
+            captionAfterStop = scan->BSTARTScaN->Caption();
+        }
+    });
+    scan->BSTARTScaNClick();
+    EXPECT_EQ(captionAfterStop, "Start scan");
+    EXPECT_EQ(Points().size(), 3u);
+    // The frequency of the pass that was stopped got no point.
+    const std::vector<std::string> sent = Sent();
+    EXPECT_EQ(sent.back(), "F7003000");
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("M3")), 1);
+    EXPECT_FALSE(scan->IsScanning());
+}
+
+TEST_F(BandScanTest, CloseDuringAScanRestoresTheReceiverAndSendsNoMoreScanCommands)
+{
+    Range(7'000'000, 7'100'000, 1000);
+    int passes = 0;
+    EventProbe probe([&] {
+        if (++passes == 2) {
+            sim->ClearLog();
+            scan->BCLOSEWClick();
+        }
+    });
+    scan->BSTARTScaNClick();
+    EXPECT_FALSE(scan->isVisible());
+    EXPECT_FALSE(scan->IsScanning());
+    // Only the restore of the panel's state: its frequency, mode, filter, AGC, squelch.
+    EXPECT_EQ(SettingCommands(*sim),
+              (std::vector<std::string>{"F7000000", "M3", "B3,02", "AGC0,02", "SQU0"}));
+    EXPECT_EQ(sim->State().freqHz, 7'000'000);
+    EXPECT_TRUE(RXState.MeterMode);
+}
+
+TEST_F(BandScanTest, TimersComeBackOnlyWhenTheWindowStoppedThem)
+{
+    // Opened and closed without a scan: as the restore leaves them.
+    window->MSmeter->setChecked(false);
+    window->TBITE->start();
+    scan->BCLOSEWClick();
+    EXPECT_TRUE(window->TBITE->isActive());
+    EXPECT_FALSE(window->TSmeter->isActive());
+
+    // Two scans, then close: the states from before the first.
+    scan->show();
+    window->MSmeter->setChecked(true);
+    window->TSmeter->start();
+    window->TBITE->stop();
+    LevelReadEnabled = true;
+    Range(7'000'000, 7'001'000, 1000);
+    scan->BSTARTScaNClick();
+    EXPECT_FALSE(window->TSmeter->isActive());
+    EXPECT_FALSE(window->TBITE->isActive());
+    window->TBITE->start();   // switched on meanwhile: the window does not take this state
+    scan->BSTARTScaNClick();
+    window->MSmeter->setChecked(false);
+    scan->BCLOSEWClick();
+    EXPECT_TRUE(window->TSmeter->isActive());
+    EXPECT_TRUE(LevelReadEnabled);
+    EXPECT_FALSE(window->TBITE->isActive());
+
+    // A failed set-up stops nothing, and closing the frame does what Close does.
+    scan->show();
+    window->TBITE->start();
+    sim->ScriptAnswers("AGC", {SimReply("ERR2,\"AGC\",\"invalid parameter\";")});
+    scan->BSTARTScaNClick();
+    EXPECT_TRUE(window->TBITE->isActive());
+    scan->close();
+    EXPECT_FALSE(scan->isVisible());
+    EXPECT_TRUE(window->TBITE->isActive());
+}
+
+TEST_F(BandScanTest, SavedFileHoldsTheSetUpLineAndThePointsByteForByte)
+{
+    Range(15000, 29'999'999, 1000);   // and nothing selected since the window was shown
+    scan->ScanSignalLevel->Add(7.05, 38.4);
+    scan->ScanSignalLevel->Add(0.015, 120);
+    const QString path = ScanFile("first.csv");
+    dialogs.fileAnswers = {path};
+    scan->BSAVESCANClick();
+    EXPECT_EQ(Read(path),
+              QByteArray("\"SETUP\";\"15000:29999999:1000:-1:-1:-1:\"\n07.050000;038\n00.015000;120\n"));
+    ASSERT_EQ(dialogs.fileDirs.size(), 1);
+    EXPECT_EQ(dialogs.fileDirs[0], QString::fromStdString(BandScansDir));
+    EXPECT_TRUE(QRegularExpression("^Scan-\\d\\d-\\d\\d-\\d{4}-\\d\\d-\\d\\d-\\d\\d-15000-29999999\\.csv$")
+                    .match(dialogs.fileNames[0])
+                    .hasMatch())
+        << dialogs.fileNames[0].toStdString();
+
+    // An empty chart writes the set-up line only; a name without extension gets ".csv".
+    scan->BCLEARSCANClick();
+    dialogs.fileAnswers = {ScanFile("empty")};
+    scan->BSAVESCANClick();
+    EXPECT_EQ(Read(ScanFile("empty.csv")), QByteArray("\"SETUP\";\"15000:29999999:1000:-1:-1:-1:\"\n"));
+    EXPECT_TRUE(Boxes().isEmpty());
+}
+
+TEST_F(BandScanTest, SavedScanLoadsBackToTheSamePointsAndSelections)
+{
+    Range(7'000'000, 7'004'000, 1000);
+    scan->CBMODE->setCurrentIndex(2);
+    scan->CBMODEChange();
+    scan->CBBANDW->setCurrentIndex(2);
+    scan->CBAGC->setCurrentIndex(4);
+    scan->BSTARTScaNClick();
+    const std::vector<QPointF> scanned = Points();
+    ASSERT_EQ(scanned.size(), 5u);
+    const QString path = ScanFile("round.csv");
+    dialogs.fileAnswers = {path};
+    scan->BSAVESCANClick();
+
+    scan->BCLEARSCANClick();
+    Reshow();   // selections cleared
+    Range(1, 2, 3);
+    Load(path);
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join("|").toStdString();
+    std::vector<QPointF> expected;
+    for (const QPointF &p : scanned)
+        expected.emplace_back(p.x(), std::round(p.y()));   // whole dB in the file
+    EXPECT_EQ(Points(), expected);
+    EXPECT_EQ(scan->IEFSTART->Value(), 7'000'000);
+    EXPECT_EQ(scan->IEFSTOP->Value(), 7'004'000);
+    EXPECT_EQ(scan->IEFSTEP->Value(), 1000);
+    EXPECT_EQ(scan->CBMODE->currentIndex(), 2);
+    EXPECT_EQ(ComboItems(scan->CBBANDW), (QStringList{"2400", "3000", "6000"}));
+    EXPECT_EQ(scan->CBBANDW->currentIndex(), 2);
+    EXPECT_EQ(scan->CBAGC->currentIndex(), 4);
+    // Released limits follow the loaded points.
+    EXPECT_TRUE(scan->FrequencyAxisReleased());
+    EXPECT_EQ(scan->BottomAxis->min(), 7.0);
+    EXPECT_EQ(scan->BottomAxis->max(), 7.004);
+
+    // Nothing selected is saved as -1 and loads back as no selection.
+    Reshow();
+    dialogs.fileAnswers = {path};
+    scan->BSAVESCANClick();
+    scan->CBAGC->setCurrentIndex(2);
+    Load(path);
+    EXPECT_EQ(scan->CBMODE->currentIndex(), -1);
+    EXPECT_EQ(scan->CBBANDW->currentIndex(), -1);
+    EXPECT_EQ(scan->CBAGC->currentIndex(), -1);
+}
+
+TEST_F(BandScanTest, SavingAndLoadingIgnoreADecimalCommaLocale)
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "run tools/install-deps.sh";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    scan->ScanSignalLevel->Add(7.05, 38.4);
+    const QString path = ScanFile("comma.csv");
+    dialogs.fileAnswers = {path};
+    scan->BSAVESCANClick();
+    const QByteArray bytes = Read(path);
+    Load(path);
+    std::setlocale(LC_ALL, saved.c_str());
+    QLocale::setDefault(QLocale::c());
+    EXPECT_TRUE(bytes.endsWith("\n07.050000;038\n")) << bytes.toStdString();
+    EXPECT_EQ(Points(), (std::vector<QPointF>{{7.05, 38}}));
+}
+
+TEST_F(BandScanTest, BadFilesGiveTheirMessageAndNeverAHalfFilledChart)
+{
+    const QByteArray setup = "\"SETUP\";\"1000000:2000000:1000:3:1:0:\"\n";
+    struct Case {
+        const char *name;
+        QByteArray content;   // empty name: a folder of that name
+        QString message;
+        std::size_t points;
+    };
+    const Case cases[] = {
+        {"nosetup.csv", "Freq;Level\n01.000000;010\n", "SETUP line not found, not loading file.", 0},
+        {"truncated.csv", setup + "01.000000;010\n01.0010",
+         "Band scan file \"truncated.csv\" has invalid data, loading aborted.", 0},
+        {"letters.csv", setup + "01.000000;010\n01.001000;1O\n",
+         "Band scan file \"letters.csv\" has invalid data, loading aborted.", 0},
+        {"emptyline.csv", setup + "01.000000;010\n\n",
+         "Band scan file \"emptyline.csv\" has invalid data, loading aborted.", 0},
+        {"empty.csv", "", "Can't read file \"empty.csv\".", 0},
+        {"badsetup.csv", "\"SETUP\";\"1000000:2000000:x:3:1:0:\"\n01.000000;010\n",
+         "Band scan file \"badsetup.csv\" has an invalid SETUP line, not loading file.", 0},
+        {"badindex.csv", "\"SETUP\";\"1000000:2000000:1000:3:9:0:\"\n01.000000;010\n",
+         "Band scan file \"badindex.csv\" has an invalid SETUP line, not loading file.", 0},
+        {"good.csv", setup + "01.000000;010\n01.001000;020\n", QString(), 2},
+    };
+    for (const Case &c : cases) {
+        Write(ScanFile(c.name), c.content);
+        scan->ScanSignalLevel->Add(5, 5);   // something on the chart before
+        dialogs.shown.clear();
+        Range(7, 8, 9);
+        Load(ScanFile(c.name));
+        EXPECT_EQ(Boxes(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.name;
+        EXPECT_EQ(Points().size(), c.points) << c.name;
+        // The set-up is applied only from a set-up line that is whole.
+        const bool applied = QByteArray(c.content).startsWith(setup);
+        EXPECT_EQ(scan->IEFSTART->Value(), applied ? 1'000'000 : 7) << c.name;
+    }
+
+    dialogs.shown.clear();
+    ASSERT_TRUE(QDir().mkpath(ScanFile("folder.csv")));
+    Load(ScanFile("folder.csv"));
+    EXPECT_EQ(Boxes(), QStringList{"Can't open file \"folder.csv\"."});
+    dialogs.shown.clear();
+    Load(ScanFile("missing.csv"));
+    EXPECT_EQ(Boxes(), QStringList{"Can't open file \"missing.csv\"."});
+    EXPECT_TRUE(Points().empty());
+
+    // Cancelled: the chart stays, and the axis limits are released all the same.
+    scan->ScanSignalLevel->Add(5, 5);
+    scan->ScanSignalLevel->Add(6, 5);
+    dialogs.fileAnswers.clear();
+    scan->BLOADCSVClick();
+    EXPECT_EQ(Points().size(), 2u);
+    EXPECT_EQ(scan->BottomAxis->min(), 5);
+    EXPECT_EQ(scan->BottomAxis->max(), 6);
+}
+
+TEST_F(BandScanTest, AMillionLinesLoadExactly)
+{
+    QByteArray text = "\"SETUP\";\"15000:29999999:30:3:1:0:\"\n";
+    text.reserve(15'000'000);
+    for (int i = 0; i < 1'000'000; ++i)
+        text += QByteArray::fromStdString(BandScanPointLine((15000 + 30.0 * i) / 1e6, i % 121)) + '\n';
+    Write(ScanFile("million.csv"), text);
+    Load(ScanFile("million.csv"));
+    EXPECT_TRUE(Boxes().isEmpty());
+    const std::vector<QPointF> p = Points();
+    ASSERT_EQ(p.size(), 1'000'000u);
+    EXPECT_EQ(p.front(), QPointF(0.015, 0));
+    EXPECT_EQ(p[123456], QPointF((15000 + 30.0 * 123456) / 1e6, 123456 % 121));
+    EXPECT_EQ(p.back(), QPointF((15000 + 30.0 * 999999) / 1e6, 999999 % 121));
+    scan->resize(900, 500);
+    EXPECT_FALSE(scan->grab().isNull());   // drawn, not hung
+
+    // Past the limit: refused as a whole.
+    dialogs.shown.clear();
+    QFile f(ScanFile("million.csv"));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    const QByteArray more = "01.000000;010\n";
+    for (std::size_t i = 1'000'000; i <= MaxBandScanPoints; ++i)
+        f.write(more);
+    f.close();
+    Load(ScanFile("million.csv"));
+    EXPECT_EQ(Boxes(),
+              QStringList{QString("Band scan file \"million.csv\" has more than %1 points, loading aborted.")
+                              .arg(MaxBandScanPoints)});
+    EXPECT_TRUE(Points().empty());
+}
+
+TEST_F(BandScanTest, UnwritableFileSaysSo)
+{
+    scan->ScanSignalLevel->Add(7.05, 38.4);
+    const QString folder = ScanFile("taken");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    dialogs.fileAnswers = {folder + ".csv"};
+    ASSERT_TRUE(QDir().mkpath(folder + ".csv"));
+    scan->BSAVESCANClick();
+    EXPECT_EQ(Boxes(), QStringList{"Can't create file \"" + folder + ".csv\"."});
+}
