@@ -1,5 +1,6 @@
 // The receiver simulator seen from the line: frames are written to its
 // pseudo-terminal with plain POSIX calls and the answers are checked byte by byte.
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -672,7 +673,9 @@ TEST(SimulatorLink, OffersTheLineUnderALinkAndRemovesItAtStop)
     ASSERT_NE(f, nullptr);
     std::fclose(f);
     TReceiverSimulator sim;
+    errno = 0;
     EXPECT_FALSE(sim.Start(file));
+    EXPECT_EQ(errno, EEXIST) << "the reason the tool prints";
     struct stat st {};
     ASSERT_EQ(::lstat(file.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));

@@ -240,7 +240,11 @@ bool TReceiverSimulator::Start(const std::string &linkPath)
         // replace a stale link, never anything else
         struct stat st {};
         if (::lstat(linkPath.c_str(), &st) == 0) {
-            if (!S_ISLNK(st.st_mode) || ::unlink(linkPath.c_str()) != 0)
+            if (!S_ISLNK(st.st_mode)) {
+                errno = EEXIST;   // the reason the caller reports
+                return false;
+            }
+            if (::unlink(linkPath.c_str()) != 0)
                 return false;
         }
         if (::symlink(device.c_str(), linkPath.c_str()) != 0)
