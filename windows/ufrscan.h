@@ -16,6 +16,16 @@ public:
     explicit TFFRSCAN(QWidget *parent = nullptr);
     ~TFFRSCAN() override;
 
+    void FormShow();
+    void BAPPLYClick();
+    void BSTARTSTOPSCANClick();
+    void BCLOSEClick();
+    void FSPSTARTChange();
+    void FSPSTOPChange();
+    void FSPSTEPChange();
+    void FSPSWRATEChange();
+    void CBCORChange();
+
     // Controls (forms/ufrscan_form.cpp); frequencies in kHz.
     QLabel *LBSTART, *LBSTOP, *LBSTEP, *LBSWRATE, *LBDIR, *LBCOR, *LBCORL;
     QDoubleSpinBox *FSPSTART, *FSPSTOP, *FSPSTEP, *FSPSWRATE;
@@ -28,6 +38,7 @@ protected:
 
 private:
     void BuildForm();
+    void Wire();
 };
 
 inline TFFRSCAN *FFRSCAN = nullptr;

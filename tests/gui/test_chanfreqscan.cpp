@@ -1,0 +1,433 @@
+// The channel-scan and frequency-scan windows against the receiver simulator:
+// Apply and its refusal, the receiver's own scans started and stopped, the
+// program-run scan over flagged channels, and the closing steps.
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <functional>
+
+#include "receiver/logic/clock.h"
+#include "tests/support/receiver_fixture.h"
+#include "windows/uchscan.h"
+#include "windows/ufrscan.h"
+
+namespace {
+
+// Runs `probe` each time a handler lets pending events run.
+class EventProbe {
+public:
+    explicit EventProbe(std::function<void()> probe) : fn(std::move(probe))
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this] { fn(); });
+        timer.start();
+    }
+
+private:
+    QTimer timer;
+    std::function<void()> fn;
+};
+
+bool Red(const QWidget *w) { return w->palette().color(QPalette::Text) == QColor(Qt::red); }
+
+class ScanWindowsTest : public ReceiverFixture {
+protected:
+    void SetUp() override
+    {
+        ReceiverFixture::SetUp();
+        StartReceiver();
+        if (HasFatalFailure())
+            return;
+        CommParms.Protocol = 0;   // no RTS pauses
+        window->MUSEPROGCH->setChecked(false);
+        window->MRESTSTATE->setChecked(false);
+        ch = std::make_unique<TFCHSCAN>();
+        fr = std::make_unique<TFFRSCAN>();
+        sim->ClearLog();
+    }
+    void TearDown() override
+    {
+        ch.reset();
+        fr.reset();
+        ReceiverFixture::TearDown();
+    }
+
+    // As the panel's SCAN key and the menu entry do it.
+    void OpenChannelScan()
+    {
+        PanelState = Panel::Scanning;
+        ch->show();
+    }
+    void OpenFrequencyScan()
+    {
+        PanelState = Panel::Scanning;
+        fr->show();
+    }
+    // Program channel n: its own frequency, so the receiver's commands tell which one was sent.
+    static void ProgramChannels(std::initializer_list<int> flagged)
+    {
+        for (int n = 0; n < 100; ++n) {
+            TRXState &c = RXChannels[std::size_t(n)];
+            c = RXState;
+            c.FreqHz = 1'000'000 + n * 1000;
+            c.ScanFlag = false;
+        }
+        for (int n : flagged)
+            RXChannels[std::size_t(n)].ScanFlag = true;
+    }
+    // The channels whose states reached the receiver, in order.
+    std::vector<int> ChannelsSent() const
+    {
+        std::vector<int> r;
+        for (const std::string &c : sim->Commands())
+            if (c.starts_with("F"))
+                r.push_back((std::stoi(c.substr(1)) - 1'000'000) / 1000);
+        return r;
+    }
+    // Runs a program-run scan until `count` channels were sent, then presses Start again.
+    std::vector<int> ProgramScan(std::size_t count)
+    {
+        ch->BAPPLYClick();
+        EXPECT_FALSE(ch->BSTARTSTOPSCAN->isHidden());
+        bool pressed = false;
+        EventProbe probe([&] {
+            if (!pressed && ChannelsSent().size() >= count) {
+                pressed = true;
+                ch->BSTARTSTOPSCANClick();
+            }
+        });
+        ch->BSTARTSTOPSCANClick();
+        return ChannelsSent();
+    }
+
+    std::unique_ptr<TFCHSCAN> ch;
+    std::unique_ptr<TFFRSCAN> fr;
+};
+
+}   // namespace
+
+// ---- Channel scan
+
+TEST_F(ScanWindowsTest, ReceiverRunApplySendsTheCorLevelAndTheScanParameters)
+{
+    OpenChannelScan();
+    EXPECT_TRUE(ch->BSTARTSTOPSCAN->isHidden());
+    ch->SPCHSTART->setValue(5);
+    ch->SPCHEND->setValue(20);
+    ch->FSPDWELL->setValue(0.5);
+    ch->CBCOR->setCurrentIndex(1);
+    ch->CBCORChange();
+    ch->SPCORLEVEL->setValue(128);
+    EXPECT_TRUE(ch->SPCORLEVEL->isEnabled());
+    ch->BAPPLYClick();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"CORL128", "SCCH05,20,0.50,1"}));
+    EXPECT_FALSE(ch->BSTARTSTOPSCAN->isHidden());
+    EXPECT_EQ(ch->BSTARTSTOPSCAN->text(), "Start Scan");
+    EXPECT_EQ(sim->State().scchDwell, 0.5);
+    // A changed parameter must be applied again.
+    ch->FSPDWELL->setValue(0.6);
+    EXPECT_TRUE(ch->BSTARTSTOPSCAN->isHidden());
+}
+
+TEST_F(ScanWindowsTest, StopChannelNotAboveStartIsRefusedInBothModes)
+{
+    for (bool program : {false, true}) {
+        window->MUSEPROGCH->setChecked(program);
+        ch->hide();
+        OpenChannelScan();
+        ch->SPCHSTART->setValue(20);
+        ch->SPCHEND->setValue(20);
+        sim->ClearLog();
+        ch->BAPPLYClick();
+        EXPECT_TRUE(Red(ch->SPCHSTART)) << program;
+        EXPECT_TRUE(Red(ch->SPCHEND)) << program;
+        EXPECT_TRUE(Sent().empty()) << program;
+        EXPECT_TRUE(ch->BSTARTSTOPSCAN->isHidden()) << program;
+        // Editing the COR level (or either channel) gives both the default colour back.
+        ch->SPCORLEVEL->setValue(ch->SPCORLEVEL->value() + 1);
+        EXPECT_FALSE(Red(ch->SPCHSTART)) << program;
+        EXPECT_FALSE(Red(ch->SPCHEND)) << program;
+    }
+}
+
+TEST_F(ScanWindowsTest, ReceiverRunStartAndStopTheReceiversChannelScan)
+{
+    OpenChannelScan();
+    ch->SPCHEND->setValue(99);
+    ch->BAPPLYClick();
+    sim->ClearLog();
+    ch->BSTARTSTOPSCANClick();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"SCAN2,0"}));
+    EXPECT_TRUE(ScanActive);
+    EXPECT_TRUE(window->LBSCAN->isVisibleTo(window.get()));
+    EXPECT_EQ(ch->BSTARTSTOPSCAN->text(), "Stop scan");
+    EXPECT_EQ(PanelState, Panel::Scanning);
+    EXPECT_EQ(sim->State().scanAction, 2);
+    ch->BSTARTSTOPSCANClick();
+    EXPECT_EQ(Sent().back(), "SCAN0,0");
+    EXPECT_FALSE(ScanActive);
+    EXPECT_FALSE(window->LBSCAN->isVisibleTo(window.get()));
+    EXPECT_EQ(ch->BSTARTSTOPSCAN->text(), "Start Scan");
+
+    ch->CBDIR->setCurrentIndex(1);
+    ch->BSTARTSTOPSCANClick();
+    EXPECT_EQ(Sent().back(), "SCAN2,1");
+
+    // Another exchange running: the flag and the annunciator change, nothing is sent.
+    ch->BSTARTSTOPSCANClick();
+    sim->ClearLog();
+    BusyFlag = true;
+    ch->BSTARTSTOPSCANClick();
+    EXPECT_TRUE(ScanActive);
+    EXPECT_TRUE(window->LBSCAN->isVisibleTo(window.get()));
+    ch->BSTARTSTOPSCANClick();
+    EXPECT_FALSE(ScanActive);
+    EXPECT_FALSE(window->LBSCAN->isVisibleTo(window.get()));
+    BusyFlag = false;
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(ch->BSTARTSTOPSCAN->text(), "Start Scan");
+}
+
+TEST_F(ScanWindowsTest, ProgramChannelsShowTheirPresetsAndNeverSendTheCorLevel)
+{
+    window->MUSEPROGCH->setChecked(true);
+    ch->CBCOR->setCurrentIndex(1);
+    ch->SPCHSTART->setValue(40);
+    OpenChannelScan();
+    EXPECT_EQ(ch->SPCHSTART->value(), 0);
+    EXPECT_EQ(ch->SPCHEND->value(), 99);
+    EXPECT_EQ(ch->FSPDWELL->value(), 1.0);
+    EXPECT_EQ(ch->CBDIR->currentIndex(), 0);
+    EXPECT_FALSE(ch->CBCOR->isEnabled());
+    EXPECT_FALSE(ch->LBCORLEVEL->isEnabled());
+    ch->BAPPLYClick();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_FALSE(ch->BSTARTSTOPSCAN->isHidden());
+    EXPECT_DOUBLE_EQ(ch->ChDwell, 1.0 / 86400);
+}
+
+TEST_F(ScanWindowsTest, ProgramRunScanGoesThroughTheFlaggedChannelsAndWrapsAround)
+{
+    window->MUSEPROGCH->setChecked(true);
+    OpenChannelScan();
+    ProgramChannels({3, 7});
+    ch->FSPDWELL->setValue(0.1);
+    QElapsedTimer held;
+    held.start();
+    EXPECT_EQ(ProgramScan(3), (std::vector<int>{3, 7, 3}));
+    // Each channel is held for the dwell before the next one goes out.
+    EXPECT_GE(held.elapsed(), 200);
+    EXPECT_FALSE(ScanActive);
+    EXPECT_EQ(ch->BSTARTSTOPSCAN->text(), "Start Scan");
+    EXPECT_EQ(PanelState, Panel::Scanning);
+    EXPECT_EQ(sim->State().freqHz, 1'003'000);
+}
+
+TEST_F(ScanWindowsTest, ProgramRunScanInBothDirectionsOverAPartOfTheChannels)
+{
+    window->MUSEPROGCH->setChecked(true);
+    OpenChannelScan();
+    ProgramChannels({12, 15, 30});
+    ch->SPCHSTART->setValue(10);
+    ch->SPCHEND->setValue(20);
+    ch->FSPDWELL->setValue(0.01);
+    // Down from 10: 10 is not flagged, the count wraps to 20 and goes down.
+    ch->CBDIR->setCurrentIndex(1);
+    EXPECT_EQ(ProgramScan(3), (std::vector<int>{15, 12, 15}));
+    sim->ClearLog();
+    ch->CBDIR->setCurrentIndex(0);
+    EXPECT_EQ(ProgramScan(3), (std::vector<int>{12, 15, 12}));
+}
+
+TEST_F(ScanWindowsTest, ProgramRunScanWithoutFlaggedChannelsEndsWithOneNote)
+{
+    window->MUSEPROGCH->setChecked(true);
+    OpenChannelScan();
+    ProgramChannels({50});
+    ch->SPCHSTART->setValue(0);
+    ch->SPCHEND->setValue(49);
+    ch->BAPPLYClick();
+    ch->BSTARTSTOPSCANClick();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_FALSE(ScanActive);
+    EXPECT_EQ(ch->BSTARTSTOPSCAN->text(), "Start Scan");
+    EXPECT_EQ(window->MessageLines().count("No channels with SCAN flag set found."), 1);
+}
+
+TEST_F(ScanWindowsTest, DwellAppliedForTheReceiverIsStillSecondsWhenTheProgramScans)
+{
+    OpenChannelScan();
+    ProgramChannels({3, 7});
+    ch->SPCHEND->setValue(99);
+    ch->FSPDWELL->setValue(0.05);
+    ch->BAPPLYClick();
+    window->MUSEPROGCH->setChecked(true);
+    QElapsedTimer t;
+    t.start();
+    bool pressed = false;
+    EventProbe probe([&] {
+        if (!pressed && ChannelsSent().size() >= 2) {
+            pressed = true;
+            ch->BSTARTSTOPSCANClick();
+        }
+    });
+    ch->BSTARTSTOPSCANClick();
+    EXPECT_EQ(ChannelsSent(), (std::vector<int>{3, 7}));
+    EXPECT_LT(t.elapsed(), 60'000);   // not 0.05 days
+}
+
+TEST_F(ScanWindowsTest, CloseStopsTheScanAndReturnsThePanelToNormal)
+{
+    OpenChannelScan();
+    ch->SPCHEND->setValue(99);
+    ch->BAPPLYClick();
+    ch->BSTARTSTOPSCANClick();
+    sim->ClearLog();
+    ch->BCLOSEClick();
+    EXPECT_EQ(Sent(), WithStatus({"SCAN0,0"}));
+    EXPECT_FALSE(ch->isVisible());
+    EXPECT_FALSE(ScanActive);
+    EXPECT_EQ(PanelState, Panel::Normal);
+    EXPECT_FALSE(window->LBSCAN->isVisibleTo(window.get()));
+    EXPECT_EQ(ch->BSTARTSTOPSCAN->text(), "Start Scan");
+
+    // With the restore switch: the state saved before the scan goes back to the receiver.
+    SavedRXState = RXState;
+    SavedRXState.FreqHz = 5'000'000;
+    window->MRESTSTATE->setChecked(true);
+    OpenChannelScan();
+    sim->ClearLog();
+    ch->BCLOSEClick();
+    EXPECT_EQ(SettingCommands(*sim).at(1), "F5000000");
+    EXPECT_EQ(RXState.FreqHz, 5'000'000);
+}
+
+TEST_F(ScanWindowsTest, CloseAfterAProgramRunScanLeavesTheLastChannel)
+{
+    window->MUSEPROGCH->setChecked(true);
+    OpenChannelScan();
+    ProgramChannels({3, 7});
+    ch->FSPDWELL->setValue(0.01);
+    ProgramScan(2);
+    sim->ClearLog();
+    ch->BCLOSEClick();
+    EXPECT_EQ(Sent(), WithStatus({}));   // no SCAN: the receiver ran no scan
+    EXPECT_EQ(RXState.FreqHz, 1'007'000);
+    EXPECT_EQ(PanelState, Panel::Normal);
+}
+
+TEST_F(ScanWindowsTest, CloseWithThePowerOffSendsNothing)
+{
+    OpenFrequencyScan();
+    OpenChannelScan();
+    window->ClosePort(false);
+    PanelState = Panel::Off;
+    ch->BCLOSEClick();
+    fr->BCLOSEClick();
+    EXPECT_FALSE(ch->isVisible());
+    EXPECT_FALSE(fr->isVisible());
+    EXPECT_EQ(PanelState, Panel::Off);
+    EXPECT_TRUE(Sent().empty());
+}
+
+// ---- Frequency scan
+
+TEST_F(ScanWindowsTest, FrequencyScanApplySendsItsParametersExactly)
+{
+    struct Case {
+        double start, stop, step, rate;
+        int cor;
+        const char *sent;
+    };
+    for (const Case &c : {Case{15, 30, 0.1, 0.01, 0, "SCFR15.000K,30.000K,0.1K,0.01K,0;"},
+                          Case{15, 30000, 1.0, 0.5, 0, "SCFR15.000K,30000.000K,1.0K,0.50K,0;"},
+                          Case{7000.125, 7100.5, 2.5, 12.34, 1, "SCFR7000.125K,7100.500K,2.5K,12.34K,1;"}}) {
+        fr->hide();
+        OpenFrequencyScan();
+        fr->FSPSTART->setValue(c.start);
+        fr->FSPSTOP->setValue(c.stop);
+        fr->FSPSTEP->setValue(c.step);
+        fr->FSPSWRATE->setValue(c.rate);
+        fr->CBCOR->setCurrentIndex(c.cor);
+        sim->ClearLog();
+        fr->BAPPLYClick();
+        EXPECT_EQ(Sent(), std::vector<std::string>{c.sent});
+        EXPECT_FALSE(fr->BSTARTSTOPSCAN->isHidden());
+        EXPECT_EQ(fr->BSTARTSTOPSCAN->text(), "Start Scan");
+    }
+    // Busy: nothing sent, and the Start button stays hidden.
+    fr->FSPSTEP->setValue(0.2);
+    sim->ClearLog();
+    BusyFlag = true;
+    fr->BAPPLYClick();
+    BusyFlag = false;
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(fr->BSTARTSTOPSCAN->isHidden());
+}
+
+TEST_F(ScanWindowsTest, FrequencyScanRefusesStartNotBelowStop)
+{
+    OpenFrequencyScan();
+    fr->FSPSTART->setValue(10000);
+    fr->FSPSTOP->setValue(10000);
+    sim->ClearLog();
+    fr->BAPPLYClick();
+    EXPECT_TRUE(Red(fr->FSPSTART));
+    EXPECT_TRUE(Red(fr->FSPSTOP));
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(fr->BSTARTSTOPSCAN->isHidden());
+    fr->FSPSTEP->setValue(1.0);   // the step turns the start field black, not the stop field
+    EXPECT_EQ(fr->FSPSTART->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_TRUE(Red(fr->FSPSTOP));
+    fr->FSPSTOP->setValue(20000);
+    EXPECT_EQ(fr->FSPSTOP->palette().color(QPalette::Text), QColor(Qt::black));
+}
+
+TEST_F(ScanWindowsTest, FrequencyScanStartsAndStopsTheReceiversScan)
+{
+    OpenFrequencyScan();
+    fr->BAPPLYClick();
+    sim->ClearLog();
+    fr->BSTARTSTOPSCANClick();
+    EXPECT_EQ(fr->BSTARTSTOPSCAN->text(), "Stop scan");
+    EXPECT_TRUE(ScanActive);
+    EXPECT_TRUE(window->LBSCAN->isVisibleTo(window.get()));
+    fr->BSTARTSTOPSCANClick();
+    EXPECT_EQ(fr->BSTARTSTOPSCAN->text(), "Start Scan");
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"SCAN1,0", "SCAN0,0"}));
+    // Only the direction changed: no new Apply needed, and it travels with "SCAN".
+    fr->CBDIR->setCurrentIndex(1);
+    EXPECT_FALSE(fr->BSTARTSTOPSCAN->isHidden());
+    fr->BSTARTSTOPSCANClick();
+    EXPECT_EQ(Sent().back(), "SCAN1,1");
+    EXPECT_EQ(sim->State().scanAction, 1);
+}
+
+TEST_F(ScanWindowsTest, FrequencyScanCloseAlwaysStopsTheReceiversScan)
+{
+    OpenFrequencyScan();
+    ScanActive = true;   // e.g. left set by the channel-scan window
+    fr->BCLOSEClick();
+    EXPECT_EQ(Sent(), WithStatus({"SCAN0,0"}));
+    EXPECT_FALSE(fr->isVisible());
+    EXPECT_FALSE(ScanActive);
+    EXPECT_EQ(PanelState, Panel::Normal);
+
+    // Close keeps the caption; the next show sets it.
+    OpenFrequencyScan();
+    fr->BAPPLYClick();
+    fr->BSTARTSTOPSCANClick();
+    fr->BCLOSEClick();
+    EXPECT_EQ(fr->BSTARTSTOPSCAN->text(), "Stop scan");
+    OpenFrequencyScan();
+    EXPECT_EQ(fr->BSTARTSTOPSCAN->text(), "Start Scan");
+    EXPECT_TRUE(fr->BSTARTSTOPSCAN->isHidden());
+    // Showing either window clears the shared flag.
+    ScanActive = true;
+    ch->show();
+    EXPECT_FALSE(ScanActive);
+}

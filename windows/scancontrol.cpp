@@ -1,0 +1,68 @@
+#include "windows/scancontrol.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+
+#include "receiver/de3701.h"
+#include "receiver/logic/commands.h"
+#include "receiver/logic/globals.h"
+#include "receiver/logic/paramformat.h"
+
+void ToggleReceiverScan(int action, int direction, QPushButton *button)
+{
+    ScanActive = !ScanActive;
+    if (!DE3701)
+        return;
+    DE3701->LBSCAN->setVisible(ScanActive);
+    if (BusyFlag)
+        return;
+    BusyFlag = true;   // the link layer clears it with the acknowledgement
+    const ExchangeOptions options{.OnNoReply = NoReplyLog::NotAcknowledged};
+    if (ScanActive) {
+        PanelState = Panel::Scanning;
+        DE3701->Exchange(CMD_SCAN, ScanParam(action, direction), options);
+        button->setText(QObject::tr("Stop scan"));
+    } else {
+        DE3701->Exchange(CMD_SCAN, ScanParam(0, direction), options);
+        button->setText(QObject::tr("Start Scan"));
+    }
+}
+
+void CloseScanWindow(QWidget *window, bool stopReceiverScan, int direction)
+{
+    ScanActive = false;
+    const QPointer<TDE3701> main(DE3701);
+    // With the power off nothing goes to the receiver and the panel stays off.
+    if (!main || SerHandle <= 0) {
+        window->hide();
+        return;
+    }
+    if (stopReceiverScan)
+        main->Exchange(CMD_SCAN, ScanParam(0, direction),
+                       {.OnNoReply = NoReplyLog::NotAcknowledgedWithReply});
+    window->hide();
+    if (!main)
+        return;
+    PanelState = Panel::Normal;
+    if (main->MRESTSTATE->isChecked()) {
+        RXState = SavedRXState;
+        main->RestoreState();
+    }
+    if (!main)
+        return;
+    main->GetStatus();
+    if (main)
+        main->ParseStatus();
+    if (main) {
+        main->SetActiveButtons();
+        main->UpdateDisplay();
+    }
+}
+
+void SetFontColour(QWidget *edit, const QColor &colour)
+{
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Text, colour.isValid() ? colour : QApplication::palette(edit).color(QPalette::Text));
+    edit->setPalette(p);
+}
