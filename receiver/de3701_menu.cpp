@@ -74,7 +74,10 @@ void TDE3701::MRESETALLSCFClick() { SetAllScanFlags(false); }
 
 void TDE3701::MRXFREQSCANClick()
 {
-    if (BusyFlag || !FFRSCAN)
+    // A BITE run holds the panel until RCL: taking it for a scan would leave the
+    // run's timers off and the receiver testing.
+    const bool biteHoldsPanel = PanelState >= Panel::BiteConfidence && PanelState <= Panel::BiteDone;
+    if (BusyFlag || biteHoldsPanel || !FFRSCAN)
         return;
     BusyFlag = true;
     // A field that does not read as a number leaves its control as it was, and says so.

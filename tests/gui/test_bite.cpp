@@ -14,6 +14,7 @@
 #include "receiver/uenttestno.h"
 #include "tests/support/fakeport.h"
 #include "tests/support/panel_fixture.h"
+#include "windows/ufrscan.h"
 
 namespace {
 
@@ -363,6 +364,39 @@ TEST_F(BiteTest, FactoryRunKeepsGoingUntilRcl)
     EXPECT_TRUE(Logged("Press RCL to stop BITE."));
     EXPECT_EQ(Commands().front(), "BITE5,554");
     EXPECT_EQ(PanelState, Panel::Normal);
+}
+
+// The frequency-scan opener takes the panel for a scan. While a BITE run holds
+// the panel (until RCL) it does nothing: the run goes on, and RCL gives the
+// timers back as after any run.
+TEST_F(BiteTest, FrequencyScanOpenerLeavesTheRunItsPanelUntilRcl)
+{
+    TFFRSCAN frscan;
+    StartTimers();
+    entries = {"553"};
+    const QString test553 = Caption("Confidence BITE", "553", "IF Filter", "+15V rail");
+    int32_t stateWhileRunning = -1;
+    action = [&] {
+        if (window->LBBITE->text() != test553)
+            return false;
+        window->MRXFREQSCAN->trigger();
+        stateWhileRunning = PanelState;
+        return true;
+    };
+    Run(window->MBITEUCONF);
+    EXPECT_EQ(stateWhileRunning, Panel::BiteConfidence);
+    EXPECT_EQ(window->LBBITE->text(), "BITE level 2 completed, no faults.") << "the run went on to its end";
+    ASSERT_EQ(PanelState, Panel::BiteDone);
+
+    window->MRXFREQSCAN->trigger();
+    EXPECT_EQ(PanelState, Panel::BiteDone);
+    EXPECT_FALSE(frscan.isVisible());
+    EXPECT_TRUE(CommandsStartingWith("QSC").empty());
+
+    Click(window->BRCL);
+    EXPECT_EQ(PanelState, Panel::Normal);
+    EXPECT_TRUE(window->TSmeter->isActive());
+    EXPECT_TRUE(window->TBITE->isActive());
 }
 
 TEST_F(BiteTest, DialogRefusesTextThatIsNotANumber)
