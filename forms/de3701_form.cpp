@@ -244,6 +244,7 @@ void TDE3701::BuildForm()
                         QColor(0x20, 0x20, 0x20), QColor(0x20, 0x20, 0x20), -1);
     MSG = b.Place(new QPlainTextEdit(Client), "MSG", 801, 5, 271, 110);
     MSG->setReadOnly(true);
+    MSG->setUndoRedoEnabled(false);   // a log has nothing to undo; the history would only grow
     MSG->setFocusPolicy(Qt::NoFocus);
     // Only a vertical scroll bar: long lines wrap at the pane's width.
     MSG->setLineWrapMode(QPlainTextEdit::WidgetWidth);

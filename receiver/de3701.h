@@ -127,6 +127,7 @@ public:
 
 private:
     int receiverOperations = 0;
+    bool rigCommandRunning = false;   // a rig-control client's command runs (it may pump events)
     bool WaitForCTS(int limitMs);
     bool WriteFrame(const std::string &frame);
     void NoteLineRefused(bool setup);
@@ -373,7 +374,8 @@ public:
     void DE3701ServerDisconnect(TRigConnection *client);
     void DE3701ServerError(const QString &msg, TRigConnection *client);
     // Runs the client's complete command lines in order, each answered on
-    // its connection; waits with the rest while a receiver operation runs.
+    // its connection; waits with the rest while a receiver operation or
+    // another client's command runs.
     void DE3701ServerReceive(TRigConnection *client);
 
     // ---- Controls (created by BuildForm, forms/de3701_form.cpp). Owned by the window.
@@ -427,7 +429,7 @@ public:
     QTimer *TSmeter, *TSMDISP, *TUPDDISP, *TNET;
     TStartTimer *TBITE;   // its handler also runs each time it is switched on
     QTcpServer *DE3701Server = nullptr;
-    QTimer *RigResumeTimer = nullptr;   // serves the clients that waited for a receiver operation
+    QTimer *RigResumeTimer = nullptr;   // serves the clients that waited for their turn
 
 protected:
     void closeEvent(QCloseEvent *e) override;

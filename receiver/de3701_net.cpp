@@ -55,7 +55,7 @@ private:
 // Bytes a client's socket may hold unread; beyond them the client is held
 // back by TCP itself until its earlier lines have been run.
 constexpr qint64 ClientReadBufferBytes = 64 * 1024;
-// How soon clients that waited for a receiver operation are tried again.
+// How soon clients that waited for their turn are tried again.
 constexpr int ResumeIntervalMs = 10;
 // Lines of one client run in one go; a client that keeps sending then lets
 // the others, and the handler it was called from, have their turn.
@@ -176,14 +176,17 @@ void TDE3701::DE3701ServerReceive(TRigConnection *client)
                 client, [this, client] { DE3701ServerReceive(client); }, Qt::QueuedConnection);
             return;
         }
-        if (ReceiverOperationRunning()) {
-            // Nothing runs inside an exchange or a power sequence: the line
-            // and whatever follows it wait until the operation has returned.
+        if (ReceiverOperationRunning() || rigCommandRunning) {
+            // Nothing runs inside an exchange or a power sequence, and the
+            // commands of different clients run one after the other, each to
+            // its end: the line and whatever follows it wait their turn.
             client->waiting = true;
-            RigResumeTimer->start();
+            if (!RigResumeTimer->isActive())   // restarting it again and again would put it off for ever
+                RigResumeTimer->start();
             return;
         }
         std::string text = client->TakeLine();
+        const QScopedValueRollback running(rigCommandRunning, true);
         TMainWindowRigHost host(*this);
         if (CommandNeedsReceiver(text)) {
             const TReceiverOperation operation(*this);

@@ -3,12 +3,20 @@
 // started here on another loopback port.
 //
 //   bench_rigctl [--requests N] [--clients C] [--per-client M] [--no-receiver]
+//   bench_rigctl --soak MINUTES [--clients C] [--rx-log]
 //
 // One client sends N "f" requests one after the other (latency: median, p99);
 // then C clients send M each at the same time (total rate). The program runs
 // switched on with the receiver simulator behind it (its level poll running),
 // and, unless --no-receiver, also with the server alone. The load runs on a
 // thread of its own; the program's server stays on the GUI thread as always.
+//
+// --soak: C clients (default 50) connect, send a random mix of valid, invalid,
+// split and pipelined commands and leave at random moments for MINUTES, with
+// the program switched on with the simulator and the message pane logging
+// every rig-control command (and, with --rx-log, every receiver message).
+// Reports whether every request waited for was answered, and the resident
+// memory after the first minute and at the end.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -38,6 +46,7 @@
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/sim_link.h"
+#include "tools/rigsoak.h"
 #include "tools/sim/de3701sim.h"
 
 namespace {
@@ -211,6 +220,107 @@ void Print(const char *title, const TResult &ours, const TResult &theirs, int re
     std::fflush(stdout);
 }
 
+long ResidentKiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The program switched on with the simulator, its pane logging, under the soak load.
+int Soak(TDE3701 &window, int minutes, int clients, bool rxLog)
+{
+    TReceiverSimulator sim;
+    if (!sim.Start()) {
+        std::fprintf(stderr, "the receiver simulator did not start\n");
+        return 1;
+    }
+    UseSimulatorLink(sim.SlavePath());
+    CommParms.Protocol = 0;   // no RTS pulses: the simulator answers at once
+    window.MSmeter->setChecked(true);
+    window.MSHOWHAMLIB->setChecked(true);
+    window.MSHOWC->setChecked(rxLog);
+    TCPServerPort = FreePort();
+    window.SaveConfig();
+    window.PowerOn();
+    if (PanelState != 1 || !window.DE3701Server->isListening()) {
+        std::fprintf(stderr, "power-on with the simulator failed\n");
+        return 1;
+    }
+    std::printf("soak: %d clients for %d min against the simulator; pane logs rig-control commands%s\n",
+                clients, minutes, rxLog ? " and receiver messages" : "");
+    std::fflush(stdout);
+
+    TSoakCounts counts;
+    const auto start = SteadyClock::now();
+    const auto until = start + std::chrono::minutes(minutes);
+    std::atomic<int> running{clients};
+    std::vector<std::thread> load;
+    for (int k = 0; k < clients; ++k) {
+        load.emplace_back([&, k] {
+            TSoakClient(TCPServerPort, 3701u + static_cast<unsigned>(k), counts).Run(until);
+            --running;
+        });
+    }
+    // Looked at from a timer: it fires also while the GUI thread is deep in
+    // handlers that process events.
+    long rssMinute = 0, rssPeak = 0;
+    qsizetype paneMinute = 0;
+    int seconds = 0;
+    QTimer monitor;
+    QObject::connect(&monitor, &QTimer::timeout, [&] {
+        sim.ClearLog();   // the simulator's own record of frames is no part of the program
+        rssPeak = std::max(rssPeak, ResidentKiB());
+        if (++seconds % 60 != 0)
+            return;
+        if (seconds == 60) {
+            rssMinute = ResidentKiB();
+            paneMinute = window.MessageLines().size();
+        }
+        std::printf("  %3d min: %ld connections, %ld requests, %ld answered, %ld unanswered; "
+                    "resident %ld KiB; pane %lld lines; %lld connections open\n",
+                    seconds / 60, counts.connections.load(), counts.requests.load(), counts.answered.load(),
+                    counts.unanswered.load(), ResidentKiB(),
+                    static_cast<long long>(window.MessageLines().size()),
+                    static_cast<long long>(window.DE3701Server->children().size()));
+        std::fflush(stdout);
+    });
+    monitor.start(1000);
+    while (running > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    monitor.stop();
+    for (std::thread &t : load)
+        t.join();
+    WaitMs(500);   // the last clients' leaving
+    const long rssEnd = ResidentKiB();
+    const bool alive = PanelState == 1 && window.DE3701Server->isListening();
+    window.PowerOff();
+
+    const double growth = rssMinute > 0 ? 100.0 * double(rssEnd - rssMinute) / double(rssMinute) : 0;
+    std::printf("\nsoak results\n");
+    std::printf("  connections %ld (failed to connect %ld), quits %ld\n", counts.connections.load(),
+                counts.connectFailures.load(), counts.quits.load());
+    std::printf("  requests sent %ld: pipelined bursts %ld, sent in pieces %ld, invalid %ld\n",
+                counts.requests.load(), counts.pipelined.load(), counts.split.load(), counts.invalid.load());
+    std::printf("  left: right after sending %ld, in the middle of a line %ld, half-closed %ld\n",
+                counts.leftUnread.load(), counts.leftMidLine.load(), counts.leftHalfClosed.load());
+    std::printf("  requests waited for %ld: answered %ld, unanswered %ld (set_mode %ld)\n",
+                counts.counted.load(), counts.answered.load(), counts.unanswered.load(),
+                counts.modeUnanswered.load());
+    std::printf("  resident memory: after 1 min %ld KiB, at the end %ld KiB (%+.1f %%), peak %ld KiB\n",
+                rssMinute, rssEnd, growth, rssPeak);
+    std::printf("  pane lines: after 1 min %lld, at the end %lld; program still on and listening: %s\n",
+                static_cast<long long>(paneMinute), static_cast<long long>(window.MessageLines().size()),
+                alive ? "yes" : "no");
+    const bool ok = alive && counts.unanswered == 0 && std::abs(growth) <= 10.0;
+    std::printf("\n%s\n", ok ? "Soak passed." : "Soak FAILED.");
+    return ok ? 0 : 1;
+}
+
 }   // namespace
 
 int main(int argc, char **argv)
@@ -219,6 +329,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int requests = 5000, clients = 20, perClient = 1000;
     bool withBare = true;
+    int soakMinutes = 0;
+    bool soakClientsGiven = false, rxLog = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&](int &v) {
@@ -227,21 +339,29 @@ int main(int argc, char **argv)
         };
         if (a == "--requests")
             next(requests);
-        else if (a == "--clients")
+        else if (a == "--clients") {
             next(clients);
+            soakClientsGiven = true;
+        } else if (a == "--soak")
+            next(soakMinutes);
+        else if (a == "--rx-log")
+            rxLog = true;
         else if (a == "--per-client")
             next(perClient);
         else if (a == "--no-receiver")
             withBare = false;
         else {
-            std::fprintf(stderr, "usage: %s [--requests N] [--clients C] [--per-client M] [--no-receiver]\n",
-                         argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--requests N] [--clients C] [--per-client M] [--no-receiver]\n"
+                         "       %s --soak MINUTES [--clients C] [--rx-log]\n",
+                         argv[0], argv[0]);
             return 2;
         }
     }
     requests = std::min(requests, 1000000);
     clients = std::min(clients, 200);
     perClient = std::min(perClient, 100000);
+    soakMinutes = std::min(soakMinutes, 24 * 60);
 
     QApplication app(argc, argv);
     // A home of its own, and the manual from the build tree unless told otherwise.
@@ -251,6 +371,19 @@ int main(int argc, char **argv)
         qputenv("OMBRIX_DOC_DIR", (QCoreApplication::applicationDirPath() + "/doc/ombrix/").toUtf8());
     TScriptedDialogs dialogs;
     TDialogsGuard dialogGuard(&dialogs);
+
+    if (soakMinutes > 0) {
+        const TProgramVersion version{OMBRIX_VERSION_MAJOR, OMBRIX_VERSION_MINOR, OMBRIX_VERSION_REVISION,
+                                      OMBRIX_VERSION_BUILD};
+        InitVersionAndFolders(&version, home.path().toStdString(), DefaultDocDir());
+        TDE3701 window;
+        if (window.FormCreateAborted()) {
+            std::fprintf(stderr, "the main window could not be created (documentation folder?)\n");
+            return 1;
+        }
+        window.show();
+        return Soak(window, soakMinutes, soakClientsGiven ? clients : 50, rxLog);
+    }
 
     const QString rigctldPath = QStandardPaths::findExecutable("rigctld");
     if (rigctldPath.isEmpty()) {

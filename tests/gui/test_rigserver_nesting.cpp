@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextDocument>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -254,6 +256,35 @@ TEST_F(RigServerNestingTest, RequestsWaitWhileAnExchangeRuns)
     // It runs once the exchange has returned, answered in order.
     EXPECT_EQ(c.Lines(2), (std::vector<std::string>{"RPRT 0", "7100000"}));
     EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"QALL", "F7100000"}));
+}
+
+TEST_F(RigServerNestingTest, CommandsOfDifferentClientsRunOneAfterTheOther)
+{
+    StartWith();
+    window->MSHOWHAMLIB->setChecked(true);   // every answer line is logged: each pumps events
+    TRigTestClient a, b;
+    ASSERT_TRUE(a.Connect(TCPServerPort));
+    ASSERT_TRUE(b.Connect(TCPServerPort));
+    // The second client asks while the first one's answer is being sent.
+    bool asked = false;
+    QObject::connect(window->MSG->document(), &QTextDocument::contentsChanged, window.get(), [&] {
+        const QStringList lines = window->MessageLines();
+        if (!asked && !lines.isEmpty() && lines.last().startsWith("Sent: ")) {
+            asked = true;
+            b.Send("f\n");
+        }
+    });
+    a.Send("\\dump_state\n");
+    EXPECT_EQ(a.Lines(40).size(), 40u);
+    EXPECT_EQ(b.Line(), "7000000");
+    ASSERT_TRUE(asked);
+    const QStringList log = window->MessageLines();
+    const QString aPort = QString::number(a.LocalPort()), bPort = QString::number(b.LocalPort());
+    const qsizetype lastOfA = log.lastIndexOf(QString::fromUtf8("Sent: done\u240A to port ") + aPort);
+    const qsizetype firstOfB = log.indexOf("Recv: get_freq   from port " + bPort);
+    ASSERT_GE(lastOfA, 0) << log.join("\n").toStdString();
+    ASSERT_GE(firstOfB, 0) << log.join("\n").toStdString();
+    EXPECT_GT(firstOfB, lastOfA) << "the second client's command ran inside the first one's";
 }
 
 }   // namespace
