@@ -132,8 +132,15 @@ bool TDE3701::AskTestNumber(int32_t expectedState, int32_t &test)
 void TDE3701::AbandonBite(int32_t runState)
 {
     FFBiteMode = false;
-    if (PanelState != runState || ProcessExitRequested())
-        return;   // RCL, ENTER or the power switch has already put the panel back
+    if (PanelState == Panel::Off || ProcessExitRequested())
+        return;   // the power-off or the program's end has put everything down
+    if (PanelState != runState) {
+        // RCL or ENTER has put the panel back; another action that took it
+        // leaves the timers the run switched off to the run.
+        if (!BiteStopFlag)
+            RestoreBiteTimers();
+        return;
+    }
     RestoreBiteTimers();
     if (PanelState >= Panel::BiteConfidence && PanelState <= Panel::BiteDone) {
         PanelState = Panel::Normal;
@@ -205,10 +212,15 @@ void TDE3701::DoBite(int32_t level)
     int silentRounds = 0;
     auto interrupted = [&] { return BiteStopFlag || PanelState != runState || ProcessExitRequested(); };
 
-    // RCL or ENTER ended the run and gave the panel back; a power-off has put everything down.
-    // A continuous display that is back on owns the BITE line again.
+    // RCL or ENTER ended the run and gave the panel back; a power-off or the
+    // program's end has put everything down. Another action that took the
+    // panel (a frequency entry) leaves the rest to the run: the receiver's test
+    // ends as at RCL and the timers run again. A continuous display that is back
+    // on owns the BITE line again.
     auto leave = [&] {
-        if (BiteStopFlag && PanelState != Panel::Off) {
+        if (PanelState != Panel::Off && !ProcessExitRequested()) {
+            if (!BiteStopFlag)
+                Exchange(CMD_RCL);
             RestoreBiteTimers();
             if (!TBITE->isActive())
                 LBBITE->setText("");
@@ -377,8 +389,18 @@ void TDE3701::MFFBITEClick()
         break;
     }
     FFBiteMode = false;
-    if (PanelState != Panel::BiteFaultFinding)
+    // Another action that took the panel while the test ran leaves its end to
+    // this run: the receiver's test ends as at RCL.
+    auto endTakenTest = [this] {
+        if (!BiteStopFlag && PanelState != Panel::Off && !ProcessExitRequested())
+            Exchange(CMD_RCL);
+        BiteStopFlag = false;
+        BusyFlag = false;
+    };
+    if (PanelState != Panel::BiteFaultFinding) {
+        endTakenTest();
         return;
+    }
 
     std::string line1, line2;
     LookupBiteTest(test, line1, line2);
@@ -386,8 +408,7 @@ void TDE3701::MFFBITEClick()
     LogMessage(tr("Press RCL to stop BITE."));
     while (!BiteStopFlag && PanelState == Panel::BiteFaultFinding && !ProcessExitRequested())
         BitePause(10, 1);
-    BiteStopFlag = false;
-    BusyFlag = false;
+    endTakenTest();
 }
 
 void TDE3701::MDETERRLISTClick()

@@ -603,17 +603,50 @@ TEST_F(BiteTest, PowerOffDuringARunEndsItWithoutWakingTheTimers)
 namespace {
 
 // A place where a run waits for the operator.
-struct ExitCase {
+struct WaitCase {
     const char *name;
     QAction *TDE3701::*entry;
     std::vector<int> faults;     // tests the receiver fails
     std::deque<QString> typed;   // answers to the test-number dialog
-    enum Wait { Dialog, FailedTest, FaultFinding } wait;
+    enum Wait { Dialog, Running, FailedTest, FaultFinding } wait;
 };
 
-void PrintTo(const ExitCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const WaitCase &c, std::ostream *os) { *os << c.name; }
 
-class BiteExitTest : public BiteTest, public ::testing::WithParamInterface<ExitCase> {};
+class BiteWaitTest : public BiteTest, public ::testing::WithParamInterface<WaitCase> {
+protected:
+    // Starts the case's run; `act` runs once when the run waits where the case says.
+    void RunUntilItWaits(const std::function<void()> &act)
+    {
+        const WaitCase &c = GetParam();
+        StartTimers();
+        SimState s = sim->State();
+        s.biteFaults = c.faults;
+        sim->SetState(s);
+        entries = c.typed;
+        action = [this, &c, act] {
+            const bool waiting = c.wait == WaitCase::Dialog ? dialog->isVisible()
+                                 : c.wait == WaitCase::Running
+                                     ? window->LBBITE->text().startsWith("Confidence BITE test #002")
+                                 : c.wait == WaitCase::FailedTest ? PanelState == Panel::BiteFailed
+                                                                  : Logged("Press RCL to stop BITE.");
+            if (waiting)
+                act();
+            return waiting;
+        };
+        Run((*window).*c.entry);
+    }
+};
+
+const WaitCase kDialog{"AtTheTestNumberDialog", &TDE3701::MBITEUCONF, {}, {}, WaitCase::Dialog};
+const WaitCase kRunning{"InAConfidenceRun", &TDE3701::MBITEUCONF, {}, {"1"}, WaitCase::Running};
+const WaitCase kFailed{"AtAFailedTest", &TDE3701::MBITEUCONF, {553}, {"552"}, WaitCase::FailedTest};
+const WaitCase kFaultFinding{"InAFaultFindingTest", &TDE3701::MFFBITE, {}, {"206"}, WaitCase::FaultFinding};
+
+std::string CaseName(const ::testing::TestParamInfo<WaitCase> &i) { return i.param.name; }
+
+class BiteExitTest : public BiteWaitTest {};
+class BitePanelTakenTest : public BiteWaitTest {};
 
 }   // namespace
 
@@ -621,26 +654,12 @@ class BiteExitTest : public BiteTest, public ::testing::WithParamInterface<ExitC
 // program is ending, and nothing but the front-panel release goes to the receiver.
 TEST_P(BiteExitTest, ExitWhileARunWaitsEndsTheRun)
 {
-    const ExitCase &c = GetParam();
-    StartTimers();
-    SimState s = sim->State();
-    s.biteFaults = c.faults;
-    sim->SetState(s);
-    entries = c.typed;
     std::size_t sentBeforeExit = 0;
-    action = [&] {
-        const bool waiting = c.wait == ExitCase::Dialog       ? dialog->isVisible()
-                             : c.wait == ExitCase::FailedTest ? PanelState == Panel::BiteFailed
-                                                              : Logged("Press RCL to stop BITE.");
-        if (!waiting)
-            return false;
+    RunUntilItWaits([&] {
         sentBeforeExit = Commands().size();
         window->MExit->trigger();   // the scripted box answers Yes
         deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        return true;
-    };
-    Run((*window).*c.entry);
-
+    });
     EXPECT_TRUE(ProcessExitRequested());
     const Cmds sent = Commands();
     ASSERT_GE(sent.size(), sentBeforeExit);
@@ -648,10 +667,21 @@ TEST_P(BiteExitTest, ExitWhileARunWaitsEndsTheRun)
     EXPECT_FALSE(window->BiteActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BiteWaits, BiteExitTest,
-    ::testing::Values(ExitCase{"AtTheTestNumberDialog", &TDE3701::MBITEUCONF, {}, {}, ExitCase::Dialog},
-                      ExitCase{"AtAFailedTest", &TDE3701::MBITEUCONF, {553}, {"552"}, ExitCase::FailedTest},
-                      ExitCase{
-                          "InAFaultFindingTest", &TDE3701::MFFBITE, {}, {"206"}, ExitCase::FaultFinding}),
-    [](const ::testing::TestParamInfo<ExitCase> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(BiteWaits, BiteExitTest, ::testing::Values(kDialog, kFailed, kFaultFinding),
+                         CaseName);
+
+// The "*" shortcut reaches the FREQ key in any state and starts a frequency
+// entry in the middle of a run. The run gives back what it took: the receiver's
+// test ends with RCL and the timers run again.
+TEST_P(BitePanelTakenTest, FrequencyEntryTakingThePanelEndsTheRunAsRclWould)
+{
+    RunUntilItWaits([&] { QTest::keyClick(window.get(), '*'); });
+    EXPECT_EQ(PanelState, Panel::FreqEntry) << "the entry goes on";
+    EXPECT_EQ(Count("RCL"), 1);
+    EXPECT_TRUE(window->TSmeter->isActive());
+    EXPECT_TRUE(window->TBITE->isActive());
+    EXPECT_FALSE(window->BiteActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(BitePanelTaken, BitePanelTakenTest,
+                         ::testing::Values(kRunning, kFailed, kFaultFinding), CaseName);
