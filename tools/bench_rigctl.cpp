@@ -231,26 +231,34 @@ long ResidentKiB()
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// The program switched on with the simulator, its pane logging, under the soak load.
-int Soak(TDE3701 &window, int minutes, int clients, bool rxLog)
+// Switched on as by the power switch, with the simulator as the receiver.
+bool SwitchOnWithSimulator(TDE3701 &window, TReceiverSimulator &sim)
 {
-    TReceiverSimulator sim;
     if (!sim.Start()) {
         std::fprintf(stderr, "the receiver simulator did not start\n");
-        return 1;
+        return false;
     }
     UseSimulatorLink(sim.SlavePath());
-    CommParms.Protocol = 0;   // no RTS pulses: the simulator answers at once
     window.MSmeter->setChecked(true);
-    window.MSHOWHAMLIB->setChecked(true);
-    window.MSHOWC->setChecked(rxLog);
     TCPServerPort = FreePort();
     window.SaveConfig();
     window.PowerOn();
     if (PanelState != 1 || !window.DE3701Server->isListening()) {
         std::fprintf(stderr, "power-on with the simulator failed\n");
-        return 1;
+        return false;
     }
+    return true;
+}
+
+// The program switched on with the simulator, its pane logging, under the soak load.
+int Soak(TDE3701 &window, int minutes, int clients, bool rxLog)
+{
+    TReceiverSimulator sim;
+    CommParms.Protocol = 0;   // no RTS pulses: the simulator answers at once
+    window.MSHOWHAMLIB->setChecked(true);
+    window.MSHOWC->setChecked(rxLog);
+    if (!SwitchOnWithSimulator(window, sim))
+        return 1;
     std::printf("soak: %d clients for %d min against the simulator; pane logs rig-control commands%s\n",
                 clients, minutes, rxLog ? " and receiver messages" : "");
     std::fflush(stdout);
@@ -372,18 +380,17 @@ int main(int argc, char **argv)
     TScriptedDialogs dialogs;
     TDialogsGuard dialogGuard(&dialogs);
 
-    if (soakMinutes > 0) {
-        const TProgramVersion version{OMBRIX_VERSION_MAJOR, OMBRIX_VERSION_MINOR, OMBRIX_VERSION_REVISION,
-                                      OMBRIX_VERSION_BUILD};
-        InitVersionAndFolders(&version, home.path().toStdString(), DefaultDocDir());
-        TDE3701 window;
-        if (window.FormCreateAborted()) {
-            std::fprintf(stderr, "the main window could not be created (documentation folder?)\n");
-            return 1;
-        }
-        window.show();
-        return Soak(window, soakMinutes, soakClientsGiven ? clients : 50, rxLog);
+    const TProgramVersion version{OMBRIX_VERSION_MAJOR, OMBRIX_VERSION_MINOR, OMBRIX_VERSION_REVISION,
+                                  OMBRIX_VERSION_BUILD};
+    InitVersionAndFolders(&version, home.path().toStdString(), DefaultDocDir());
+    TDE3701 window;
+    if (window.FormCreateAborted()) {
+        std::fprintf(stderr, "the main window could not be created (documentation folder?)\n");
+        return 1;
     }
+    window.show();
+    if (soakMinutes > 0)
+        return Soak(window, soakMinutes, soakClientsGiven ? clients : 50, rxLog);
 
     const QString rigctldPath = QStandardPaths::findExecutable("rigctld");
     if (rigctldPath.isEmpty()) {
@@ -408,16 +415,6 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const TProgramVersion version{OMBRIX_VERSION_MAJOR, OMBRIX_VERSION_MINOR, OMBRIX_VERSION_REVISION,
-                                  OMBRIX_VERSION_BUILD};
-    InitVersionAndFolders(&version, home.path().toStdString(), DefaultDocDir());
-    TDE3701 window;
-    if (window.FormCreateAborted()) {
-        std::fprintf(stderr, "the main window could not be created (documentation folder?)\n");
-        return 1;
-    }
-    window.show();
-
     int failures = 0;
     if (withBare) {
         // The server alone: nothing else runs on the GUI thread.
@@ -438,20 +435,9 @@ int main(int argc, char **argv)
     {
         // Switched on with the simulated receiver; the level poll shares the GUI thread.
         TReceiverSimulator sim;
-        if (!sim.Start()) {
-            std::fprintf(stderr, "the receiver simulator did not start\n");
-            return 1;
-        }
-        UseSimulatorLink(sim.SlavePath());
-        window.MSmeter->setChecked(true);
         window.MSHOWHAMLIB->setChecked(false);
-        TCPServerPort = FreePort();
-        window.SaveConfig();
-        window.PowerOn();
-        if (PanelState != 1 || !window.DE3701Server->isListening()) {
-            std::fprintf(stderr, "power-on with the simulator failed\n");
+        if (!SwitchOnWithSimulator(window, sim))
             return 1;
-        }
         const TResult ours = MeasureWhileServing(TCPServerPort, requests, clients, perClient);
         const TResult theirs = Measure(theirPort, requests, clients, perClient);
         window.PowerOff();

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "receiver/logic/serverconfig.h"
 #include "remote/uparse.h"
 #include "tests/support/receiver_fixture.h"
@@ -217,6 +219,37 @@ TEST_F(RigctlInteropTest, InteractiveSessionStaysInStep)
     for (const char *seen : {"Recv: chk_vfo", "Recv: dump_state", "Recv: get_lock_mode", "Recv: quit"})
         EXPECT_FALSE(log.filter(seen).isEmpty()) << seen;
     ExpectSettled();
+}
+
+TEST_F(RigctlInteropTest, ClientGivingUpWhileItsModeChangeRunsLeavesTheProgramWell)
+{
+    PowerOnWithSim(false);
+    // A slow line: the mode change with its status read outlasts the client's patience.
+    SimConfig slow = sim->Config();
+    slow.charDelayUs = 3000;
+    sim->SetConfig(slow);
+    for (const bool logged : {false, true}) {
+        SCOPED_TRACE(logged ? "commands logged" : "not logged");
+        window->MSHOWHAMLIB->setChecked(logged);
+        window->MSHOWC->setChecked(logged);
+        sim->ClearLog();
+        const TRigctlRun r = Rigctl({"-C", "timeout=300", "-C", "retry=0", "M", "LSB", "0"});
+        ASSERT_TRUE(r.finished);
+        EXPECT_TRUE(r.out.contains("timed out", Qt::CaseInsensitive)) << "the client was to give up";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::vector<std::string> s = SettingCommands(*sim);
+                return std::find(s.begin(), s.end(), "B2,01") != s.end();
+            },
+            20000))
+            << "the mode change is carried out to its end";
+        ExpectSettled();
+    }
+    slow.charDelayUs = 0;
+    sim->SetConfig(slow);
+    const TRigctlRun after = Rigctl({"m"});
+    EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
+    EXPECT_EQ(after.Lines().value(0), "LSB");
 }
 
 }   // namespace
