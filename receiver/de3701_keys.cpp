@@ -66,6 +66,9 @@ private:
 
 void TDE3701::BFREQClick()
 {
+    // A finished BITE waits for RCL with the timers off; an entry started then ends it as RCL would.
+    if (PanelState == Panel::BiteDone)
+        EndBite();
     PanelState = Panel::FreqEntry;
     LBWARN->show();
     RXState.TuneEnabled = false;

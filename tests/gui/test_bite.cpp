@@ -399,6 +399,21 @@ TEST_F(BiteTest, FrequencyScanOpenerLeavesTheRunItsPanelUntilRcl)
     EXPECT_TRUE(window->TBITE->isActive());
 }
 
+// A finished run waits for RCL with the timers off. A frequency entry started
+// then ("*" reaches the FREQ key in any state) ends the BITE as RCL would.
+TEST_F(BiteTest, FrequencyEntryAfterTheEndMarkerEndsTheBiteAsRclWould)
+{
+    StartTimers();
+    entries = {"554"};
+    Run(window->MBITEUCONF);
+    ASSERT_EQ(PanelState, Panel::BiteDone);
+    QTest::keyClick(window.get(), '*');
+    EXPECT_EQ(PanelState, Panel::FreqEntry);
+    EXPECT_EQ(Count("RCL"), 1);
+    EXPECT_TRUE(window->TSmeter->isActive());
+    EXPECT_TRUE(window->TBITE->isActive());
+}
+
 TEST_F(BiteTest, DialogRefusesTextThatIsNotANumber)
 {
     entries = {"12a", "554"};
