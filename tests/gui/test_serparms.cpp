@@ -263,9 +263,10 @@ TEST_F(SerParmsTest, OkWritesTheLinkSettingsAndTheNextPowerOnUsesThem)
     config.crc = true;
     sim = std::make_unique<TReceiverSimulator>(config);
     ASSERT_TRUE(sim->Start());
-    TCPServerPort = 0;   // any free port for the rig-control server
 
     dialog->show();
+    // Showing re-reads the file; OK then saves this, and power-on reads it back.
+    TCPServerPort = 0;   // any free port for the rig-control server
     dialog->CBPORT->setEditText(QString::fromStdString(sim->SlavePath()));
     Pick(dialog->CBSPEED, "4800");
     Pick(dialog->CBPARITY, "ODD");
@@ -291,6 +292,7 @@ TEST_F(SerParmsTest, OkWritesTheLinkSettingsAndTheNextPowerOnUsesThem)
     EXPECT_EQ(c.GetValue("CommsSetup", "RX1Address", -1), 42);
     EXPECT_EQ(c.GetValue("CommsSetup", "RX2Address", -1), 7);
     EXPECT_EQ(c.GetValue("CommsSetup", "RX3Address", -1), 99);
+    ASSERT_EQ(c.GetValue("ProgramConfig", "TCPServerPort", -1), 0) << "the test must not take a real port";
 
     // What is in memory does not decide: power-on reads the file again.
     CommParms = {};
