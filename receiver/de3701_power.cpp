@@ -312,6 +312,13 @@ void TDE3701::SPRXNUMChange()
     // The configuration read inside power-on sets the selector itself.
     if (PowerSequenceActive || PanelState == Panel::Off)
         return;
+    // A switch would run power-off and power-on inside the exchange that is
+    // pumping events now: the selector goes back to the receiver in use.
+    if (ReceiverOperationRunning()) {
+        const QSignalBlocker block(SPRXNUM);
+        SPRXNUM->setValue(CurrentRXNumber);
+        return;
+    }
     const int number = SPRXNUM->value();
     if (number < 1 || number >= static_cast<int>(CommParms.RXAddr.size()))
         return;

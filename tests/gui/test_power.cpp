@@ -585,6 +585,38 @@ TEST_F(PowerSimTest, ReceiverSelectorSwitchesToTheOtherAddress)
     EXPECT_TRUE(xml.contains(QRegularExpression("CurrentRXNumber[^0-9]*2\\b"))) << xml.toStdString();
 }
 
+TEST_F(PowerSimTest, SelectorTurnedDuringAnExchangeDoesNotSwitchInsideIt)
+{
+    SimConfig config;
+    config.numAddrChars = 1;
+    StartSim(config);
+    Configure(sim->SlavePath(), 1, false, false, false);
+    CommParms.NumRX = 2;
+    CommParms.RXAddr[2] = 7;
+    window->SaveConfig();
+    Click();
+    ExpectSwitchedOn();
+
+    // The frame log pumps events inside the exchange; the user turns the selector then.
+    window->MSHOWC->setChecked(true);
+    int turns = 0;
+    OnLogLine([&](const QString &line) {
+        if (turns == 0 && line.startsWith("Sent: ")) {
+            ++turns;
+            QTest::keyClick(window->SPRXNUM, Qt::Key_Up);
+        }
+    });
+    sim->ClearLog();
+    window->GetStatus();
+    EXPECT_EQ(turns, 1);
+    EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"QALL", "QSQU", "QCHAN", "QRFAMP"}));
+    EXPECT_EQ(CurrentRXNumber, 1);
+    EXPECT_EQ(RXAddress, 5);
+    EXPECT_EQ(window->SPRXNUM->value(), 1) << "the selector shows the receiver in use";
+    EXPECT_EQ(PanelState, Panel::Normal);
+    EXPECT_GT(SerHandle, 0);
+}
+
 TEST_F(PowerSimTest, SelectorWithOneReceiverStaysAtOne)
 {
     StartSim();
