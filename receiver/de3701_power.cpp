@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "receiver/appexit.h"
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
 #include "receiver/logic/commands.h"
@@ -155,6 +156,9 @@ TDE3701::PowerOnEnd TDE3701::PowerOnAttempt()
 
     if (!OpenRemote()) {
         ClosePort(false);
+        // Exit chosen while the wake-up pumped events: nothing left to ask.
+        if (ProcessExitRequested())
+            return PowerOnEnd::Stopped;
         const QString text = tr("Failed to initialize communications.") + QStringLiteral("\n") + tr("Retry?");
         switch (Dialogs().Message(this, DlgType::Confirmation, tr("Error"), text, DlgButtons::YesNo)) {
         case DlgResult::Yes: return PowerOnEnd::Retry;

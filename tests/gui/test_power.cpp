@@ -782,6 +782,27 @@ TEST_F(PowerFakeTest, WakeUpFailureRetriesOnYesWithAClearedPane)
     EXPECT_EQ(RXState.FreqHz, 5000000);
 }
 
+TEST_F(PowerFakeTest, ExitDuringTheWakeUpAsksNoRetry)
+{
+    receiver->silent = true;
+    dialogs.answers = {DlgResult::Yes};   // "Really exit?"
+    bool asked = false;
+    OnLogLine([&](const QString &line) {
+        if (line == "Command failed." && !asked) {
+            asked = true;
+            window->MExitClick();
+        }
+    });
+    Click();
+
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, "Really exit?");
+    EXPECT_TRUE(ProcessExitRequested());
+    EXPECT_EQ(FakeLine->Count(TFakeLine::Kind::Open), 1) << "no retry opened the port again";
+    EXPECT_EQ(SerHandle, 0);
+}
+
 TEST_F(PowerFakeTest, RetryAfterAnEarlierLoadSavesTheLastState)
 {
     Click();
