@@ -57,6 +57,41 @@ void TLabel::mouseReleaseEvent(QMouseEvent *e)
 
 void TLabel::mouseDoubleClickEvent(QMouseEvent *e) { QLabel::mouseDoubleClickEvent(e); }
 
+int TLabel::TextFlags() const { return int(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0); }
+
+bool TLabel::TextFits(const QFont &f) const
+{
+    const QRect room = contentsRect();
+    const QRect needed = QFontMetrics(f).boundingRect(room, TextFlags(), text());
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
+QFont TLabel::DrawnFont() const
+{
+    QFont f = font();
+    if (text().isEmpty() || TextFits(f))
+        return f;
+    const int smallest = 6;
+    int size = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+    do {
+        f.setPixelSize(--size);
+    } while (size > smallest && !TextFits(f));
+    return f;
+}
+
+void TLabel::paintEvent(QPaintEvent *e)
+{
+    const QFont f = DrawnFont();
+    if (f == font()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    p.setFont(f);
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(contentsRect(), TextFlags(), text());
+}
+
 void TLabel::enterEvent(QEnterEvent *) { emit events.MouseEnter(this); }
 
 void TLabel::wheelEvent(QWheelEvent *e)
@@ -152,7 +187,7 @@ void TShape::wheelEvent(QWheelEvent *e)
 // ---- TJButton
 
 TJButton::TJButton(const QString &text, QWidget *parent)
-    : QFrame(parent), image(new QLabel(this)), caption(new QLabel(text, this))
+    : QFrame(parent), image(new QLabel(this)), caption(new TLabel(this))
 {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
@@ -161,6 +196,7 @@ TJButton::TJButton(const QString &text, QWidget *parent)
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     image->setAlignment(Qt::AlignCenter);
     image->hide();
+    caption->setText(text);
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     caption->setAlignment(Qt::AlignCenter);
     caption->setWordWrap(false);

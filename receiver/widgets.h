@@ -37,6 +37,9 @@ class TLabel : public QLabel {
 public:
     explicit TLabel(QWidget *parent = nullptr);
     TMouseSignals *Events() { return &events; }
+    // The font the text is drawn with: the label's own, or a smaller one
+    // where the text would not fit at its own.
+    QFont DrawnFont() const;
 
 signals:
     void Clicked();
@@ -48,8 +51,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void enterEvent(QEnterEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
+    // A magnified caption is never cut: see DrawnFont.
+    void paintEvent(QPaintEvent *e) override;
 
 private:
+    int TextFlags() const;
+    bool TextFits(const QFont &f) const;
     TMouseSignals events;
 };
 
@@ -111,7 +118,7 @@ protected:
 private:
     void UpdateLook();
     QLabel *image;
-    QLabel *caption;
+    TLabel *caption;
     QColor face{0x50, 0x50, 0x58};
     bool pressed = false;
 };

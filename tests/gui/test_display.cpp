@@ -408,14 +408,50 @@ TEST_F(DisplayTest, BiteLineHoldsTheLongestCaptions)
     const QRect box = window->LBBITE->contentsRect();
     for (const TBiteTestEntry &t : BiteTests) {
         const std::string line1(t.Line1), line2(t.Line2), no(t.TestNo);
-        for (const std::string &text :
-             {BiteTestCaption("Fault finding BITE", no, line1, line2, " failed."),
-              BiteCompletedFailedText("5", no, line1, line2),
-              BiteStatusText(5, no, line1, line2, "Serious faults detected.")}) {
+        for (const std::string &text : {BiteTestCaption("Fault finding BITE", no, line1, line2, " failed."),
+                                        BiteCompletedFailedText("5", no, line1, line2),
+                                        BiteStatusText(5, no, line1, line2, "Serious faults detected.")}) {
             const QRect needed = fm.boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter,
                                                  QString::fromStdString(text));
             EXPECT_LE(needed.height(), box.height()) << text;
             EXPECT_LE(needed.width(), box.width()) << text;
         }
     }
+}
+
+// Magnified captions shrink where they would be cut; at the plain size nothing does.
+TEST_F(DisplayTest, MagnifiedCaptionsAreDrawnWhole)
+{
+    window->show();
+    window->UpdateDisplay();
+    std::vector<TLabel *> labels;
+    for (QWidget *c : window->Components) {
+        if (auto *key = qobject_cast<TJButton *>(c))
+            labels.push_back(qobject_cast<TLabel *>(key->LCaption()));
+        else if (auto *l = qobject_cast<TLabel *>(c))
+            labels.push_back(l);
+    }
+    ASSERT_GT(labels.size(), 100u);
+    const auto whole = [](const TLabel *l) {
+        const QRect room = l->contentsRect();
+        const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect needed = QFontMetrics(l->DrawnFont()).boundingRect(room, flags, l->text());
+        return needed.width() <= room.width() && needed.height() <= room.height();
+    };
+    for (const bool all : {false, true}) {
+        window->MMAGALLF->setChecked(all);
+        FontMagnification = 200;
+        window->FontMagnify();
+        for (const TLabel *l : labels)
+            if (!l->text().isEmpty() && l->isVisibleTo(window.get()))
+                EXPECT_TRUE(whole(l))
+                    << l->objectName().toStdString() << " \"" << l->text().toStdString() << "\"";
+    }
+    window->MMAGALLF->setChecked(false);
+    FontMagnification = 100;
+    window->FontMagnify();
+    for (TJButton *k : {window->BFREQ, window->BENTER, window->BSQL, window->BAGCP, window->BRUNH})
+        EXPECT_EQ(k->LCaption()->font(), qobject_cast<TLabel *>(k->LCaption())->DrawnFont())
+            << k->objectName().toStdString();
+    EXPECT_EQ(window->LBDISPLINE1->DrawnFont(), window->LBDISPLINE1->font());
 }
