@@ -4,16 +4,31 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "receiver/appexit.h"
 #include "receiver/de3701.h"
 #include "receiver/logic/commands.h"
 #include "receiver/logic/globals.h"
 #include "receiver/logic/paramformat.h"
 
+bool ScanMayRun() { return DE3701 && SerHandle > 0 && PanelState != Panel::Off && !ProcessExitRequested(); }
+
+void EndScanWithoutReceiver(QPushButton *button)
+{
+    ScanActive = false;
+    if (DE3701)
+        DE3701->LBSCAN->hide();
+    if (button)
+        button->setText(QObject::tr("Start Scan"));
+}
+
 void ToggleReceiverScan(int action, int direction, QPushButton *button)
 {
-    ScanActive = !ScanActive;
-    if (!DE3701)
+    if (!ScanMayRun()) {
+        // Nothing to start or stop, and a press must not put an off panel into scan mode.
+        EndScanWithoutReceiver(button);
         return;
+    }
+    ScanActive = !ScanActive;
     DE3701->LBSCAN->setVisible(ScanActive);
     if (BusyFlag)
         return;

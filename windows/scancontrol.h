@@ -7,6 +7,15 @@
 class QPushButton;
 class QWidget;
 
+// A scan may start or go on: the receiver is on and the program is not ending.
+// Switched off (or lost) in the middle, a scan ends instead of sending every
+// step to a closed port.
+bool ScanMayRun();
+
+// The scan ended without the receiver: ScanActive cleared, the annunciator hidden,
+// the button back to "Start Scan"; the panel state is left as it is (off).
+void EndScanWithoutReceiver(QPushButton *button);
+
 // One press of a Start/Stop button for a scan the receiver runs (action 1
 // frequency, 2 channels): ScanActive toggled with the SCAN annunciator, then,
 // unless another exchange is running, "SCAN" started or stopped and the caption changed.

@@ -159,11 +159,13 @@ void TFCHSCAN::BSTARTSTOPSCANClick()
         ToggleReceiverScan(2, CBDIR->currentIndex(), BSTARTSTOPSCAN);
         return;
     }
+    if (!ScanMayRun()) {
+        EndScanWithoutReceiver(BSTARTSTOPSCAN);
+        return;
+    }
     ScanActive = !ScanActive;
     BSTARTSTOPSCAN->setText(ScanActive ? tr("Stop scan") : tr("Start Scan"));
     PanelState = Panel::Scanning;
-    if (!DE3701)
-        return;
     DE3701->DoMessages();
     // A second press, handled among the first one's events, only clears ScanActive.
     if (ScanActive)
@@ -179,7 +181,7 @@ void TFCHSCAN::DwellWait()
     const int64_t start = Clock().ElapsedMs();
     // Applied for the receiver and started for the program: the dwell is still in seconds.
     const double ms = ChDwell * (dwellInDays ? SecondsPerDay : 1.0) * 1000;
-    while (self && DE3701 && ScanActive && run == scanRun && double(Clock().ElapsedMs() - start) < ms) {
+    while (self && ScanMayRun() && ScanActive && run == scanRun && double(Clock().ElapsedMs() - start) < ms) {
         DE3701->DoMessages();
         Clock().SleepMs(DwellPollMs);
     }
@@ -189,7 +191,7 @@ void TFCHSCAN::RunProgramScan()
 {
     const unsigned run = ++scanRun;
     const QPointer<TFCHSCAN> self(this);
-    auto going = [&] { return self && DE3701 && ScanActive && run == scanRun; };
+    auto going = [&] { return self && ScanMayRun() && ScanActive && run == scanRun; };
     const int32_t first = std::clamp(ChStart, 0, 99), last = std::clamp(ChStop, 0, 99);
     const bool up = ChUp;
     int32_t c = first;
@@ -220,6 +222,9 @@ void TFCHSCAN::RunProgramScan()
             c = up ? first : last;
         }
     }
+    // Switched off or exiting meanwhile: this scan is over, not paused.
+    if (self && run == scanRun && ScanActive && !ScanMayRun())
+        EndScanWithoutReceiver(BSTARTSTOPSCAN);
 }
 
 // ---- Close

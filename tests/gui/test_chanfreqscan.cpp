@@ -258,6 +258,73 @@ TEST_F(ScanWindowsTest, ProgramRunScanWithoutFlaggedChannelsEndsWithOneNote)
     EXPECT_EQ(window->MessageLines().count("No channels with SCAN flag set found."), 1);
 }
 
+// Switched off or asked to exit during a program-run scan: the scan ends there
+// instead of sending each further channel to a closed port, and the panel stays
+// off for the next press of the power switch.
+TEST_F(ScanWindowsTest, ProgramRunScanEndsWhenThePowerGoesOffOrTheProgramExits)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TDE3701 &)> action;
+    };
+    const Case cases[] = {
+        {"power switch", [](TDE3701 &w) { w.SHSWMouseUp(); }},
+        {"exit", [](TDE3701 &w) { w.MExit->trigger(); }},   // "Really exit?" answered Yes
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!window) {
+            StartReceiver();
+            ASSERT_FALSE(HasFatalFailure());
+            CommParms.Protocol = 0;
+        }
+        window->MUSEPROGCH->setChecked(true);
+        OpenChannelScan();
+        ProgramChannels({3, 7});
+        ch->FSPDWELL->setValue(0.05);
+        ch->BAPPLYClick();
+        window->MSGDblClick();
+        bool acted = false, stopped = false;
+        std::size_t afterAction = 0;
+        QElapsedTimer since;
+        EventProbe probe([&] {
+            if (!acted && ChannelsSent().size() >= 1) {
+                acted = true;
+                c.action(*window);
+                afterAction = ChannelsSent().size();
+                since.start();
+            } else if (acted && !stopped && since.elapsed() > 1000) {
+                stopped = true;   // a scan that went on: stop it so that the test ends
+                ch->BSTARTSTOPSCANClick();
+            }
+        });
+        ch->BSTARTSTOPSCANClick();
+        EXPECT_EQ(ChannelsSent().size(), afterAction) << "channels sent after the action";
+        EXPECT_FALSE(window->MessageLines().contains("Command failed."));
+        EXPECT_FALSE(ScanActive);
+        EXPECT_EQ(ch->BSTARTSTOPSCAN->text(), "Start Scan");
+        ResetProcessExit();
+        if (std::string(c.name) == "power switch") {
+            EXPECT_EQ(PanelState, Panel::Off);
+            // Start pressed on the off panel: nothing sent, the panel stays off.
+            sim->ClearLog();
+            ch->BSTARTSTOPSCANClick();
+            EXPECT_TRUE(Sent().empty());
+            EXPECT_FALSE(ScanActive);
+            EXPECT_EQ(PanelState, Panel::Off);
+            window->MUSEPROGCH->setChecked(false);
+            ch->BSTARTSTOPSCANClick();
+            EXPECT_TRUE(Sent().empty());
+            EXPECT_FALSE(window->LBSCAN->isVisibleTo(window.get()));
+            EXPECT_EQ(PanelState, Panel::Off);
+        }
+        window->ClosePort(false);
+        sim->Stop();
+        sim.reset();
+        window.reset();
+    }
+}
+
 TEST_F(ScanWindowsTest, DwellAppliedForTheReceiverIsStillSecondsWhenTheProgramScans)
 {
     OpenChannelScan();
