@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtCharts/QValueAxis>
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <functional>
 
 #include "receiver/logic/bandscanfile.h"
@@ -159,6 +161,54 @@ TEST_F(BandScanTest, PointsGoPastTheStopByLessThanAStepAndAScanAddsToTheCurve)
     EXPECT_TRUE(Points().empty());
     EXPECT_EQ(scan->BottomAxis->min(), 0);
     EXPECT_EQ(scan->BottomAxis->max(), 30);
+}
+
+// Saves a picture of the window when OMBRIX_SCREENSHOT_DIR names a folder.
+void Screenshot(QWidget *w, const char *name)
+{
+    const QByteArray dir = qgetenv("OMBRIX_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+}
+
+// A range over two of the simulator's broadcast carriers: the curve has their
+// shape, the axes hold the range, and it survives a resize and a save and load.
+TEST_F(BandScanTest, ScanOfTheBandDrawsItsCarriersAndKeepsThemThroughResizeAndLoad)
+{
+    SimState band = ScanState();
+    band.carriers = DefaultSimCarriers();   // 5.96 MHz at code 140, 6.09 MHz at 125
+    band.rfLevel = 230;
+    ResetReceiver(band);
+    Range(5'800'000, 6'300'000, 5'000);
+    scan->resize(800, 450);
+    scan->BSTARTScaNClick();
+    const std::vector<QPointF> p = Points();
+    ASSERT_EQ(p.size(), 101u);
+    const auto strongest =
+        std::max_element(p.begin(), p.end(), [](auto &a, auto &b) { return a.y() < b.y(); });
+    EXPECT_NEAR(strongest->x(), 6.09, 0.0051);
+    auto at = [&](double mhz) { return p[std::size_t(std::lround((mhz - 5.8) / 0.005))].y(); };
+    EXPECT_GT(at(5.96), at(5.85) + 10);   // the weaker carrier stands out of the floor
+    EXPECT_GT(at(6.09), at(5.96));
+    EXPECT_NEAR(at(5.8), at(6.3), 6);   // floor at both ends
+    EXPECT_EQ(scan->BottomAxis->min(), 5.8);
+    EXPECT_EQ(scan->BottomAxis->max(), 6.3);
+    Screenshot(scan.get(), "bandscan.png");
+    scan->resize(1200, 700);
+    Screenshot(scan.get(), "bandscan-resized.png");
+
+    const QString path = ScanFile("carriers.csv");
+    dialogs.fileAnswers = {path};
+    scan->BSAVESCANClick();
+    scan->BCLEARSCANClick();
+    Load(path);
+    ASSERT_EQ(Points().size(), p.size());
+    for (std::size_t i = 0; i < p.size(); ++i)
+        EXPECT_EQ(Points()[i], QPointF(p[i].x(), std::round(p[i].y()))) << i;
+    EXPECT_EQ(scan->BottomAxis->min(), 5.8);
+    EXPECT_EQ(scan->BottomAxis->max(), 6.3);
+    scan->resize(900, 500);
+    Screenshot(scan.get(), "bandscan-loaded.png");
 }
 
 TEST_F(BandScanTest, BadRangesAreRefusedBeforeAnythingIsSent)
