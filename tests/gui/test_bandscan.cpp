@@ -15,6 +15,8 @@
 
 #include "receiver/logic/bandscanfile.h"
 #include "receiver/logic/rflevel.h"
+#include "tests/support/event_probe.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/receiver_fixture.h"
 #include "windows/scanseries.h"
 #include "windows/uscanwindow.h"
@@ -23,21 +25,6 @@
 static void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-// Runs `probe` each time the scan lets pending events run.
-class EventProbe {
-public:
-    explicit EventProbe(std::function<void()> probe) : fn(std::move(probe))
-    {
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [this] { fn(); });
-        timer.start();
-    }
-
-private:
-    QTimer timer;
-    std::function<void()> fn;
-};
 
 class BandScanTest : public ReceiverFixture {
 protected:
@@ -161,14 +148,6 @@ TEST_F(BandScanTest, PointsGoPastTheStopByLessThanAStepAndAScanAddsToTheCurve)
     EXPECT_TRUE(Points().empty());
     EXPECT_EQ(scan->BottomAxis->min(), 0);
     EXPECT_EQ(scan->BottomAxis->max(), 30);
-}
-
-// Saves a picture of the window when OMBRIX_SCREENSHOT_DIR names a folder.
-void Screenshot(QWidget *w, const char *name)
-{
-    const QByteArray dir = qgetenv("OMBRIX_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
 }
 
 // A range over two of the simulator's broadcast carriers: the curve has their

@@ -13,6 +13,7 @@
 
 #include "receiver/uenttestno.h"
 #include "tests/support/fakeport.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/panel_fixture.h"
 #include "windows/ufrscan.h"
 
@@ -52,14 +53,6 @@ TLook LookOf(const QLabel *l)
 void PrintTo(const TLook &l, std::ostream *os)
 {
     *os << '"' << l.text.toStdString() << '"' << (l.red ? " red" : "") << (l.bold ? " bold" : "");
-}
-
-// Saves a picture of a window when OMBRIX_SCREENSHOT_DIR names a folder.
-void Screenshot(QWidget *w, const char *name)
-{
-    const QByteArray dir = qgetenv("OMBRIX_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
 }
 
 class BiteTest : public PanelFixture {

@@ -11,26 +11,12 @@
 #include <functional>
 
 #include "receiver/logic/clock.h"
+#include "tests/support/event_probe.h"
 #include "tests/support/receiver_fixture.h"
 #include "windows/uchscan.h"
 #include "windows/ufrscan.h"
 
 namespace {
-
-// Runs `probe` each time a handler lets pending events run.
-class EventProbe {
-public:
-    explicit EventProbe(std::function<void()> probe) : fn(std::move(probe))
-    {
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [this] { fn(); });
-        timer.start();
-    }
-
-private:
-    QTimer timer;
-    std::function<void()> fn;
-};
 
 bool Red(const QWidget *w) { return w->palette().color(QPalette::Text) == QColor(Qt::red); }
 

@@ -442,10 +442,12 @@ TEST_F(DisplayTest, MagnifiedCaptionsAreDrawnWhole)
         window->MMAGALLF->setChecked(all);
         FontMagnification = 200;
         window->FontMagnify();
-        for (const TLabel *l : labels)
-            if (!l->text().isEmpty() && l->isVisibleTo(window.get()))
+        for (const TLabel *l : labels) {
+            if (!l->text().isEmpty() && l->isVisibleTo(window.get())) {
                 EXPECT_TRUE(whole(l))
                     << l->objectName().toStdString() << " \"" << l->text().toStdString() << "\"";
+            }
+        }
     }
     window->MMAGALLF->setChecked(false);
     FontMagnification = 100;

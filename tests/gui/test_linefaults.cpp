@@ -62,11 +62,9 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        ResetServerConfig();
-        CreateWindow();
-        ASSERT_FALSE(window->FormCreateAborted());
-        window->show();
-        dialogs.shown.clear();
+        ShowNewWindow();
+        if (HasFatalFailure())
+            return;
         linkPath = HomePath("ttyDE3701").toStdString();
     }
     void TearDown() override

@@ -13,6 +13,7 @@
 #include "receiver/logic/statefiles.h"
 #include "receiver/logic/xmlconfig.h"
 #include "tests/support/panel_fixture.h"
+#include "tests/support/screenshot.h"
 #include "windows/filelistbox.h"
 #include "windows/uabout.h"
 #include "windows/ufrscan.h"
@@ -118,9 +119,7 @@ TEST_F(MenuTest, ReceiverInfoShowsIdentityAndFilterTable)
     EXPECT_TRUE(rxinfo->isVisible());
     EXPECT_TRUE(Commands().empty()) << "the values are those read at power-on";
 
-    const QByteArray dir = qgetenv("OMBRIX_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        rxinfo->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("receiver-info.png"));
+    Screenshot(rxinfo.get(), "receiver-info.png");
 }
 
 TEST_F(MenuTest, ScanFlagsOfAllChannels)

@@ -64,11 +64,9 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        ResetServerConfig();
-        CreateWindow();
-        ASSERT_FALSE(window->FormCreateAborted());
-        window->show();
-        dialogs.shown.clear();
+        ShowNewWindow();
+        if (HasFatalFailure())
+            return;
         // Yes is the seam's default: a test that goes wrong must not retry for ever.
         dialogs.onShow = [this](const TScriptedDialogs::Shown &) {
             if (dialogs.shown.size() > 5 && dialogs.answers.isEmpty())

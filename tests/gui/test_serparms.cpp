@@ -24,10 +24,9 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        ResetServerConfig();
-        CreateWindow();
-        ASSERT_FALSE(window->FormCreateAborted());
-        window->show();
+        ShowNewWindow();
+        if (HasFatalFailure())
+            return;
         dialog = std::make_unique<TFSerParms>();
         dialogs.shown.clear();
     }
@@ -130,7 +129,7 @@ TEST_F(SerParmsTest, PortNameGetsDevInFrontUnlessItHasOne)
         {"ttyUSB0", "/dev/ttyUSB0"},
         {"/dev/ttyS1", "/dev/ttyS1"},
         {"/home/me/dev/link", "/home/me/dev/link"},   // "/dev" anywhere keeps the text as typed
-        {"/tmp/ttyDE3701", "/tmp/ttyDE3701"},         // an absolute path of its own too (the simulator's link)
+        {"/tmp/ttyDE3701", "/tmp/ttyDE3701"},   // an absolute path of its own too (the simulator's link)
         {"tmp/ttyDE3701", "/dev/tmp/ttyDE3701"},
     };
     for (const auto &[typed, stored] : cases) {
@@ -158,8 +157,8 @@ TEST_F(SerParmsTest, BadAddressesGetQuestionMarksAndRefuseOk)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ((QStringList{Addr(1), Addr(2), Addr(3)}), (QStringList{"10??", "7", "-1??"}));
     EXPECT_EQ(ConfigBytes(), before);
-    EXPECT_FALSE(CommParms.WaitCTS);         // left as it was
-    EXPECT_EQ(CommParms.NumAddrChars, 1);    // what was checked before stays in memory
+    EXPECT_FALSE(CommParms.WaitCTS);        // left as it was
+    EXPECT_EQ(CommParms.NumAddrChars, 1);   // what was checked before stays in memory
     EXPECT_EQ(CommParms.RXAddr[2], 7);
 
     dialog->BOK->click();

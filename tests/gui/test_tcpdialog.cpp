@@ -24,10 +24,9 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        ResetServerConfig();
-        CreateWindow();
-        ASSERT_FALSE(window->FormCreateAborted());
-        window->show();
+        ShowNewWindow();
+        if (HasFatalFailure())
+            return;
         dialog = std::make_unique<TFTCP>();
         oldPort = FreeLoopbackPort();
         ASSERT_NE(oldPort, 0);
@@ -172,8 +171,8 @@ TEST_F(TcpDialogTest, MissingColonOrBadPortChangesNothing)
 
 TEST_F(TcpDialogTest, PortKeepsItsLow16BitsAndAnEmptyHostIsTaken)
 {
-    const std::pair<QString, uint16_t> cases[] = {{"127.0.0.1:65536", 0}, {"127.0.0.1:-1", 65535},
-                                                  {"127.0.0.1:70000", 4464}};
+    const std::pair<QString, uint16_t> cases[] = {
+        {"127.0.0.1:65536", 0}, {"127.0.0.1:-1", 65535}, {"127.0.0.1:70000", 4464}};
     for (const auto &[text, port] : cases) {
         Apply(text);
         EXPECT_EQ(TCPServerPort, port) << text.toStdString();

@@ -10,6 +10,7 @@
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
 #include "receiver/logic/globals.h"
+#include "receiver/logic/serverconfig.h"
 #include "receiver/logic/startup.h"
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
@@ -40,6 +41,16 @@ protected:
         const TProgramVersion version{0, 3, 0, 13};
         InitVersionAndFolders(&version, home.path().toStdString(), docDir);
         window = std::make_unique<TDE3701>();
+    }
+
+    // A fresh configuration and the window shown, as the user first sees it.
+    void ShowNewWindow()
+    {
+        ResetServerConfig();
+        CreateWindow();
+        ASSERT_FALSE(window->FormCreateAborted());
+        window->show();
+        dialogs.shown.clear();
     }
 
     QString HomePath(const QString &rel) const { return home.path() + "/" + rel; }
