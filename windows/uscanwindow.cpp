@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QTimer>
 #include <QtCharts/QChart>
@@ -16,6 +15,7 @@
 #include "receiver/logic/axisticks.h"
 #include "receiver/logic/bandscanfile.h"
 #include "receiver/logic/commands.h"
+#include "receiver/logic/fileio.h"
 #include "receiver/logic/globals.h"
 #include "receiver/logic/paramformat.h"
 #include "receiver/logic/rflevel.h"
@@ -319,32 +319,24 @@ void TFSCAN::BSAVESCANClick()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += ".csv";
-    // Written beside the old file and put in its place only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Nothing can be created where a folder or a device has the name.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
         Inform(tr("Can't create file \"%1\".").arg(path));
         return;
     }
     const TBandScanSetup setup{IEFSTART->Value(),      IEFSTOP->Value(),        IEFSTEP->Value(),
                                CBMODE->currentIndex(), CBBANDW->currentIndex(), CBAGC->currentIndex()};
-    std::string text = BandScanSetupLine(setup) + "\n";
-    bool written = true;
-    for (const QPointF &p : ScanSignalLevel->Points()) {
+    const std::vector<QPointF> points = ScanSignalLevel->Points();
+    QByteArray text = QByteArray::fromStdString(BandScanSetupLine(setup)) + '\n';
+    text.reserve(text.size() + qsizetype(points.size()) * 14);
+    for (const QPointF &p : points) {
         text += BandScanPointLine(p.x(), p.y());
         text += '\n';
-        if (text.size() >= 65536) {
-            written = file.write(text.data(), qint64(text.size())) == qint64(text.size());
-            text.clear();
-            if (!written)
-                break;
-        }
     }
-    if (written)
-        written = file.write(text.data(), qint64(text.size())) == qint64(text.size());
-    if (!written || !file.commit()) {
-        file.cancelWriting();
+    // Written beside the old file, flushed to disk and only then put in its place.
+    if (!ReplaceFile(path, text))
         Inform(tr("Can't write file \"%1\".").arg(path));
-    }
 }
 
 // The six values of a set-up line into the edits and lists; false, and

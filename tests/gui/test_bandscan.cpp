@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "receiver/logic/bandscanfile.h"
+#include "receiver/logic/fileio.h"
 #include "receiver/logic/rflevel.h"
 #include "tests/support/event_probe.h"
 #include "tests/support/screenshot.h"
@@ -587,4 +588,21 @@ TEST_F(BandScanTest, UnwritableFileSaysSo)
     ASSERT_TRUE(QDir().mkpath(folder + ".csv"));
     scan->BSAVESCANClick();
     EXPECT_EQ(Boxes(), QStringList{"Can't create file \"" + folder + ".csv\"."});
+
+    // A save that cannot reach the disk keeps the old file and leaves no temporary one.
+    const QString path = ScanFile("kept.csv");
+    Write(path, "old contents\n");
+    dialogs.shown.clear();
+    dialogs.fileAnswers = {path};
+    const SyncFunction previous = SetSyncFunction([](int) {
+        errno = EIO;
+        return -1;
+    });
+    scan->BSAVESCANClick();
+    SetSyncFunction(previous);
+    EXPECT_EQ(Boxes(), QStringList{"Can't write file \"" + path + "\"."});
+    EXPECT_EQ(Read(path), QByteArray("old contents\n"));
+    QStringList left = QDir(QString::fromStdString(BandScansDir)).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, QStringList{"kept.csv"});
 }
