@@ -272,14 +272,16 @@ TEST_F(ScanWindowsTest, ProgramRunScanEndsWhenThePowerGoesOffOrTheProgramExits)
         window->MSGDblClick();
         bool acted = false, stopped = false;
         std::size_t afterAction = 0;
-        QElapsedTimer since;
+        QElapsedTimer since, all;
+        all.start();
         EventProbe probe([&] {
-            if (!acted && ChannelsSent().size() >= 1) {
+            // In the dwell: a click during an exchange is ignored by the power switch.
+            if (!acted && ChannelsSent().size() >= 1 && !window->ReceiverOperationRunning()) {
                 acted = true;
                 c.action(*window);
                 afterAction = ChannelsSent().size();
                 since.start();
-            } else if (acted && !stopped && since.elapsed() > 1000) {
+            } else if (!stopped && ((acted && since.elapsed() > 1000) || all.elapsed() > 5000)) {
                 stopped = true;   // a scan that went on: stop it so that the test ends
                 ch->BSTARTSTOPSCANClick();
             }
