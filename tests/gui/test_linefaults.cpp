@@ -2,6 +2,7 @@
 // slow noise that never ends a reply, and the serial device vanishing.
 #include <QAction>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -76,9 +77,9 @@ protected:
     }
 
     // A receiver on the line, offered under the same path however often it is started.
-    void StartSim()
+    void StartSim(const SimConfig &config = {})
     {
-        sim = std::make_unique<TReceiverSimulator>();
+        sim = std::make_unique<TReceiverSimulator>(config);
         ASSERT_TRUE(sim->Start(linkPath));
     }
 
@@ -169,6 +170,36 @@ TEST_F(LineFaultTest, SlowNoiseAtPowerOnFailsAfterTheWakeUpLimit)
     EXPECT_LT(clickToBox, 6 * 566 + 3000);
     RecordProperty("ClickToFailureBoxMs", static_cast<int>(clickToBox));
     EXPECT_EQ(window->Port(), nullptr) << "closed before the question";
+}
+
+// Another receiver answering every wake-up frame at once: the wake-up keeps the
+// pace of a silent receiver and the pane gets one line a round, not thousands.
+TEST_F(LineFaultTest, WakeUpAnsweredFromAnotherAddressFailsAtTheLimitWithFewLines)
+{
+    SimConfig config;
+    config.numAddrChars = 1;
+    StartSim(config);
+    Configure(false);
+    CommParms.NumAddrChars = 1;
+    window->SaveConfig();
+    sim->SetFault(SimFault::WrongAddress);
+    TFaultWatchdog watchdog(*sim, 20000);
+    QElapsedTimer t;
+    qint64 clickToBox = -1;
+    dialogs.answers = {DlgResult::No};
+    dialogs.onShow = [&](const TScriptedDialogs::Shown &) { clickToBox = t.elapsed(); };
+    t.start();
+    Click();
+
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, "Failed to initialize communications.\nRetry?");
+    EXPECT_GE(clickToBox, 3000);
+    EXPECT_LT(clickToBox, 6000);
+    const QStringList log = window->MessageLines();
+    const qsizetype wrong = log.filter(QRegularExpression("^Invalid address \\d+, expected 1$")).size();
+    EXPECT_GE(wrong, 1);
+    EXPECT_LE(wrong, 3) << "one line per round of attempts";
+    EXPECT_LT(log.size(), 60) << log.join(" | ").toStdString();
 }
 
 TEST_F(LineFaultTest, VanishedDeviceTurnsThePanelOffAndTheNextClickTriesAgain)
