@@ -65,16 +65,21 @@ void TDE3701::SaveChanFile()
 void TDE3701::RestoreState()
 {
     SpinEditUpdateOnly(SPFREQ, RXState.FreqHz);
-    // Sent directly, so the saved state stays as it was; a failed setting is logged and the next goes on.
-    Exchange(CMD_F, DecimalParam(RXState.FreqHz));
+    // Sent directly, so the saved state stays as it was; a failed setting is
+    // logged and the next goes on, unless the device has gone meanwhile.
+    const auto send = [this](const char *cmd, const std::string &param) {
+        if (SerHandle > 0)
+            Exchange(cmd, param);
+    };
+    send(CMD_F, DecimalParam(RXState.FreqHz));
     if (RXState.Mode < 0 || RXState.Mode > 8)
         RXState.Mode = 5;
-    Exchange(CMD_M, DecimalParam(RXState.Mode));
+    send(CMD_M, DecimalParam(RXState.Mode));
     SetBWCombo();
     if (RXState.Mode == 5)
-        Exchange(CMD_BFO, DecimalParam(RXState.BFOHz));
-    Exchange(CMD_B, FilterParam(RXState.BWType, RXState.BWNumber));
-    Exchange(CMD_AGC, AGCStateParam(RXState.AGCMode, RXState.AGCTime));
+        send(CMD_BFO, DecimalParam(RXState.BFOHz));
+    send(CMD_B, FilterParam(RXState.BWType, RXState.BWNumber));
+    send(CMD_AGC, AGCStateParam(RXState.AGCMode, RXState.AGCTime));
     if (MSmeter->isChecked()) {
         if (!TSmeter->isActive())
             TSmeter->start();
@@ -88,14 +93,16 @@ void TDE3701::RestoreState()
             LogMessage(tr("NOTE: MAN AGC or squelch not active."));
             DoMessages();
         }
-        Exchange(CMD_SQU, FlagParam(true));
+        send(CMD_SQU, FlagParam(true));
     } else {
-        Exchange(CMD_SQU, FlagParam(false));
+        send(CMD_SQU, FlagParam(false));
     }
     BusyFlag = false;
-    GetStatus();
-    if (!ParseStatus())
-        LogMessage(ParseFailedText());
+    if (SerHandle > 0) {
+        GetStatus();
+        if (!ParseStatus())
+            LogMessage(ParseFailedText());
+    }
     UpdateDisplay();
     SetActiveButtons();
     UpdateSpinAndCombos();

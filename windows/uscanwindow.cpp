@@ -21,6 +21,7 @@
 #include "receiver/logic/rflevel.h"
 #include "receiver/logic/textconv.h"
 #include "receiver/widgets.h"
+#include "windows/scancontrol.h"
 #include "windows/scanseries.h"
 #include "windows/textfile.h"
 #include "windows/windowplace.h"
@@ -274,6 +275,9 @@ void TFSCAN::BSTARTScaNClick()
         BusyFlag = true;
         BSTARTScaN->SetCaption(QStringLiteral("Scanning\n(%1/%2)").arg(k).arg(n));
         code = ReadLevelCode(code);
+        // A read that found the device gone gives no point: it was never measured.
+        if (!ScanMayRun())
+            break;
         AddPoint(double(f) / 1e6, InterpRFLevel(code));
         ++k;
         if (f >= f1)
@@ -285,7 +289,8 @@ void TFSCAN::BSTARTScaNClick()
         main->DoMessages();
         if (!self || !main)
             return;
-        if (last || StopScan)
+        // Switched off or exiting meanwhile: the scan ends before the next point.
+        if (last || StopScan || !ScanMayRun())
             break;
     }
     BusyFlag = false;

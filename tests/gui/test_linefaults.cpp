@@ -10,7 +10,11 @@
 #include <thread>
 
 #include "receiver/logic/serverconfig.h"
+#include "tests/support/event_probe.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "windows/scanseries.h"
+#include "windows/uchscan.h"
+#include "windows/uscanwindow.h"
 #include "tools/sim/de3701sim.h"
 
 namespace {
@@ -231,6 +235,61 @@ TEST_F(LineFaultTest, VanishedDeviceTurnsThePanelOffAndTheNextClickTriesAgain)
     EXPECT_GT(SerHandle, 0);
     EXPECT_TRUE(window->TSmeter->isActive());
     EXPECT_TRUE(window->DE3701Server->isListening());
+}
+
+// The device going while a scan runs: the scan ends at its next step, without
+// a point or a channel sent to the dead line, and the panel then turns off.
+TEST_F(LineFaultTest, VanishedDeviceEndsAScanAndThenTurnsThePanelOff)
+{
+    for (const bool band : {true, false}) {
+        SCOPED_TRACE(band ? "band scan" : "program-run channel scan");
+        StartSim();
+        Configure(false);
+        PowerOn();
+        window->MSGDblClick();
+        TFSCAN bandScan;
+        TFCHSCAN channelScan;
+        std::size_t pointsAtLoss = 0;
+        bool gone = false;
+        EventProbe probe([&] {
+            if (gone || window->ReceiverOperationRunning())
+                return;
+            if (band ? bandScan.ScanSignalLevel->Points().size() >= 3 : sim->Commands().size() >= 3) {
+                gone = true;
+                pointsAtLoss = bandScan.ScanSignalLevel->Points().size();
+                sim.reset();
+            }
+        });
+        QElapsedTimer t;
+        t.start();
+        if (band) {
+            bandScan.show();
+            bandScan.IEFSTART->SetValue(7'000'000);
+            bandScan.IEFSTOP->SetValue(7'100'000);
+            bandScan.IEFSTEP->SetValue(1'000);
+            bandScan.BSTARTScaNClick();
+            EXPECT_FALSE(bandScan.IsScanning());
+            EXPECT_EQ(bandScan.ScanSignalLevel->Points().size(), pointsAtLoss);
+        } else {
+            for (std::size_t n = 0; n < 100; ++n)
+                RXChannels[n] = RXState;
+            RXChannels[3].ScanFlag = RXChannels[7].ScanFlag = true;
+            window->MUSEPROGCH->setChecked(true);
+            PanelState = Panel::Scanning;
+            channelScan.show();
+            channelScan.FSPDWELL->setValue(0.05);
+            channelScan.BAPPLYClick();
+            channelScan.BSTARTSTOPSCANClick();
+            EXPECT_FALSE(ScanActive);
+        }
+        ASSERT_TRUE(gone);
+        EXPECT_LT(t.elapsed(), 10000);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return LooksOff(); }, 5000));
+        EXPECT_EQ(Logged("Serial device lost."), 1);
+        // One failure at most: the command that met the loss; nothing is tried after it.
+        EXPECT_LE(Logged("Command failed."), 1) << window->MessageLines().join(" | ").toStdString();
+        window->MUSEPROGCH->setChecked(false);
+    }
 }
 
 TEST_F(LineFaultTest, VanishedDeviceMetByAKeyCostsOneShortFailure)
