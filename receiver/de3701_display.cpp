@@ -135,7 +135,7 @@ void TDE3701::UpdateRightPanel()
         Show({LBMODE, LBAGC, LBBW, LBBFOF, LBANT}, false);
     } else {
         Show({LBMODE, LBAGC, LBBW, LBANT}, true);
-        LBBFOF->setVisible(RXState.Mode == 5);
+        LBBFOF->setVisible(RXState.Mode == RxMode::CW);
     }
     const DisplayFormat::Line1Texts t = DisplayFormat::Line1From(RXState);
     FormatDisplayLine1(t.mode, t.agcMode, t.agcTime, t.squelch);
@@ -164,7 +164,7 @@ void TDE3701::UpdateIFGainAndSquelch()
     if (RXState.SquelchOn) {
         LBIFGSQ->setText(QString::number(RXState.CORLevel));
         LBIFGSQ->show();
-    } else if (RXState.AGCMode == 1 || RXState.AGCMode == 2) {
+    } else if (RXState.AGCMode == AgcMode::Manual || RXState.AGCMode == AgcMode::AutoManual) {
         LBIFGSQ->setText(QString::number(RXState.IFGain));
         LBIFGSQ->show();
     } else {

@@ -72,11 +72,11 @@ void TDE3701::RestoreState()
             Exchange(cmd, param);
     };
     send(CMD_F, DecimalParam(RXState.FreqHz));
-    if (RXState.Mode < 0 || RXState.Mode > 8)
-        RXState.Mode = 5;
+    if (RXState.Mode < RxMode::AUX || RXState.Mode > RxMode::ISBLower)
+        RXState.Mode = RxMode::CW;
     send(CMD_M, DecimalParam(RXState.Mode));
     SetBWCombo();
-    if (RXState.Mode == 5)
+    if (RXState.Mode == RxMode::CW)
         send(CMD_BFO, DecimalParam(RXState.BFOHz));
     send(CMD_B, FilterParam(RXState.BWType, RXState.BWNumber));
     send(CMD_AGC, AGCStateParam(RXState.AGCMode, RXState.AGCTime));
@@ -89,7 +89,7 @@ void TDE3701::RestoreState()
     LBLOCK->setVisible(!RXState.TuneEnabled);
     SPFREQ->setEnabled(RXState.TuneEnabled);
     if (RXState.SquelchOn) {
-        if (RXState.AGCMode != 0) {
+        if (RXState.AGCMode != AgcMode::Auto) {
             LogMessage(tr("NOTE: MAN AGC or squelch not active."));
             DoMessages();
         }

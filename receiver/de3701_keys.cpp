@@ -499,7 +499,7 @@ void TDE3701::FormKeyPress(QChar &Key)
         break;
     case 'c': BCWClick(); break;
     case 'f':
-        if (RXState.Mode == 4)
+        if (RXState.Mode == RxMode::FM)
             BFSKClick();
         else
             BFMClick();

@@ -301,7 +301,7 @@ void TDE3701::SHRFGMouseEnter()
     if (InputLock || PanelState == Panel::Off)
         return;
     LogMessage("Use mouse wheel to set IF Gain or squelch level");
-    if (RXState.AGCMode == 0 && !RXState.SquelchOn)
+    if (RXState.AGCMode == AgcMode::Auto && !RXState.SquelchOn)
         LogMessage("NOTE: MAN AGC or squelch not active.");
 }
 

@@ -23,10 +23,10 @@ TFilterList CurrentFilterList()
 {
     const auto clampCount = [](int32_t n) { return std::clamp<int32_t>(n, 0, 16); };
     switch (RXState.Mode) {
-    case 1:
-    case 7: return {&BWList1, clampCount(BWList1Count)};
-    case 2:
-    case 8: return {&BWList2, clampCount(BWList2Count)};
+    case RxMode::USB:
+    case RxMode::ISBUpper: return {&BWList1, clampCount(BWList1Count)};
+    case RxMode::LSB:
+    case RxMode::ISBLower: return {&BWList2, clampCount(BWList2Count)};
     default: return {&BWList3, clampCount(BWList3Count)};
     }
 }
@@ -42,7 +42,7 @@ const TBandwidth *ChooseFilter(int32_t index)
     return &list[BWIndex];
 }
 
-bool IsManualAGC(int32_t agcMode) { return agcMode == 1 || agcMode == 2; }
+bool IsManualAGC(int32_t agcMode) { return agcMode == AgcMode::Manual || agcMode == AgcMode::AutoManual; }
 
 // The AGC list's items: parameter and the AGC mode and time they stand for.
 struct TAGCItem {
@@ -50,8 +50,12 @@ struct TAGCItem {
     int32_t mode, time;
 };
 constexpr TAGCItem kAGCItems[] = {
-    {"0,0", 0, 0}, {"0,1", 0, 1}, {"0,2", 0, 2}, {"0,3", 0, 3}, {"0,4", 0, 4}, {"1,0", 1, 0},
-    {"2,0", 2, 0}, {"2,1", 2, 1}, {"2,2", 2, 2}, {"2,3", 2, 3}, {"2,4", 2, 4},
+    {"0,0", AgcMode::Auto, AgcTime::Short},       {"0,1", AgcMode::Auto, AgcTime::Med},
+    {"0,2", AgcMode::Auto, AgcTime::Long},        {"0,3", AgcMode::Auto, AgcTime::Lk11d},
+    {"0,4", AgcMode::Auto, AgcTime::Lk11n},       {"1,0", AgcMode::Manual, AgcTime::Short},
+    {"2,0", AgcMode::AutoManual, AgcTime::Short}, {"2,1", AgcMode::AutoManual, AgcTime::Med},
+    {"2,2", AgcMode::AutoManual, AgcTime::Long},  {"2,3", AgcMode::AutoManual, AgcTime::Lk11d},
+    {"2,4", AgcMode::AutoManual, AgcTime::Lk11n},
 };
 
 // Holds BusyFlag for a handler's exchange and drops it on every way out.
@@ -91,17 +95,18 @@ static void RunModeKey(TDE3701 *w, int32_t mode, TModeFollowUp followUp)
     w->SetBWCombo();
 }
 
-void TDE3701::BUSBClick() { RunModeKey(this, 1, TModeFollowUp::Status); }
-void TDE3701::BLSBClick() { RunModeKey(this, 2, TModeFollowUp::Status); }
-void TDE3701::BAMClick() { RunModeKey(this, 3, TModeFollowUp::Status); }
-void TDE3701::BFMClick() { RunModeKey(this, 4, TModeFollowUp::Status); }
-void TDE3701::BCWClick() { RunModeKey(this, 5, TModeFollowUp::Status); }
-void TDE3701::BFSKClick() { RunModeKey(this, 6, TModeFollowUp::ParsedNoList); }
+void TDE3701::BUSBClick() { RunModeKey(this, RxMode::USB, TModeFollowUp::Status); }
+void TDE3701::BLSBClick() { RunModeKey(this, RxMode::LSB, TModeFollowUp::Status); }
+void TDE3701::BAMClick() { RunModeKey(this, RxMode::AM, TModeFollowUp::Status); }
+void TDE3701::BFMClick() { RunModeKey(this, RxMode::FM, TModeFollowUp::Status); }
+void TDE3701::BCWClick() { RunModeKey(this, RxMode::CW, TModeFollowUp::Status); }
+void TDE3701::BFSKClick() { RunModeKey(this, RxMode::FSK, TModeFollowUp::ParsedNoList); }
 
 void TDE3701::BISBClick()
 {
     // Alternates the two sidebands; from any other mode it starts with the upper one.
-    RunModeKey(this, RXState.Mode == 7 ? 8 : 7, TModeFollowUp::ParsedStatus);
+    RunModeKey(this, RXState.Mode == RxMode::ISBUpper ? RxMode::ISBLower : RxMode::ISBUpper,
+               TModeFollowUp::ParsedStatus);
 }
 
 // ---- Squelch and AGC keys
@@ -128,7 +133,7 @@ void TDE3701::BMANClick()
     TBusyScope busy;
     // AGC -> MAN -> AGC and MAN -> AGC; a mode the receiver never reports starts over at AGC.
     const int32_t m = RXState.AGCMode;
-    const int32_t next = (m < 0 || m >= 2) ? 0 : m + 1;
+    const int32_t next = (m < AgcMode::Auto || m >= AgcMode::AutoManual) ? AgcMode::Auto : m + 1;
     if (Exchange(CMD_AGC, AGCParam(next, RXState.AGCTime)) && Exchange(CMD_QAGC, {}, {.Parse = true})) {
         SetActiveButtons();
         UpdateRightPanel();
@@ -148,7 +153,7 @@ static void StepAGCTime(TDE3701 *w, int32_t delta)
         return;
     TBusyScope busy;
     // At either end of the range the unchanged setting is sent again.
-    const int32_t t = std::clamp<int32_t>(RXState.AGCTime + delta, 0, 4);
+    const int32_t t = std::clamp<int32_t>(RXState.AGCTime + delta, AgcTime::Short, AgcTime::Lk11n);
     if (!w->Exchange(CMD_AGC, AGCParam(RXState.AGCMode, t)) || !w->Exchange(CMD_QAGC, {}, {.Parse = true}))
         return;
     RXState.AGCTime = t;

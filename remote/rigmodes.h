@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "receiver/logic/rxstate.h"
+
 // The panel's mode keys (IRigHost::PressModeKey).
 enum class TModeKey : int32_t { None = 0, USB = 1, LSB = 2, AM = 3, FM = 4, CW = 5, FSK = 6, ISB = 7 };
 
@@ -17,18 +19,26 @@ struct TRigMode {
     int32_t FilterType;         // RXState.BWType after "set_mode"
 };
 
-// Indexed by the mode number, 0 (AUX) .. 8 (ISB lower).
+// Indexed by the mode number, RxMode::AUX .. RxMode::ISBLower.
 inline constexpr std::array<TRigMode, 9> RigModes = {{
-    {0, TModeKey::None, "", "", 0},
-    {1, TModeKey::USB, "USB", "USB", 1},
-    {2, TModeKey::LSB, "LSB", "LSB", 2},
-    {3, TModeKey::AM, "AM", "AM", 3},
-    {4, TModeKey::FM, "FM", "FM", 3},
-    {5, TModeKey::CW, "CW", "CW", 3},
-    {6, TModeKey::FSK, "RTTY", "RTTY", 3},
-    {7, TModeKey::ISB, "ISBU", "DSB", 3},
-    {8, TModeKey::ISB, "ISBL", "DSB", 3},
+    {RxMode::AUX, TModeKey::None, "", "", 0},
+    {RxMode::USB, TModeKey::USB, "USB", "USB", FilterList::UpperSideband},
+    {RxMode::LSB, TModeKey::LSB, "LSB", "LSB", FilterList::LowerSideband},
+    {RxMode::AM, TModeKey::AM, "AM", "AM", FilterList::Symmetric},
+    {RxMode::FM, TModeKey::FM, "FM", "FM", FilterList::Symmetric},
+    {RxMode::CW, TModeKey::CW, "CW", "CW", FilterList::Symmetric},
+    {RxMode::FSK, TModeKey::FSK, "RTTY", "RTTY", FilterList::Symmetric},
+    {RxMode::ISBUpper, TModeKey::ISB, "ISBU", "DSB", FilterList::Symmetric},
+    {RxMode::ISBLower, TModeKey::ISB, "ISBL", "DSB", FilterList::Symmetric},
 }};
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < RigModes.size(); ++i)
+            if (RigModes[i].Mode != int32_t(i))
+                return false;
+        return true;
+    }(),
+    "RigModes is indexed by the mode number");
 
 // The mode "set_mode" names, or nullptr.
 inline const TRigMode *FindRigMode(std::string_view setName)

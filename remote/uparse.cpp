@@ -272,10 +272,10 @@ int32_t TCommandRun::DoSetMode()
 
     const std::array<TBandwidth, 16> *list = &BWList3;
     int32_t count = BWList3Count;
-    if (RXState.Mode == 1) {
+    if (RXState.Mode == RxMode::USB) {
         list = &BWList1;
         count = BWList1Count;
-    } else if (RXState.Mode == 2) {
+    } else if (RXState.Mode == RxMode::LSB) {
         list = &BWList2;
         count = BWList2Count;
     }
@@ -322,7 +322,9 @@ int32_t TCommandRun::DoSetLevel()
         int32_t mode, time;
     };
     static constexpr TAgc agc[] = {
-        {0, "1,0", 1, 0}, {1, "0,0", 0, 0}, {2, "0,0", 0, 0}, {3, "0,2", 0, 2}, {5, "0,1", 0, 1},
+        {0, "1,0", AgcMode::Manual, AgcTime::Short}, {1, "0,0", AgcMode::Auto, AgcTime::Short},
+        {2, "0,0", AgcMode::Auto, AgcTime::Short},   {3, "0,2", AgcMode::Auto, AgcTime::Long},
+        {5, "0,1", AgcMode::Auto, AgcTime::Med},
     };
     const TAgc *chosen = nullptr;
     int64_t value = 0;
@@ -348,14 +350,14 @@ void TCommandRun::DoGetLevel()
 {
     const int32_t level = FindRemoteLevel(word2);
     if (level == RemoteLevelAGC) {
-        if (RXState.AGCMode == 1) {
+        if (RXState.AGCMode == AgcMode::Manual) {
             Answer("0");
             return;
         }
         switch (RXState.AGCTime) {
-        case 0: Answer("2"); break;
-        case 1: Answer("5"); break;
-        case 2: Answer("3"); break;
+        case AgcTime::Short: Answer("2"); break;
+        case AgcTime::Med: Answer("5"); break;
+        case AgcTime::Long: Answer("3"); break;
         default: break;   // LK11d, LK11n have no protocol value
         }
     } else if (level == RemoteLevelStrength) {

@@ -26,13 +26,15 @@ QString FrequencyText(int32_t freqHz) { return Fixed(freqHz / 1000.0, 9, 3); }
 QString ModeText(int32_t mode)
 {
     static const char *const names[] = {"AUX", "USB", "LSB", "AM", "FM", "CW", "FSK", "ISB/U", "ISB/L"};
-    return mode >= 0 && mode <= 8 ? QString::fromLatin1(names[mode]) : QStringLiteral("???");
+    return mode >= RxMode::AUX && mode <= RxMode::ISBLower ? QString::fromLatin1(names[mode])
+                                                           : QStringLiteral("???");
 }
 
 QString AGCTimeText(int32_t agcTime)
 {
     static const char *const names[] = {"SHORT", "MED", "LONG", "LK11d", "LK11n"};
-    return agcTime >= 0 && agcTime <= 4 ? QString::fromLatin1(names[agcTime]) : QStringLiteral("???");
+    return agcTime >= AgcTime::Short && agcTime <= AgcTime::Lk11n ? QString::fromLatin1(names[agcTime])
+                                                                  : QStringLiteral("???");
 }
 
 Line1Texts Line1From(const TRXState &s)
@@ -41,15 +43,15 @@ Line1Texts Line1From(const TRXState &s)
     t.mode = ModeText(s.Mode);
     t.agcTime = AGCTimeText(s.AGCTime);
     switch (s.AGCMode) {
-    case 0: break;
-    case 1:
+    case AgcMode::Auto: break;
+    case AgcMode::Manual:
         t.agcMode = QStringLiteral("MAN");
         t.agcTime.clear();   // manual gain has no AGC time
         break;
-    case 2: t.agcMode = QStringLiteral("MAN"); break;
+    case AgcMode::AutoManual: t.agcMode = QStringLiteral("MAN"); break;
     default: t.agcMode = QStringLiteral("???"); break;
     }
-    if (s.SquelchOn && s.AGCMode == 0)
+    if (s.SquelchOn && s.AGCMode == AgcMode::Auto)
         t.squelch = QStringLiteral("SQ");
     return t;
 }
@@ -92,14 +94,14 @@ QString FormatLine1(QString modeText, const QString &agcModeText, const QString 
 
 QString FormatLine2(const QString &bwText, const QString &bfoText, const QString &antText, int32_t mode)
 {
-    const QString bfo = mode == 5 ? bfoText : QString();
+    const QString bfo = mode == RxMode::CW ? bfoText : QString();
     return W(bwText, 7) + QChar(' ') + W(bfo, 8) + QChar(' ') + W(antText, 3);
 }
 
 int AGCListIndex(int32_t agcMode, int32_t agcTime)
 {
-    if (agcMode == 1)
-        return 5;
+    if (agcMode == AgcMode::Manual)
+        return 5;   // the one "MAN" item
     return static_cast<int>(static_cast<int64_t>(agcMode) * 3 + agcTime);
 }
 

@@ -75,15 +75,15 @@ bool AddToFilterList(const TBandwidth &entry)
     std::array<TBandwidth, MaxFiltersPerType> *list = nullptr;
     int32_t *count = nullptr;
     switch (entry.BWType) {
-    case 1:
+    case FilterList::UpperSideband:
         list = &BWList1;
         count = &BWList1Count;
         break;
-    case 2:
+    case FilterList::LowerSideband:
         list = &BWList2;
         count = &BWList2Count;
         break;
-    case 3:
+    case FilterList::Symmetric:
         list = &BWList3;
         count = &BWList3Count;
         break;

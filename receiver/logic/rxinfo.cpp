@@ -22,12 +22,12 @@ std::vector<std::string> FilterTableLines(const std::array<TBandwidth, 48> &tabl
     std::vector<std::string> lines;
     std::string type;
     for (const TBandwidth &b : table) {
-        if (b.BWType < 1)
-            break;
+        if (b.BWType < FilterList::UpperSideband)
+            break;   // the end marker
         switch (b.BWType) {
-        case 1: type = "USB"; break;
-        case 2: type = "LSB"; break;
-        case 3: type = "SYM"; break;
+        case FilterList::UpperSideband: type = "USB"; break;
+        case FilterList::LowerSideband: type = "LSB"; break;
+        case FilterList::Symmetric: type = "SYM"; break;
         default: break;   // an unnamed type keeps the name of the line before
         }
         lines.push_back(

@@ -10,6 +10,50 @@
 // The receiver tunes 0 .. 29,999,999 Hz.
 inline constexpr int32_t MaxFreqHz = 29999999;
 
+// Receiver modes, the values of TRXState::Mode and of the "M" command.
+namespace RxMode {
+enum : int32_t {
+    AUX = 0,
+    USB = 1,
+    LSB = 2,
+    AM = 3,
+    FM = 4,
+    CW = 5,
+    FSK = 6,
+    ISBUpper = 7,
+    ISBLower = 8,
+};
+}   // namespace RxMode
+
+// AGC modes, the values of TRXState::AGCMode (the first value of "AGC").
+namespace AgcMode {
+enum : int32_t {
+    Auto = 0,         // AGC
+    Manual = 1,       // MAN
+    AutoManual = 2,   // AGC and MAN
+};
+}   // namespace AgcMode
+
+// AGC times, the values of TRXState::AGCTime (the second value of "AGC").
+namespace AgcTime {
+enum : int32_t {
+    Short = 0,
+    Med = 1,
+    Long = 2,
+    Lk11d = 3,
+    Lk11n = 4,
+};
+}   // namespace AgcTime
+
+// Filter types, the values of BWType: which of BWList1 .. BWList3 holds a filter.
+namespace FilterList {
+enum : int32_t {
+    UpperSideband = 1,   // BWList1: USB and ISB upper
+    LowerSideband = 2,   // BWList2: LSB and ISB lower
+    Symmetric = 3,       // BWList3: every other mode
+};
+}   // namespace FilterList
+
 struct TRXState {
     static constexpr std::size_t ImageSize = 124;
     using Image = std::array<uint8_t, ImageSize>;

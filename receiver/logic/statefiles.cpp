@@ -37,8 +37,10 @@ bool WireFieldsInRange(const TRXState &s)
     const auto within = [](int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; };
     const bool stepOk = s.TuneStep == -1 || s.TuneStep == 0 || s.TuneStep == 1 || s.TuneStep == 10 ||
                         s.TuneStep == 100 || s.TuneStep == 1000;
-    return within(s.FreqHz, 0, MaxFreqHz) && within(s.BFOHz, -9900, 9900) && within(s.BWType, 0, 3) &&
-           within(s.BWNumber, 0, 99) && within(s.AGCMode, 0, 2) && within(s.AGCTime, 0, 4) && stepOk;
+    return within(s.FreqHz, 0, MaxFreqHz) && within(s.BFOHz, -9900, 9900) &&
+           within(s.BWType, 0, FilterList::Symmetric) && within(s.BWNumber, 0, 99) &&
+           within(s.AGCMode, AgcMode::Auto, AgcMode::AutoManual) &&
+           within(s.AGCTime, AgcTime::Short, AgcTime::Lk11n) && stepOk;
 }
 
 TReadResult ReadStateFile(const QString &path, TRXState &state)
@@ -107,7 +109,7 @@ QStringList PresetNamesInDir(const QString &dir)
 QString ModeFileText(int32_t mode)
 {
     static const char *const texts[] = {"", "USB", "LSB", "AM", "FM", "CW", "FSK", "ISBU", "ISBL"};
-    if (mode < 0 || mode > 8)
+    if (mode < RxMode::AUX || mode > RxMode::ISBLower)
         return QString();
     return QString::fromLatin1(texts[mode]);
 }
