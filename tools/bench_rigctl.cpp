@@ -243,7 +243,7 @@ bool SwitchOnWithSimulator(TDE3701 &window, TReceiverSimulator &sim)
     TCPServerPort = FreePort();
     window.SaveConfig();
     window.PowerOn();
-    if (PanelState != 1 || !window.DE3701Server->isListening()) {
+    if (PanelState != Panel::Normal || !window.DE3701Server->isListening()) {
         std::fprintf(stderr, "power-on with the simulator failed\n");
         return false;
     }
@@ -305,7 +305,7 @@ int Soak(TDE3701 &window, int minutes, int clients, bool rxLog)
         t.join();
     WaitMs(500);   // the last clients' leaving
     const long rssEnd = ResidentKiB();
-    const bool alive = PanelState == 1 && window.DE3701Server->isListening();
+    const bool alive = PanelState == Panel::Normal && window.DE3701Server->isListening();
     window.PowerOff();
 
     const double growth = rssMinute > 0 ? 100.0 * double(rssEnd - rssMinute) / double(rssMinute) : 0;

@@ -18,7 +18,7 @@ protected:
         MainWindowFixture::SetUp();
         CreateWindow();
         ASSERT_FALSE(window->FormCreateAborted());
-        PanelState = 1;
+        PanelState = Panel::Normal;
         RXState = {};
         RXState.FreqHz = 7000000;
         RXState.Mode = 1;
@@ -81,7 +81,7 @@ TEST_F(DisplayTest, DigitWritersPadAndIgnoreExtraCharacters)
 TEST_F(DisplayTest, LeftPanelByPanelState)
 {
     RXAddress = 7;
-    PanelState = 12;
+    PanelState = Panel::AddrDisplay;
     window->UpdateLeftPanel();
     EXPECT_TRUE(Shown(window->LBADDR));
     EXPECT_TRUE(Shown(window->LBADDRTENS));
@@ -89,7 +89,7 @@ TEST_F(DisplayTest, LeftPanelByPanelState)
     EXPECT_EQ(window->LBADDRUNITS->text(), "7");
     EXPECT_FALSE(Shown(window->LBCHAN));
 
-    PanelState = 4;
+    PanelState = Panel::ChanRecall;
     CurChanIdx = 3;
     RXChannels[3].ScanFlag = true;
     window->UpdateLeftPanel();
@@ -107,13 +107,13 @@ TEST_F(DisplayTest, LeftPanelByPanelState)
     window->UpdateLeftPanel();
     EXPECT_FALSE(Shown(window->LBSCAN));
 
-    PanelState = 6;
+    PanelState = Panel::Scanning;
     window->UpdateLeftPanel();
     EXPECT_TRUE(Shown(window->LBSCAN));
     EXPECT_EQ(window->LBSCAN->text(), "SCANNING");
     EXPECT_FALSE(Shown(window->LBWARN));
 
-    PanelState = 1;
+    PanelState = Panel::Normal;
     window->UpdateLeftPanel();
     for (QWidget *w : {static_cast<QWidget *>(window->LBADDR), static_cast<QWidget *>(window->LBCHAN),
                        static_cast<QWidget *>(window->LBSCAN), static_cast<QWidget *>(window->LBWARN),
@@ -219,7 +219,7 @@ TEST_F(DisplayTest, RightPanelLinesAndHeadings)
             EXPECT_TRUE(Shown(l)) << c.name << " " << l->objectName().toStdString();
     }
 
-    PanelState = 90;
+    PanelState = Panel::Menu;
     RXState.Mode = 5;
     window->UpdateRightPanel();
     for (TLabel *l : {window->LBMODE, window->LBAGC, window->LBBW, window->LBBFOF, window->LBANT})

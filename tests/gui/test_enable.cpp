@@ -53,7 +53,7 @@ protected:
 
 TEST_F(EnableTest, FrequencyEntryMovesTheCursorDigitByDigit)
 {
-    PanelState = 2;
+    PanelState = Panel::FreqEntry;
     window->PutRXString("-0000.000");
     const char *expected[] = {"2-000.000", "25-00.000", "251-0.000", "2510-.000",
                               "25101.-00", "25101.2-0", "25101.23-", "25101.234"};
@@ -69,7 +69,7 @@ TEST_F(EnableTest, FrequencyEntryMovesTheCursorDigitByDigit)
 
 TEST_F(EnableTest, FrequencyEntryRefusesDigitsAboveTheTopFrequency)
 {
-    PanelState = 2;
+    PanelState = Panel::FreqEntry;
     for (char d = '3'; d <= '9'; ++d) {
         window->PutRXString("-0000.000");
         window->MSGDblClick();
@@ -87,7 +87,7 @@ TEST_F(EnableTest, FrequencyEntryRefusesDigitsAboveTheTopFrequency)
 
 TEST_F(EnableTest, FrequencyEntryAcceptsTheTopFrequency)
 {
-    PanelState = 2;
+    PanelState = Panel::FreqEntry;
     window->PutRXString("-0000.000");
     Type("29999999");
     EXPECT_EQ(window->GetRxstring(), "29999.999");
@@ -101,13 +101,13 @@ TEST_F(EnableTest, FrequencyEntryAcceptsTheTopFrequency)
 TEST_F(EnableTest, ChannelAndAddressEntryShareTheirBuffer)
 {
     ASSERT_EQ(window->ChanEntry, "  ");
-    PanelState = 4;
+    PanelState = Panel::ChanRecall;
     const char *channel[] = {" 4", "42", "27"};
     for (int i = 0; i < 3; ++i) {
         window->KeyboardHandler(QString("427"[i]));
         EXPECT_EQ(window->GetChanString(), channel[i]);
     }
-    PanelState = 5;   // store takes the same path, nothing is tested
+    PanelState = Panel::ChanStore;   // store takes the same path, nothing is tested
     window->KeyboardHandler("x");
     EXPECT_EQ(window->GetChanString(), "7x");
     window->KeyboardHandler("7");
@@ -116,7 +116,7 @@ TEST_F(EnableTest, ChannelAndAddressEntryShareTheirBuffer)
     EXPECT_EQ(window->ChanEntry, "72");
     window->ChanEntry = "27";
 
-    PanelState = 13;
+    PanelState = Panel::AddrEntry;
     CommParms.NumAddrChars = 2;
     window->KeyboardHandler("5");
     EXPECT_EQ(window->GetAddrString(), "75");
@@ -140,7 +140,8 @@ TEST_F(EnableTest, KeysInOtherModesGoNowhere)
 {
     window->PutRXString("-0000.000");
     window->PutChanString("12");
-    for (int state : {0, 1, 3, 6, 7, 12, 90}) {
+    for (int32_t state : {Panel::Off, Panel::Normal, Panel::BFOAdjust, Panel::Scanning, Panel::BiteConfidence,
+                          Panel::AddrDisplay, Panel::Menu}) {
         PanelState = state;
         window->KeyboardHandler("5");
         window->KeyboardHandler("");
@@ -156,13 +157,13 @@ TEST_F(EnableTest, SetActiveButtonsEnablesWhatEachModeAllows)
         int state;
         QStringList enabled;
     } cases[] = {
-        {2, Keypad() + QStringList{"BRCL", "BFREQ", "BENTER"}},
-        {3, {"BBFO", "BENTER", "BREM"}},
-        {4, Keypad() + QStringList{"BRCL", "BSCAN", "BENTER"}},
-        {5, Keypad() + QStringList{"BENTER"}},
-        {7, {"BENTER", "BRCL"}},
-        {8, {"BENTER", "BRCL"}},
-        {9, {"BENTER", "BRCL"}},
+        {Panel::FreqEntry, Keypad() + QStringList{"BRCL", "BFREQ", "BENTER"}},
+        {Panel::BFOAdjust, {"BBFO", "BENTER", "BREM"}},
+        {Panel::ChanRecall, Keypad() + QStringList{"BRCL", "BSCAN", "BENTER"}},
+        {Panel::ChanStore, Keypad() + QStringList{"BENTER"}},
+        {Panel::BiteConfidence, {"BENTER", "BRCL"}},
+        {Panel::BiteFaultFinding, {"BENTER", "BRCL"}},
+        {Panel::BiteFactory, {"BENTER", "BRCL"}},
     };
     QStringList all;
     for (TJButton *k : AllKeys())
@@ -178,14 +179,14 @@ TEST_F(EnableTest, SetActiveButtonsEnablesWhatEachModeAllows)
         for (QWidget *w : std::initializer_list<QWidget *>{window->SPFREQ, window->SPRXNUM, window->CBXMODE,
                                                            window->CBXBW, window->CBXAGC})
             EXPECT_FALSE(w->isEnabled()) << c.state << " " << w->objectName().toStdString();
-        const bool bite = c.state >= 7;
+        const bool bite = c.state >= Panel::BiteConfidence;
         EXPECT_EQ(window->MessageLines().contains("When BITE finishes, press ENTER."), bite) << c.state;
     }
 
     // Normal mode: every key; the lists stay as they were, SPFREQ only while tuning is allowed.
     RXState.TuneEnabled = false;
     window->SPFREQ->setEnabled(true);
-    PanelState = 1;
+    PanelState = Panel::Normal;
     window->SetActiveButtons();
     EXPECT_EQ(EnabledKeys(), Sorted(all));
     EXPECT_FALSE(window->SPFREQ->isEnabled());
@@ -196,8 +197,10 @@ TEST_F(EnableTest, SetActiveButtonsEnablesWhatEachModeAllows)
     window->SetActiveButtons();
     EXPECT_TRUE(window->SPFREQ->isEnabled());
 
-    // Modes without a rule leave everything alone.
-    for (int state : {0, 10, 11, 12, 13, 90, 91, -1}) {
+    // Modes without a rule leave everything alone; so do a later menu page and no state at all.
+    const int32_t unruled[] = {Panel::Off,       Panel::BiteFailed, Panel::BiteDone, Panel::AddrDisplay,
+                               Panel::AddrEntry, Panel::Menu,       Panel::Menu + 1, -1};
+    for (int32_t state : unruled) {
         window->DisableAllButtons();
         window->BM2->setEnabled(true);
         PanelState = state;
@@ -214,7 +217,7 @@ TEST_F(EnableTest, ScanningDisablesTheConflictingKeysAndKeepsTheRest)
     for (bool before : {true, false}) {
         for (TJButton *k : AllKeys())
             k->setEnabled(before);
-        PanelState = 6;
+        PanelState = Panel::Scanning;
         window->SetActiveButtons();
         for (TJButton *k : AllKeys()) {
             const QString n = k->objectName();
@@ -229,7 +232,9 @@ TEST_F(EnableTest, EnableAllControlsSwitchSuspendsModeRules)
     window->EnableAllButtons();
     window->EnableCombosAndEdits();
     window->MENALL->setChecked(true);
-    for (int state : {2, 3, 4, 5, 6, 7, 8, 9}) {
+    for (int32_t state :
+         {Panel::FreqEntry, Panel::BFOAdjust, Panel::ChanRecall, Panel::ChanStore, Panel::Scanning,
+          Panel::BiteConfidence, Panel::BiteFaultFinding, Panel::BiteFactory}) {
         PanelState = state;
         window->SetActiveButtons();
         window->DisableAllButtons();

@@ -150,7 +150,7 @@ TEST_F(StateFilesTest, MissingLastStateAtPowerOnGivesNoMessage)
     window->SaveConfig();                                // power-on reads the link settings from the file
     recorder.answers = {DlgResult::No, DlgResult::No};   // no retry if power-on fails
     window->SHSWMouseUp();
-    ASSERT_EQ(PanelState, 1) << window->MessageLines().join("\n").toStdString();
+    ASSERT_EQ(PanelState, Panel::Normal) << window->MessageLines().join("\n").toStdString();
     EXPECT_TRUE(window->LastStateLoaded);
     EXPECT_FALSE(window->MessageLines().contains("Can't read last state file."));
     EXPECT_FALSE(window->MessageLines().contains("Loading last state file."));

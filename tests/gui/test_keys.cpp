@@ -22,13 +22,13 @@ protected:
 TEST_F(KeysTest, FrequencyEntryWithoutDigitsTunesToZero)
 {
     Press(window->BFREQ);
-    EXPECT_EQ(PanelState, 2);
+    EXPECT_EQ(PanelState, Panel::FreqEntry);
     EXPECT_EQ(window->GetRxstring(), "-0000.000");
     EXPECT_TRUE(Logged("Enter frequency in kHz."));
     Press(window->BENTER);
     EXPECT_EQ(Commands(), Cmds{"F0"});
     EXPECT_EQ(RXState.FreqHz, 0);
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_FALSE(RXState.TuneEnabled);   // LOCK until TUNE + or a knob click
     EXPECT_FALSE(window->LBLOCK->isHidden());
 }
@@ -124,7 +124,7 @@ TEST_F(KeysTest, FSelectsFskInFmAndFmOtherwise)
 TEST_F(KeysTest, StarDuringAnEntryOnlyLogs)
 {
     Type("*12");
-    EXPECT_EQ(PanelState, 2);
+    EXPECT_EQ(PanelState, Panel::FreqEntry);
     window->MSGDblClick();
     Type("*");
     EXPECT_TRUE(Logged("Tuning disabled."));
@@ -141,7 +141,7 @@ TEST_F(KeysTest, ShortcutsIgnoredWhileTheFrequencyEditHasFocus)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->SPFREQ->hasFocus(); }));
     const int32_t step = RXState.TuneStep;
     QTest::keyClicks(window->SPFREQ, "u/*r");
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_EQ(RXState.TuneStep, step);
     EXPECT_TRUE(Commands().empty());
 }
@@ -162,14 +162,14 @@ TEST_F(KeysTest, MenuPagesCycleAndRclLeaves)
     for (int32_t p : pages) {
         window->MSGDblClick();
         Press(window->BMENU);
-        EXPECT_EQ(PanelState, 90);
+        EXPECT_EQ(PanelState, Panel::Menu);
         EXPECT_EQ(MenuPage, p);
         EXPECT_EQ(window->LBDISPLINE1->text(), "    Menu system     ");
         EXPECT_EQ(window->LBDISPLINE2->text(), "not yet implemented ");
         EXPECT_TRUE(Logged("Press RCL to continue."));
     }
     Press(window->BRCL);
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_EQ(MenuPage, 1);
     EXPECT_NE(window->LBDISPLINE1->text(), "    Menu system     ");
     EXPECT_TRUE(Commands().empty());
@@ -183,12 +183,12 @@ TEST_F(KeysTest, ProgramChannelStoreKeepsTheStateBeforeStoreWithTheShownScanFlag
     RXState.Mode = 2;
     const TRXState before = RXState;
     Press(window->BSTORE);
-    EXPECT_EQ(PanelState, 5);
+    EXPECT_EQ(PanelState, Panel::ChanStore);
     EXPECT_EQ(ChannelShown(), "07");
     Press(window->BSCAN);   // flags the channel for the program-run scan
     EXPECT_FALSE(window->LBSCAN->isHidden());
     Press(window->BENTER);
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
     TRXState expected = before;
     expected.ScanFlag = true;
     EXPECT_EQ(RXChannels[7], expected);
@@ -216,12 +216,12 @@ TEST_F(KeysTest, ChannelTypedOnTheKeypadIsTheOneStoredAndRecalled)
     RXChannels[42].FreqHz = 9100000;
     RXChannels[42].Mode = 3;
     Press(window->BCHAN);
-    EXPECT_EQ(PanelState, 4);
+    EXPECT_EQ(PanelState, Panel::ChanRecall);
     EXPECT_EQ(ChannelShown(), "42");
     EXPECT_EQ(RXState.FreqHz, 9100000);   // shown only
     EXPECT_TRUE(Commands().empty());
     Press(window->BENTER);
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_EQ(CommandsStartingWith("F"), Cmds{"F9100000"});
     EXPECT_EQ(sim->State().freqHz, 9100000);
 }
@@ -235,7 +235,7 @@ TEST_F(KeysTest, ReceiverChannelRecall)
     sim->SetState(s);
     window->MUSEPROGCH->setChecked(false);
     Press(window->BCHAN);
-    EXPECT_EQ(PanelState, 4);
+    EXPECT_EQ(PanelState, Panel::ChanRecall);
     const Cmds got = Commands();
     const Cmds first3(got.begin(), got.begin() + std::min<std::size_t>(3, got.size()));
     EXPECT_EQ(first3, (Cmds{"QCHAN", "DLTA", "CHAN 7"}));
@@ -250,7 +250,7 @@ TEST_F(KeysTest, ReceiverChannelRecall)
     const Cmds sent = Commands();
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(Cmds(sent.begin(), sent.begin() + 2), (Cmds{"RCL", "CHAN23"}));
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_EQ(CurChannel, 23);
     EXPECT_EQ(RXState.FreqHz, 6100000);
 }
@@ -259,16 +259,16 @@ TEST_F(KeysTest, ReceiverChannelStoreFailureKeepsTheStoreMode)
 {
     window->MUSEPROGCH->setChecked(false);
     Press(window->BSTORE);
-    ASSERT_EQ(PanelState, 5);
+    ASSERT_EQ(PanelState, Panel::ChanStore);
     sim->ClearLog();
     sim->SetFault(SimFault::Silence);
     Press(window->BENTER);
-    EXPECT_EQ(PanelState, 5);
+    EXPECT_EQ(PanelState, Panel::ChanStore);
     EXPECT_TRUE(Logged("Command failed."));
     sim->SetFault(SimFault::None);
     EXPECT_FALSE(window->BRCL->isEnabled());   // not a key of the store mode; the shortcut still works
     Type("r");
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_FALSE(DltaActive);
 }
 
@@ -293,7 +293,7 @@ TEST_F(KeysTest, RemTogglesRemoteModeAndDoesNothingWhileOff)
 
     Press(window->BREM);
     ASSERT_TRUE(RemoteActive);
-    PanelState = 0;
+    PanelState = Panel::Off;
     window->DisableAllControls();
     sim->ClearLog();
     Press(window->BREM);
@@ -325,11 +325,11 @@ TEST_F(KeysTest, LoudspeakerKeyMutesAndUnmutes)
 TEST_F(KeysTest, BfoKeyAndEnterReturnToNormal)
 {
     Press(window->BBFO);
-    EXPECT_EQ(PanelState, 3);
+    EXPECT_EQ(PanelState, Panel::BFOAdjust);
     EXPECT_FALSE(window->LBBFO->isHidden());
     EXPECT_TRUE(Logged("Set BFO frequency."));
     Press(window->BENTER);
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_TRUE(Commands().empty());
 }
 
@@ -337,23 +337,23 @@ TEST_F(KeysTest, AddressEntryTakesOnlyTheEnterKey)
 {
     CommParms.NumAddrChars = 2;
     Press(window->BADDR);
-    EXPECT_EQ(PanelState, 12);
+    EXPECT_EQ(PanelState, Panel::AddrDisplay);
     Press(window->BADDR);
-    EXPECT_EQ(PanelState, 13);
+    EXPECT_EQ(PanelState, Panel::AddrEntry);
     EXPECT_EQ(window->GetAddrString(), " _");
     TypeReturn();
-    EXPECT_EQ(PanelState, 13);
+    EXPECT_EQ(PanelState, Panel::AddrEntry);
     Press(window->BENTER);   // " _" is no number: nothing happens
-    EXPECT_EQ(PanelState, 13);
+    EXPECT_EQ(PanelState, Panel::AddrEntry);
     EXPECT_FALSE(window->LBADDRTENS->isHidden());
     Press(window->BRCL);
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(KeysTest, BusyHandlersDropTheirEvent)
 {
-    PanelState = 2;
+    PanelState = Panel::FreqEntry;
     window->PutRXString("-0000.000");
     BusyFlag = true;
     Press(Digit(1));
@@ -361,7 +361,7 @@ TEST_F(KeysTest, BusyHandlersDropTheirEvent)
     BusyFlag = false;
 
     // RCL at a halted BITE while another exchange runs: nothing sent, the run keeps waiting.
-    PanelState = 10;
+    PanelState = Panel::BiteFailed;
     BiteStopFlag = false;
     BusyFlag = true;
     window->BRCLClick();

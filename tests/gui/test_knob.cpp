@@ -137,7 +137,7 @@ TEST_F(KnobTest, BfoAdjustStaysWithinItsRange)
 {
     RXState.BFOHz = 9900;
     Press(window->BBFO);
-    ASSERT_EQ(PanelState, 3);
+    ASSERT_EQ(PanelState, Panel::BFOAdjust);
     Rest(0);
     sim->ClearLog();
     Turn(30);
@@ -145,13 +145,13 @@ TEST_F(KnobTest, BfoAdjustStaysWithinItsRange)
     ASSERT_FALSE(Commands().empty());
     EXPECT_EQ(Commands().front(), "BFO9900");
     QTest::mouseClick(window->SHKNOB1, Qt::LeftButton, Qt::NoModifier, OnDisc(30));   // acts as ENTER
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
 }
 
 TEST_F(KnobTest, ChannelSelectionWrapsAndSendsOnlyOnANewChannel)
 {
     window->MUSEPROGCH->setChecked(false);
-    PanelState = 4;
+    PanelState = Panel::ChanRecall;
     ChanKnobPos = 99.0;
     LastKnobChan = 99;
     Rest(0);
@@ -283,7 +283,7 @@ TEST_F(KnobTest, ChannelDigitsWrapAndSendNothing)
     RXChannels[5].FreqHz = 5005000;
     RXChannels[93].FreqHz = 9393000;
     RXChannels[0].FreqHz = 1000000;
-    PanelState = 4;
+    PanelState = Panel::ChanRecall;
     struct Case {
         int32_t from;
         TLabel *digit;
@@ -306,7 +306,7 @@ TEST_F(KnobTest, ChannelDigitsWrapAndSendNothing)
             Click(c.digit, c.dir > 0 ? Qt::RightButton : Qt::LeftButton);
         EXPECT_EQ(ChannelShown(), c.shown);
         EXPECT_EQ(CurChannel, QString(c.shown).toInt());
-        EXPECT_EQ(RXState.FreqHz, c.freq);   // PanelState 4 shows the channel
+        EXPECT_EQ(RXState.FreqHz, c.freq);   // channel recall shows the channel
     }
     EXPECT_TRUE(Commands().empty());
 }
@@ -323,7 +323,7 @@ TEST_F(KnobTest, WindowWheelTunesByTheStepOrSelectsAChannel)
     EXPECT_EQ(Commands(), Cmds{"F1500"});
 
     window->MUSEPROGCH->setChecked(false);
-    PanelState = 4;
+    PanelState = Panel::ChanRecall;
     CurChanIdx = 99;
     sim->ClearLog();
     Wheel(window.get(), 120);
@@ -400,7 +400,7 @@ TEST_F(KnobTest, VolumeAndPhonesOnlyExplain)
     window->SHPHMouseEnter();
     EXPECT_TRUE(Logged("You can't plug phones here 8-)!"));
     window->MSGDblClick();
-    PanelState = 0;
+    PanelState = Panel::Off;
     window->SHVOLMouseEnter();   // also while the receiver is off
     EXPECT_TRUE(Logged("No remote commands to set volume."));
     window->SHPHMouseEnter();

@@ -50,7 +50,7 @@ TEST_F(MainWindowTest, CreationGivesCaptionAndSwitchedOffState)
     CreateWindow();
     ASSERT_FALSE(window->FormCreateAborted());
     EXPECT_TRUE(window->windowTitle().startsWith("Ombrix v0.30 build 13"));
-    EXPECT_EQ(PanelState, 0);
+    EXPECT_EQ(PanelState, Panel::Off);
     EXPECT_TRUE(window->LBDISPLINE1->text().isEmpty());
     EXPECT_FALSE(window->SPFREQ->isEnabled());
     EXPECT_FALSE(window->MSmeter->isEnabled());

@@ -183,7 +183,7 @@ TEST_F(PanelTimersTest, BarGraphFollowsTheSelectedLevel)
 
 TEST_F(PanelTimersTest, DisplayRefreshOnlyWhenAsked)
 {
-    PanelState = 1;
+    PanelState = Panel::Normal;
     RXState.FreqHz = 14200000;
     window->PutRXString("old");
     DisplayDirty = false;
@@ -199,7 +199,7 @@ TEST_F(PanelTimersTest, DisplayRefreshOnlyWhenAsked)
 
     // The level poll stays quiet with the power off.
     LevelReadEnabled = true;
-    PanelState = 0;
+    PanelState = Panel::Off;
     window->TSmeterTimer();
     EXPECT_EQ(window->Port(), nullptr);
     EXPECT_TRUE(window->MessageLines().isEmpty());
@@ -229,7 +229,7 @@ protected:
 
     void ExpectSwitchedOn()
     {
-        EXPECT_EQ(PanelState, 1);
+        EXPECT_EQ(PanelState, Panel::Normal);
         EXPECT_FALSE(BusyFlag);
         EXPECT_GT(SerHandle, 0);
         EXPECT_TRUE(LeverOn());
@@ -317,7 +317,7 @@ TEST_F(PowerSimTest, PowerOnRunsEveryStepInOrder)
         EXPECT_EQ(RXState.AFLevel, 255);
 
         window->SHSWMouseUp();
-        ASSERT_EQ(PanelState, 0);
+        ASSERT_EQ(PanelState, Panel::Off);
         window->MSGDblClick();
         sim.reset();
     }
@@ -448,7 +448,7 @@ TEST_F(PowerSimTest, PowerOffHandsTheReceiverBackAndSaves)
 
     EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"REM1", "REM0"}));
     EXPECT_EQ(sim->State().remote, 0);
-    EXPECT_EQ(PanelState, 0);
+    EXPECT_EQ(PanelState, Panel::Off);
     EXPECT_EQ(SerHandle, 0);
     EXPECT_EQ(window->Port(), nullptr);
     EXPECT_FALSE(BusyFlag);
@@ -502,16 +502,16 @@ TEST_F(PowerSimTest, ClickWhileBusyDoesNothing)
     StartSim();
     Configure(sim->SlavePath(), 0, false, false, false);
     Click();
-    ASSERT_EQ(PanelState, 1);
+    ASSERT_EQ(PanelState, Panel::Normal);
     sim->ClearLog();
     BusyFlag = true;
     Click();
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_TRUE(LeverOn());
     EXPECT_TRUE(sim->Commands().empty());
     BusyFlag = false;
     Click();
-    EXPECT_EQ(PanelState, 0);
+    EXPECT_EQ(PanelState, Panel::Off);
     EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"REM1", "REM0"}));
 }
 
@@ -626,7 +626,7 @@ TEST_F(PowerSimTest, SelectorWithOneReceiverStaysAtOne)
     QTest::keyClick(window->SPRXNUM, Qt::Key_Up);
     EXPECT_EQ(window->SPRXNUM->value(), 1);
     EXPECT_TRUE(sim->Commands().empty());
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
 }
 
 TEST_F(PowerSimTest, AddressEntrySwitchesWithTheNewAddress)
@@ -645,7 +645,7 @@ TEST_F(PowerSimTest, AddressEntrySwitchesWithTheNewAddress)
         }
     });
     sim->ClearLog();
-    PanelState = 13;
+    PanelState = Panel::AddrEntry;
     BusyFlag = true;   // whatever was pending
     window->PutAddrString("42");
     window->BENTERClick();
@@ -676,11 +676,11 @@ TEST_F(PowerSimTest, PortThatWillNotOpen)
         EXPECT_EQ(ProcessExitRequested(), c.exits);
         EXPECT_FALSE(BusyFlag);
         EXPECT_EQ(SerHandle, 0);
-        // Lever up and PanelState 1: the next click switches off without the port.
-        EXPECT_EQ(PanelState, 1);
+        // Lever up and Panel::Normal: the next click switches off without the port.
+        EXPECT_EQ(PanelState, Panel::Normal);
         EXPECT_TRUE(LeverOn());
         Click();
-        EXPECT_EQ(PanelState, 0);
+        EXPECT_EQ(PanelState, Panel::Off);
         EXPECT_TRUE(LeverOff());
         EXPECT_FALSE(Exists("Laststate.dat"));
     }
@@ -772,7 +772,7 @@ TEST_F(PowerFakeTest, WakeUpFailureRetriesOnYesWithAClearedPane)
     EXPECT_FALSE(log.contains("Command failed.")) << log.join(" | ").toStdString();
     EXPECT_EQ(log.count("Serial port opened."), 1);
     EXPECT_EQ(log.last(), "Ready!");
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_FALSE(BusyFlag);
     EXPECT_EQ(FakeLine->Count(TFakeLine::Kind::Open), 2);
     // The first power-on of the run never loaded the last state: not written.
@@ -804,9 +804,9 @@ TEST_F(PowerFakeTest, ExitDuringTheWakeUpAsksNoRetry)
 TEST_F(PowerFakeTest, RetryAfterAnEarlierLoadSavesTheLastState)
 {
     Click();
-    ASSERT_EQ(PanelState, 1);
+    ASSERT_EQ(PanelState, Panel::Normal);
     Click();
-    ASSERT_EQ(PanelState, 0);
+    ASSERT_EQ(PanelState, Panel::Off);
     ASSERT_TRUE(QFile::remove(HomePath(".Ombrix/Laststate.dat")));
 
     receiver->silent = true;
@@ -819,7 +819,7 @@ TEST_F(PowerFakeTest, RetryAfterAnEarlierLoadSavesTheLastState)
     });
     Click();
     EXPECT_TRUE(writtenBeforeRetry);
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
 }
 
 TEST_F(PowerFakeTest, PortOpenFailureRetriesOnYes)
@@ -833,7 +833,7 @@ TEST_F(PowerFakeTest, PortOpenFailureRetriesOnYes)
               "Unable to open serial port \"/dev/fake0\".\nCheck name and user privileges.\nRetry?");
     EXPECT_EQ(FakeLine->Count(TFakeLine::Kind::Open), 2);
     EXPECT_EQ(window->MessageLines().last(), "Ready!");
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_EQ(SerHandle, 7);
 }
 
@@ -844,7 +844,7 @@ TEST_F(PowerFakeTest, WakeUpFailureAnswers)
     Click();
     EXPECT_TRUE(ProcessExitRequested());
     ResetProcessExit();
-    PanelState = 0;
+    PanelState = Panel::Off;
 
     // Closed without an answer: lever up, port closed; the next click switches
     // off without a byte on the line.
@@ -853,14 +853,14 @@ TEST_F(PowerFakeTest, WakeUpFailureAnswers)
     Click();
     EXPECT_FALSE(ProcessExitRequested());
     EXPECT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_EQ(SerHandle, 0);
     EXPECT_TRUE(LeverOn());
     EXPECT_FALSE(BusyFlag);
     FakeLine->events.clear();
     Click();
     EXPECT_TRUE(FakeLine->events.empty());
-    EXPECT_EQ(PanelState, 0);
+    EXPECT_EQ(PanelState, Panel::Off);
     EXPECT_TRUE(LeverOff());
     EXPECT_TRUE(Exists("Config.xml"));
     EXPECT_FALSE(Exists("Laststate.dat"));
@@ -869,7 +869,7 @@ TEST_F(PowerFakeTest, WakeUpFailureAnswers)
 TEST_F(PowerFakeTest, PowerOffDropsTheLinesAndCloses)
 {
     Click();
-    ASSERT_EQ(PanelState, 1);
+    ASSERT_EQ(PanelState, Panel::Normal);
     FakeLine->events.clear();
     Click();
     using K = TFakeLine::Kind;
@@ -901,7 +901,7 @@ TEST_F(PowerFakeTest, SquelchLevelReply)
         EXPECT_EQ(RXState.CORLevel, c.level);
         EXPECT_EQ(window->MessageLines().contains("ParseStatus failed."), c.complaint);
         EXPECT_EQ(window->MessageLines().last(), "Ready!");
-        EXPECT_EQ(PanelState, 1);
+        EXPECT_EQ(PanelState, Panel::Normal);
         Click();
         QFile::remove(HomePath(".Ombrix/Laststate.dat"));
     }
@@ -920,7 +920,7 @@ TEST_F(PowerFakeTest, UnreadableFiltersAreSkipped)
     EXPECT_EQ(window->MessageLines().count("ParseStatus failed."), 1);
     EXPECT_TRUE(window->MessageLines().contains("BW list read: found 3 bandwidths."));
     EXPECT_FALSE(BusyFlag);
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_TRUE(window->BUSB->isEnabled());
     EXPECT_EQ(window->MessageLines().last(), "Ready!");
 }
@@ -936,7 +936,7 @@ TEST_F(PowerFakeTest, FailedFilterListAsksEveryEntryAsZero)
     EXPECT_EQ(BWCount, 48);
     EXPECT_EQ(BWList1Count + BWList2Count + BWList3Count, 0);
     EXPECT_TRUE(window->MessageLines().contains("ParseStatus failed."));
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
 }
 
 }   // namespace
@@ -971,12 +971,12 @@ TEST_F(PowerFakeTest, FailureBoxesDismissedWithoutAnAnswerLeaveTheProgramRunning
         Click();
         EXPECT_TRUE(asked.endsWith("Retry?")) << asked.toStdString();
         EXPECT_FALSE(ProcessExitRequested());
-        EXPECT_EQ(PanelState, 1);
+        EXPECT_EQ(PanelState, Panel::Normal);
         EXPECT_TRUE(LeverOn());
         EXPECT_FALSE(BusyFlag);
         EXPECT_EQ(SerHandle, 0);
         Click();   // the next click powers off
-        EXPECT_EQ(PanelState, 0);
+        EXPECT_EQ(PanelState, Panel::Off);
         EXPECT_FALSE(ProcessExitRequested());
     }
 }
@@ -1001,7 +1001,7 @@ TEST_F(PowerFakeTest, YesAgainAndAgainRetriesWithoutNesting)
     ASSERT_EQ(frames.size(), static_cast<std::size_t>(questions));
     EXPECT_EQ(frames.front(), frames.back());
     EXPECT_EQ(FakeLine->Count(TFakeLine::Kind::Open), questions + 1);
-    EXPECT_EQ(PanelState, 1);
+    EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_EQ(window->MessageLines().last(), "Ready!");
     EXPECT_FALSE(ProcessExitRequested());
 }
@@ -1019,7 +1019,7 @@ TEST_F(PowerSimTest, ClickDuringTheFirstShowingDoesNotLeaveABlankPanel)
                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     window->show();
     QTest::qWait(50);
-    if (PanelState != 0)
+    if (PanelState != Panel::Off)
         FAIL() << "the click ran inside the first showing";
     Click();
     ExpectSwitchedOn();

@@ -62,7 +62,7 @@ protected:
         TCPServerPort = FreeLoopbackPort();
         window->SaveConfig();   // power-on reads the configuration again
         window->PowerOn();
-        ASSERT_EQ(PanelState, 1) << window->MessageLines().join(" | ").toStdString();
+        ASSERT_EQ(PanelState, Panel::Normal) << window->MessageLines().join(" | ").toStdString();
         ASSERT_TRUE(window->DE3701Server->isListening());
     }
     int accepted = 0;
@@ -230,7 +230,7 @@ TEST_F(RigServerNestingTest, PowerOffSendsOnlyItsOwnCommandsWhileAClientTunes)
 
     EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"REM1", "REM0"}));
     EXPECT_LT(seconds, 5.0);
-    EXPECT_EQ(PanelState, 0);
+    EXPECT_EQ(PanelState, Panel::Off);
     EXPECT_EQ(window->Port(), nullptr);
     EXPECT_FALSE(window->DE3701Server->isListening());
     EXPECT_TRUE(QTest::qWaitFor([&] { return tuner.Closed(); }, 5000));

@@ -61,7 +61,7 @@ protected:
         window->MSHOWC->setChecked(false);
         window->MSmeter->setChecked(false);
         ASSERT_TRUE(window->OpenPort());
-        PanelState = 1;
+        PanelState = Panel::Normal;
         rx.commands.clear();
     }
     void TearDown() override
@@ -101,7 +101,7 @@ TEST_F(StatusFakePortTest, FullStatusReadsFourQueriesParsesAndRedraws)
 
 TEST_F(StatusFakePortTest, ChannelQuerySkippedDuringChannelSelection)
 {
-    for (int32_t state : {4, 5}) {
+    for (int32_t state : {Panel::ChanRecall, Panel::ChanStore}) {
         PanelState = state;
         rx.commands.clear();
         window->GetStatus();

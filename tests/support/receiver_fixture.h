@@ -68,7 +68,7 @@ protected:
         ASSERT_TRUE(window->OpenPort());
         window->MSmeter->setChecked(false);   // no level poll between the commands under test
         FillFilterLists(state.filters);
-        PanelState = 1;
+        PanelState = Panel::Normal;
         window->GetStatus();
         window->SetBWCombo();
         ASSERT_EQ(RXState.Mode, state.mode) << "status read before the test";
