@@ -116,15 +116,15 @@ void TFSCAN::FillBandwidths(int mode)
 {
     const std::array<TBandwidth, 16> *list = &BWList3;
     int32_t count = BWList3Count;
-    scanBWList = 3;
-    if (mode == 1 || mode == 7) {
+    scanBWList = FilterList::Symmetric;
+    if (mode == RxMode::USB || mode == RxMode::ISBUpper) {
         list = &BWList1;
         count = BWList1Count;
-        scanBWList = 1;
-    } else if (mode == 2 || mode == 8) {
+        scanBWList = FilterList::UpperSideband;
+    } else if (mode == RxMode::LSB || mode == RxMode::ISBLower) {
         list = &BWList2;
         count = BWList2Count;
-        scanBWList = 2;
+        scanBWList = FilterList::LowerSideband;
     }
     ScanBWTable = *list;
     CBBANDW->clear();
@@ -183,10 +183,10 @@ bool TFSCAN::SetupRX()
 
     BusyFlag = true;
     if (CBMODE->currentIndex() < 0) {
-        CBMODE->setCurrentIndex(3);
+        CBMODE->setCurrentIndex(RxMode::AM);
         // The filters offered must be those of AM, whatever was chosen before.
-        if (scanBWList != 3)
-            FillBandwidths(3);
+        if (scanBWList != FilterList::Symmetric)
+            FillBandwidths(RxMode::AM);
     }
     bool ok = Accepted(CMD_M, DecimalParam(CBMODE->currentIndex()));
     if (CBBANDW->currentIndex() < 0)
@@ -196,7 +196,7 @@ bool TFSCAN::SetupRX()
         ok = bw >= 0 && Accepted(CMD_B, FilterParam(ScanBWTable[std::size_t(bw)].BWType,
                                                     ScanBWTable[std::size_t(bw)].BWNumber));
     if (CBAGC->currentIndex() < 0)
-        CBAGC->setCurrentIndex(1);
+        CBAGC->setCurrentIndex(AgcTime::Med);
     if (ok)
         ok = Accepted(CMD_AGC, "0," + std::to_string(CBAGC->currentIndex()));
     if (ok)
@@ -356,7 +356,9 @@ bool TFSCAN::ApplySetup(const TBandScanSetup &s)
     int bandwidths = CBBANDW->count();
     if (s.Mode >= 0) {
         const int32_t counts[] = {BWList1Count, BWList2Count, BWList3Count};
-        const int list = (s.Mode == 1 || s.Mode == 7) ? 0 : (s.Mode == 2 || s.Mode == 8) ? 1 : 2;
+        const int list = (s.Mode == RxMode::USB || s.Mode == RxMode::ISBUpper)   ? 0
+                         : (s.Mode == RxMode::LSB || s.Mode == RxMode::ISBLower) ? 1
+                                                                                 : 2;
         bandwidths = std::clamp(counts[list], 0, 16);
     }
     if (!inList(s.Bandwidth, bandwidths))
