@@ -635,6 +635,50 @@ TEST_F(SimulatorTest, CharacterDelayPacesTheReply)
     EXPECT_GE(elapsed, std::chrono::microseconds(2000 * (chars - 1)));
 }
 
+// The program's characters reach a paced receiver one character time apart,
+// the first one a character time after the write: the acknowledgement cannot
+// start before the command frame is through, nor the reply before the poll.
+// Both directions are counted character by character, junk included.
+TEST_F(SimulatorTest, PacedInputTakesTheFramesAtTheLinesSpeedAndEveryCharacterIsCounted)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int CharUs = 3000;
+    SimConfig c;
+    c.charDelayUs = CharUs;
+    c.paceInput = true;
+    StartSim(c);
+    EXPECT_EQ(sim->BytesReceived(), 0u);
+    EXPECT_EQ(sim->BytesSent(), 0u);
+
+    const std::string command = Frame(config, "F12345678"), poll = Frame(config, "");
+    const std::string junk = "xyz";   // outside any frame: no answer, still on the line
+    const auto written = Clock::now();
+    line->Write(junk + command + poll);
+    std::vector<Clock::duration> arrivals;   // of each message's CR
+    std::string received;
+    while (arrivals.size() < 2 && Clock::now() - written < 2s) {
+        const std::vector<std::string> m = line->Read(1, 2000ms);
+        if (m.empty() || m[0].back() != '\r')
+            break;
+        arrivals.push_back(Clock::now() - written);
+        received += m[0];
+    }
+    ASSERT_EQ(received, "\n\r\n\r");
+    ASSERT_EQ(arrivals.size(), 2u);
+    const auto chars = [](std::size_t n) { return std::chrono::microseconds(CharUs * long(n)); };
+    // Lower bounds only: a loaded machine makes everything later, never earlier.
+    EXPECT_GE(arrivals[0], chars(junk.size() + command.size() + 2)) << "acknowledgement too early";
+    EXPECT_GE(arrivals[1], chars(junk.size() + command.size() + poll.size() + 2)) << "reply too early";
+    EXPECT_EQ(sim->State().freqHz, 12345678);
+
+    // Both directions are counted as the characters go, each one once.
+    EXPECT_EQ(sim->BytesReceived(), junk.size() + command.size() + poll.size());
+    EXPECT_EQ(sim->BytesSent(), received.size());
+    EXPECT_EQ(Ask("QF"), "F12345678;");
+    EXPECT_EQ(sim->BytesReceived(), junk.size() + command.size() + 2 * poll.size() + 4);
+    EXPECT_EQ(sim->BytesSent(), received.size() + 2 + 12);
+}
+
 TEST_F(SimulatorTest, LineSurvivesTheProgramClosingAndReopeningIt)
 {
     StartSim({});

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
@@ -46,6 +47,14 @@ struct TReceiverSimulator::Impl {
     explicit Impl(const SimConfig &c) : rx(c) {}
 
     void Run();
+    // Counted before they go, so a reader that has them sees them counted.
+    ssize_t Put(const char *bytes, std::size_t size)
+    {
+        bytesOut += size;
+        const ssize_t n = ::write(master.Get(), bytes, size);
+        bytesOut -= size - std::size_t(std::max<ssize_t>(n, 0));
+        return n;
+    }
     void Wake()
     {
         const uint64_t one = 1;
@@ -60,10 +69,12 @@ struct TReceiverSimulator::Impl {
     std::thread thread;
     std::atomic<bool> stop{false};
     std::atomic<unsigned> faultChanges{0};   // an endless reply lasts until the fault is set anew
+    std::atomic<uint64_t> bytesIn{0}, bytesOut{0};
 };
 
 // The serving thread: collects frames from the master side, hands them to the
-// receiver logic and sends its answers, one character per charDelayUs.
+// receiver logic and sends its answers, one character per charDelayUs; with
+// paceInput it also takes the program's characters at that pace.
 void TReceiverSimulator::Impl::Run()
 {
     std::string frame;
@@ -76,22 +87,82 @@ void TReceiverSimulator::Impl::Run()
     bool noisy = false;
     char noise = 'a';
     Clock::time_point nextNoise{};
+    // Characters read but still on their way down the line, and when the
+    // first of them and the one before it arrived.
+    std::string input;
+    std::size_t inputPos = 0;
+    Clock::time_point nextIn{}, lastIn{};
+    constexpr std::size_t InputRoom = 4096;   // beyond it the kernel's buffer holds the program back
+
+    // One character arrived at `at`.
+    const auto take = [&](char c, Clock::time_point at, int delayUs) {
+        ++bytesIn;
+        if (c == '\n') {
+            frame.clear();
+            inFrame = true;
+        } else if (c == '\r' && inFrame) {
+            inFrame = false;
+            std::vector<sim::Outgoing> answers;
+            unsigned faultGeneration = 0;
+            {
+                std::lock_guard lock(m);
+                answers = rx.HandleFrame(frame, at);
+                faultGeneration = faultChanges.load();
+            }
+            for (const auto &a : answers) {
+                // A new command means the computer gave up on an endless
+                // reply; until then nothing else gets through.
+                if (endless && a.ack) {
+                    endless = false;
+                    output.clear();
+                }
+                if (endless)
+                    break;
+                // The first character is on the line one character time after
+                // the answer, and not before the last one sent is through.
+                if (output.empty())
+                    nextChar = std::max(nextChar, at + std::chrono::microseconds(delayUs));
+                output += a.bytes;
+                endless = a.endless;
+                endlessSince = faultGeneration;
+            }
+        } else if (inFrame) {
+            frame += c;
+            if (frame.size() > 253)   // longer than a frame can be (LF and CR make 255)
+                inFrame = false;
+        }
+    };
 
     while (!stop.load()) {
         int delayUs = 0;
         int noiseMs = 0;
+        bool paceIn = false;
         {
             std::lock_guard lock(m);
             delayUs = std::max(0, rx.Config().charDelayUs);
+            paceIn = rx.Config().paceInput && delayUs > 0;
             if (rx.Fault() == SimFault::SlowNoise)
                 noiseMs = std::max(1, rx.Config().noiseMs);
         }
+        const auto charTime = std::chrono::microseconds(delayUs);
+        // Characters whose time has come (all of them once pacing is off).
+        while (inputPos < input.size() && (!paceIn || Clock::now() >= nextIn)) {
+            const Clock::time_point at = paceIn ? nextIn : Clock::now();
+            take(input[inputPos++], at, delayUs);
+            lastIn = at;
+            nextIn = at + charTime;
+        }
+        if (inputPos == input.size()) {
+            input.clear();
+            inputPos = 0;
+        }
+
         if (noiseMs > 0 && !noisy)
             nextNoise = Clock::now() + std::chrono::milliseconds(noiseMs);
         noisy = noiseMs > 0;
         if (noisy && Clock::now() >= nextNoise) {
             // Noise needs no room check: a character lost to a full line is noise too.
-            [[maybe_unused]] const ssize_t n = ::write(master.Get(), &noise, 1);
+            Put(&noise, 1);
             noise = noise == 'z' ? 'a' : char(noise + 1);
             nextNoise += std::chrono::milliseconds(noiseMs);
             if (nextNoise < Clock::now())
@@ -104,31 +175,33 @@ void TReceiverSimulator::Impl::Run()
         // an endless reply is paced so that it does not flood the line
         const int pace = (endless && output.empty()) ? std::max(delayUs, 1000) : delayUs;
         bool wantWrite = false;
+        std::optional<Clock::time_point> wakeAt;
+        const auto wakeBy = [&wakeAt](Clock::time_point t) {
+            if (!wakeAt || t < *wakeAt)
+                wakeAt = t;
+        };
+        if (!output.empty() || endless) {
+            if (pace == 0 || Clock::now() >= nextChar)
+                wantWrite = true;
+            else
+                wakeBy(nextChar);
+        }
+        if (noisy && !wantWrite)
+            wakeBy(nextNoise);
+        if (inputPos < input.size())
+            wakeBy(nextIn);
         timespec timeout{};
         timespec *timeoutPtr = nullptr;
-        if (!output.empty() || endless) {
-            const auto now = Clock::now();
-            if (pace == 0 || now >= nextChar) {
-                wantWrite = true;
-            } else {
-                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(nextChar - now).count();
-                timeout.tv_sec = time_t(ns / 1000000000);
-                timeout.tv_nsec = long(ns % 1000000000);
-                timeoutPtr = &timeout;
-            }
-        }
-        if (noisy && !wantWrite) {
-            const auto now = Clock::now();
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(nextNoise - now).count();
-            const long long wait = std::max<long long>(0, ns);
-            if (!timeoutPtr || wait < timeout.tv_sec * 1000000000LL + timeout.tv_nsec) {
-                timeout.tv_sec = time_t(wait / 1000000000);
-                timeout.tv_nsec = long(wait % 1000000000);
-                timeoutPtr = &timeout;
-            }
+        if (wakeAt) {
+            const long long ns = std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::nanoseconds>(*wakeAt - Clock::now()).count());
+            timeout.tv_sec = time_t(ns / 1000000000);
+            timeout.tv_nsec = long(ns % 1000000000);
+            timeoutPtr = &timeout;
         }
 
-        pollfd fds[2] = {{master.Get(), short(POLLIN | (wantWrite ? POLLOUT : 0)), 0},
+        const bool room = input.size() - inputPos < InputRoom;
+        pollfd fds[2] = {{master.Get(), short((room ? POLLIN : 0) | (wantWrite ? POLLOUT : 0)), 0},
                          {wake.Get(), POLLIN, 0}};
         const int r = ::ppoll(fds, 2, timeoutPtr, nullptr);
         if (r < 0) {
@@ -144,40 +217,15 @@ void TReceiverSimulator::Impl::Run()
         if (fds[0].revents & POLLIN) {
             char buf[512];
             const ssize_t n = ::read(master.Get(), buf, sizeof buf);
-            for (ssize_t i = 0; i < n; ++i) {
-                const char c = buf[i];
-                if (c == '\n') {
-                    frame.clear();
-                    inFrame = true;
-                } else if (c == '\r' && inFrame) {
-                    inFrame = false;
-                    std::vector<sim::Outgoing> answers;
-                    unsigned faultGeneration = 0;
-                    {
-                        std::lock_guard lock(m);
-                        answers = rx.HandleFrame(frame, Clock::now());
-                        faultGeneration = faultChanges.load();
-                    }
-                    for (const auto &a : answers) {
-                        // A new command means the computer gave up on an endless
-                        // reply; until then nothing else gets through.
-                        if (endless && a.ack) {
-                            endless = false;
-                            output.clear();
-                        }
-                        if (endless)
-                            break;
-                        if (output.empty())
-                            nextChar = Clock::now() + std::chrono::microseconds(delayUs);
-                        output += a.bytes;
-                        endless = a.endless;
-                        endlessSince = faultGeneration;
-                    }
-                } else if (inFrame) {
-                    frame += c;
-                    if (frame.size() > 253)   // longer than a frame can be (LF and CR make 255)
-                        inFrame = false;
-                }
+            if (n > 0 && paceIn) {
+                // The first of them is through one character time from now, or
+                // from the one before it if that is still on its way.
+                if (inputPos == input.size())
+                    nextIn = std::max(Clock::now(), lastIn) + charTime;
+                input.append(buf, std::size_t(n));
+            } else {
+                for (ssize_t i = 0; i < n; ++i)
+                    take(buf[i], Clock::now(), delayUs);
             }
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
             // cannot happen while the slave side is held open; do not spin if it does
@@ -186,12 +234,12 @@ void TReceiverSimulator::Impl::Run()
 
         if (wantWrite && (fds[0].revents & POLLOUT)) {
             if (pace == 0 && !endless) {
-                const ssize_t n = ::write(master.Get(), output.data(), output.size());
+                const ssize_t n = Put(output.data(), output.size());
                 if (n > 0)
                     output.erase(0, std::size_t(n));
             } else {
                 const char c = output.empty() ? filler : output.front();
-                if (::write(master.Get(), &c, 1) == 1) {
+                if (Put(&c, 1) == 1) {
                     if (output.empty())
                         filler = filler == 'Z' ? 'A' : char(filler + 1);
                     else
@@ -366,3 +414,7 @@ void TReceiverSimulator::ClearScripts()
     std::lock_guard lock(d->m);
     d->rx.ClearScripts();
 }
+
+uint64_t TReceiverSimulator::BytesReceived() const { return d->bytesIn.load(); }
+
+uint64_t TReceiverSimulator::BytesSent() const { return d->bytesOut.load(); }

@@ -137,11 +137,15 @@ struct SimState {
 };
 
 struct SimConfig {
-    int numAddrChars = 0;       // 0, 1 or 2 address characters in frames
-    int address = 1;            // this receiver's address
-    bool crc = false;           // CRC characters in non-empty messages
-    bool lcc = false;           // a link-control character at the start of replies
-    int charDelayUs = 0;        // per-character delay, e.g. 1042 for 9600 baud 7E1
+    int numAddrChars = 0;   // 0, 1 or 2 address characters in frames
+    int address = 1;        // this receiver's address
+    bool crc = false;       // CRC characters in non-empty messages
+    bool lcc = false;       // a link-control character at the start of replies
+    int charDelayUs = 0;    // per-character delay, e.g. 1042 for 9600 baud 7E1
+    // The characters the program writes are taken one per charDelayUs, the
+    // first one charDelayUs after it was written, as a line of that speed
+    // delivers them (a pseudo-terminal delivers them at once).
+    bool paceInput = false;
     bool powerOnBite = false;   // first wake-up poll is answered with a BITE1 report
     int noiseMs = 250;          // SlowNoise: one character this often
 };
@@ -207,6 +211,11 @@ public:
     // still queued for the word.
     void ScriptAnswers(const std::string &word, std::vector<SimAnswer> answers, bool keepLast = false);
     void ClearScripts();
+
+    // Characters taken from the line and put on it since construction, every
+    // one counted (noise and filler too); safe to read from any thread.
+    uint64_t BytesReceived() const;
+    uint64_t BytesSent() const;
 
 private:
     struct Impl;
