@@ -1,0 +1,360 @@
+// Band-scan benchmark: scans of 100, 1,000 and 10,000 points through the
+// band-scan window against the receiver simulator, both directions of the
+// line paced like 9600 baud 7E1 (10 bits per character), protocol NONE.
+// Prints per point the time, the wire-time floor from the characters the
+// simulator took and sent, their ratio, and the GUI thread's CPU time; during
+// the longest scan a rig-control client asks "f" now and then and the answer
+// latency is printed next to the time of one point.
+//
+//   bench_scan [--no-delay] [--every MS] [POINTS ...]
+//
+// --no-delay runs the line at full speed (CPU figures only, quickly);
+// --every is the pause between two "f" requests (default 250 ms).
+#include <QAction>
+#include <QApplication>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "receiver/de3701.h"
+#include "receiver/logic/globals.h"
+#include "receiver/logic/serverconfig.h"
+#include "receiver/logic/startup.h"
+#include "tests/support/scoped_override.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/sim_link.h"
+#include "tools/sim/de3701sim.h"
+#include "windows/scanseries.h"
+#include "windows/uscanwindow.h"
+
+namespace {
+
+constexpr double BaudRate = 9600;
+constexpr double BitsPerChar = 10;   // start, 7 data, parity, stop
+constexpr double CharMs = BitsPerChar / BaudRate * 1e3;
+// Handshake NONE: the link pauses neither after a command frame (the RTS pulse
+// of CTR and RTS) nor before dropping RTS after a reply.
+constexpr double MandatedPauseMsPerPoint = 0;
+constexpr int32_t StartHz = 5'000'000;
+constexpr int32_t StepHz = 1000;
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);   // the GUI thread only, not the simulator's
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double NowMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// What the scan loop looks like each time it lets events run: once per point,
+// after the point's level query and the next frequency.
+struct Sample {
+    int points = 0;
+    double wallMs = 0, cpuMs = 0;
+    uint64_t chars = 0;   // both directions, as the simulator counted them
+};
+
+struct ScanFigures {
+    int points = 0;         // points between the first and the last sample
+    double wallMs = 0;      // per point
+    double cpuMs = 0;       // per point
+    double floorMs = 0;     // per point: characters x 10 bits at 9600 baud, plus mandated pauses
+    double overlapMs = 0;   // per point: of the floor, what the line carries both ways at once
+    double chars = 0;       // per point
+};
+
+// A blocking loopback client on a thread of the benchmark: the program under
+// test keeps its server on the GUI thread.
+class FrequencyAsker {
+public:
+    FrequencyAsker(uint16_t port, int everyMs) : port(port), everyMs(everyMs) {}
+    ~FrequencyAsker() { Finish(); }
+
+    void Start()
+    {
+        thread = std::thread([this] { Run(); });
+    }
+    void Finish()
+    {
+        stop = true;
+        if (thread.joinable())
+            thread.join();
+    }
+    std::vector<double> Latencies() const { return latencies; }
+    int Unanswered() const { return unanswered; }
+
+private:
+    void Run()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            return;
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        timeval tv{5, 0};   // an answer later than this counts as none
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+            ::close(fd);
+            unanswered = -1;
+            return;
+        }
+        while (!stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+            if (stop)
+                break;
+            const double t0 = NowMs();
+            if (::send(fd, "f\n", 2, MSG_NOSIGNAL) != 2) {
+                ++unanswered;
+                break;
+            }
+            std::string got;
+            bool answered = false;
+            while (!answered) {
+                char buf[128];
+                const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+                if (n <= 0)
+                    break;
+                got.append(buf, std::size_t(n));
+                answered = got.find('\n') != std::string::npos;
+            }
+            if (!answered) {
+                ++unanswered;
+                break;
+            }
+            latencies.push_back(NowMs() - t0);
+        }
+        ::send(fd, "q\n", 2, MSG_NOSIGNAL);
+        ::close(fd);
+    }
+
+    uint16_t port;
+    int everyMs;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    std::vector<double> latencies;
+    int unanswered = 0;
+};
+
+double Percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+uint16_t FreePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// One scan of `points` points on a cleared chart, pressed as the user presses Start.
+ScanFigures Scan(TFSCAN &scan, TReceiverSimulator &sim, int points, bool paced,
+                 const std::function<void()> &started)
+{
+    scan.BCLEARSCANClick();
+    scan.IEFSTART->SetValue(StartHz);
+    scan.IEFSTOP->SetValue(StartHz + (points - 1) * StepHz);
+    scan.IEFSTEP->SetValue(StepHz);
+
+    std::vector<Sample> samples;
+    samples.reserve(std::size_t(points) + 1);
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!scan.IsScanning())
+            return;
+        if (samples.empty() && started)
+            started();
+        samples.push_back(
+            {scan.ScanSignalLevel->Count(), NowMs(), ThreadCpuMs(), sim.BytesReceived() + sim.BytesSent()});
+    });
+    probe.start();
+    scan.BSTARTScaNClick();
+    probe.stop();
+
+    ScanFigures f;
+    if (samples.size() < 2)
+        return f;
+    const Sample &a = samples.front(), &b = samples.back();
+    f.points = b.points - a.points;
+    if (f.points <= 0)
+        return f;
+    f.wallMs = (b.wallMs - a.wallMs) / f.points;
+    f.cpuMs = (b.cpuMs - a.cpuMs) / f.points;
+    f.chars = double(b.chars - a.chars) / f.points;
+    f.floorMs = paced ? f.chars * CharMs + MandatedPauseMsPerPoint : 0;
+    // Two exchanges per point, each with a poll of 2 characters that crosses
+    // its 2-character acknowledgement on the line.
+    f.overlapMs = paced ? 2 * 2 * CharMs : 0;
+    return f;
+}
+
+bool SwitchOn(TDE3701 &window, TReceiverSimulator &sim, const SimConfig &config)
+{
+    SimState state = sim.State();
+    state.carriers = DefaultSimCarriers();
+    state.rfLevel = 235;
+    state.rfRipple = 3;
+    sim.SetState(state);
+    if (!sim.Start()) {
+        std::fprintf(stderr, "the receiver simulator did not start\n");
+        return false;
+    }
+    CommParms = {};
+    UseSimulatorLink(sim.SlavePath(), config);
+    CommParms.Parity = 1;
+    CommParms.Protocol = 0;
+    TCPServerPort = FreePort();
+    window.MSmeter->setChecked(true);   // the level poll runs until the scan borrows it
+    window.MSHOWC->setChecked(false);
+    window.MSHOWHAMLIB->setChecked(false);
+    window.SaveConfig();
+    window.PowerOn();
+    if (PanelState != 1 || !window.DE3701Server->isListening()) {
+        std::fprintf(stderr, "power-on with the simulator failed\n");
+        return false;
+    }
+    return true;
+}
+
+}   // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bool paced = true;
+    int everyMs = 250;
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--no-delay") {
+            paced = false;
+        } else if (a == "--every" && i + 1 < argc) {
+            everyMs = std::clamp(std::atoi(argv[++i]), 1, 60000);
+        } else if (!a.empty() && a.find_first_not_of("0123456789") == std::string::npos) {
+            counts.push_back(std::clamp(std::atoi(a.c_str()), 2, 20000));
+        } else {
+            std::fprintf(stderr, "usage: %s [--no-delay] [--every MS] [POINTS ...]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (counts.empty())
+        counts = {100, 1000, 10000};
+
+    QApplication app(argc, argv);
+    // A throw-away home, scripted dialogs and the build tree's documentation.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", home.path().toUtf8());
+    const std::string docDir = QCoreApplication::applicationDirPath().toStdString() + "/doc/ombrix/";
+    qputenv("OMBRIX_DOC_DIR", QByteArray::fromStdString(docDir));
+    TScriptedDialogs dialogs;
+    TDialogsGuard dialogsGuard(&dialogs);
+    ResetSharedGlobals();
+    const TProgramVersion version{OMBRIX_VERSION_MAJOR, OMBRIX_VERSION_MINOR, OMBRIX_VERSION_REVISION,
+                                  OMBRIX_VERSION_BUILD};
+    InitVersionAndFolders(&version, home.path().toStdString(), docDir);
+    TDE3701 window;
+    if (window.FormCreateAborted()) {
+        std::fprintf(stderr, "main window could not be created (documentation in %s?)\n", docDir.c_str());
+        return 1;
+    }
+    window.show();
+    TFSCAN scan;
+
+    SimConfig config;
+    config.charDelayUs = paced ? int(CharMs * 1e3 + 0.5) : 0;
+    config.paceInput = paced;
+    TReceiverSimulator sim(config);
+    if (!SwitchOn(window, sim, config))
+        return 1;
+    scan.show();
+
+    if (paced)
+        std::printf("Band scans at 9600 baud 7E1 (%d us per character, both directions), handshake NONE: "
+                    "mandated pauses %.0f ms per point\n",
+                    config.charDelayUs, MandatedPauseMsPerPoint);
+    else
+        std::printf("Band scans without line delay (CPU figures only), handshake NONE\n");
+    std::printf("%8s %10s %10s %12s %10s %10s %12s %12s %10s\n", "points", "points/s", "wall ms", "floor ms",
+                "chars", "ratio", "floor-ovl ms", "ratio-ovl", "CPU ms");
+    std::fflush(stdout);
+
+    int failures = 0;
+    double onePointMs = 0;
+    std::vector<double> latencies;
+    int unanswered = 0;
+    const int longest = *std::max_element(counts.begin(), counts.end());
+    bool asked = false;
+    for (const int n : counts) {
+        FrequencyAsker asker(TCPServerPort, everyMs);
+        const bool ask = n == longest && !asked;
+        const ScanFigures f =
+            Scan(scan, sim, n, paced,
+                 ask ? std::function<void()>([&] { asker.Start(); }) : std::function<void()>());
+        asker.Finish();
+        if (ask) {
+            asked = true;
+            latencies = asker.Latencies();
+            unanswered = asker.Unanswered();
+            onePointMs = f.wallMs;
+        }
+        const bool complete = scan.ScanSignalLevel->Count() == n;
+        failures += !complete;
+        const double floorOvl = f.floorMs - f.overlapMs;
+        std::printf("%8d %10.1f %10.3f %12.3f %10.1f %10.3f %12.3f %12.3f %10.4f%s\n", n,
+                    f.wallMs > 0 ? 1e3 / f.wallMs : 0, f.wallMs, f.floorMs, f.chars,
+                    f.floorMs > 0 ? f.wallMs / f.floorMs : 0, floorOvl,
+                    floorOvl > 0 ? f.wallMs / floorOvl : 0, f.cpuMs, complete ? "" : "  (scan incomplete)");
+        std::fflush(stdout);
+    }
+    std::printf(
+        "  floor: the characters both ways (as the simulator took and sent them) x 10 bits at 9600 baud"
+        "%s;\n  floor-ovl: less the poll that crosses its acknowledgement on the line (2 x 2 characters "
+        "per point)\n",
+        paced ? " + mandated pauses" : "");
+
+    std::sort(latencies.begin(), latencies.end());
+    if (unanswered < 0) {
+        std::printf("rig-control client could not connect\n");
+        ++failures;
+    } else {
+        std::printf("\"f\" during the %d-point scan: %zu answered, %d unanswered; latency median %.3f ms, "
+                    "worst %.3f ms; one point takes %.3f ms\n",
+                    longest, latencies.size(), unanswered, Percentile(latencies, 0.5),
+                    latencies.empty() ? 0.0 : latencies.back(), onePointMs);
+        failures += unanswered > 0 || latencies.empty();
+    }
+    scan.hide();
+    window.PowerOff();
+    sim.Stop();
+    return failures ? 1 : 0;
+}
