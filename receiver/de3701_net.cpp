@@ -1,6 +1,7 @@
 // Rig-control server connections: listening from power-on to power-off, the
 // client count and "NET" indicator, and the hand-over of received text to the
 // command parser, which answers on the connection the text came from.
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QHostAddress>
 #include <QLineEdit>
@@ -86,10 +87,21 @@ void TDE3701::WireNet()
     RigResumeTimer = new QTimer(this);
     RigResumeTimer->setSingleShot(true);
     RigResumeTimer->setInterval(ResumeIntervalMs);
-    connect(RigResumeTimer, &QTimer::timeout, this, [this] {
+    const auto resume = [this] {
         for (const QPointer<TRigConnection> &client : Connections(DE3701Server))
             if (client && client->waiting)
                 DE3701ServerReceive(client);
+    };
+    connect(RigResumeTimer, &QTimer::timeout, this, resume);
+    // Lines that waited for an exchange also run at the first event pump
+    // after it, such as a long loop's pause between two of its exchanges:
+    // with the receiver's messages logged, events run inside every exchange,
+    // and the retry would nearly always strike in one of them.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [this, resume] {
+        if (RigResumeTimer->isActive() && !ReceiverOperationRunning() && !rigCommandRunning) {
+            RigResumeTimer->stop();
+            resume();
+        }
     });
     connect(DE3701Server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = DE3701Server->nextPendingConnection()) {
