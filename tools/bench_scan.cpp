@@ -6,10 +6,12 @@
 // the longest scan a rig-control client asks "f" now and then and the answer
 // latency is printed next to the time of one point.
 //
-//   bench_scan [--no-delay] [--every MS] [POINTS ...]
+//   bench_scan [--no-delay] [--every MS] [--rx-log] [POINTS ...]
 //
 // --no-delay runs the line at full speed (CPU figures only, quickly);
-// --every is the pause between two "f" requests (default 250 ms).
+// --every is the mean pause between two "f" requests (default 250 ms; each
+// pause is drawn from 0.5 to 1.5 times it, so the requests do not keep step
+// with the points); --rx-log logs every receiver message in the message pane.
 #include <QAction>
 #include <QApplication>
 #include <QTcpServer>
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <random>
 #include <functional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -81,6 +84,8 @@ struct ScanFigures {
     double floorMs = 0;     // per point: characters x 10 bits at 9600 baud, plus mandated pauses
     double overlapMs = 0;   // per point: of the floor, what the line carries both ways at once
     double chars = 0;       // per point
+    double worstMs = 0;     // the longest pass, from one pause for events to the next
+    int worstAt = 0;        // the points on the chart when it ended
 };
 
 // A blocking loopback client on a thread of the benchmark: the program under
@@ -122,8 +127,10 @@ private:
             unanswered = -1;
             return;
         }
+        std::mt19937 rng(3701);
+        std::uniform_int_distribution<int> pause(everyMs * 500, everyMs * 1500);
         while (!stop) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+            std::this_thread::sleep_for(std::chrono::microseconds(pause(rng)));
             if (stop)
                 break;
             const double t0 = NowMs();
@@ -208,6 +215,13 @@ ScanFigures Scan(TFSCAN &scan, TReceiverSimulator &sim, int points, bool paced,
     f.wallMs = (b.wallMs - a.wallMs) / f.points;
     f.cpuMs = (b.cpuMs - a.cpuMs) / f.points;
     f.chars = double(b.chars - a.chars) / f.points;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const double pass = samples[i].wallMs - samples[i - 1].wallMs;
+        if (pass > f.worstMs) {
+            f.worstMs = pass;
+            f.worstAt = samples[i].points;
+        }
+    }
     f.floorMs = paced ? f.chars * CharMs + MandatedPauseMsPerPoint : 0;
     // Two exchanges per point, each with a poll of 2 characters that crosses
     // its 2-character acknowledgement on the line.
@@ -251,6 +265,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bool paced = true;
     int everyMs = 250;
+    bool rxLog = false;
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -258,10 +273,12 @@ int main(int argc, char **argv)
             paced = false;
         } else if (a == "--every" && i + 1 < argc) {
             everyMs = std::clamp(std::atoi(argv[++i]), 1, 60000);
+        } else if (a == "--rx-log") {
+            rxLog = true;
         } else if (!a.empty() && a.find_first_not_of("0123456789") == std::string::npos) {
             counts.push_back(std::clamp(std::atoi(a.c_str()), 2, 20000));
         } else {
-            std::fprintf(stderr, "usage: %s [--no-delay] [--every MS] [POINTS ...]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--no-delay] [--every MS] [--rx-log] [POINTS ...]\n", argv[0]);
             return 2;
         }
     }
@@ -296,6 +313,7 @@ int main(int argc, char **argv)
     TReceiverSimulator sim(config);
     if (!SwitchOn(window, sim, config))
         return 1;
+    window.MSHOWC->setChecked(rxLog);
     scan.show();
 
     if (paced)
@@ -304,8 +322,8 @@ int main(int argc, char **argv)
                     config.charDelayUs, MandatedPauseMsPerPoint);
     else
         std::printf("Band scans without line delay (CPU figures only), handshake NONE\n");
-    std::printf("%8s %10s %10s %12s %10s %10s %12s %12s %10s\n", "points", "points/s", "wall ms", "floor ms",
-                "chars", "ratio", "floor-ovl ms", "ratio-ovl", "CPU ms");
+    std::printf("%8s %10s %10s %12s %10s %10s %12s %12s %10s %16s\n", "points", "points/s", "wall ms",
+                "floor ms", "chars", "ratio", "floor-ovl ms", "ratio-ovl", "CPU ms", "worst pass ms");
     std::fflush(stdout);
 
     int failures = 0;
@@ -330,10 +348,11 @@ int main(int argc, char **argv)
         const bool complete = scan.ScanSignalLevel->Count() == n;
         failures += !complete;
         const double floorOvl = f.floorMs - f.overlapMs;
-        std::printf("%8d %10.1f %10.3f %12.3f %10.1f %10.3f %12.3f %12.3f %10.4f%s\n", n,
+        std::printf("%8d %10.1f %10.3f %12.3f %10.1f %10.3f %12.3f %12.3f %10.4f %8.3f (at %d)%s\n", n,
                     f.wallMs > 0 ? 1e3 / f.wallMs : 0, f.wallMs, f.floorMs, f.chars,
                     f.floorMs > 0 ? f.wallMs / f.floorMs : 0, floorOvl,
-                    floorOvl > 0 ? f.wallMs / floorOvl : 0, f.cpuMs, complete ? "" : "  (scan incomplete)");
+                    floorOvl > 0 ? f.wallMs / floorOvl : 0, f.cpuMs, f.worstMs, f.worstAt,
+                    complete ? "" : "  (scan incomplete)");
         std::fflush(stdout);
     }
     std::printf(
@@ -347,9 +366,10 @@ int main(int argc, char **argv)
         std::printf("rig-control client could not connect\n");
         ++failures;
     } else {
-        std::printf("\"f\" during the %d-point scan: %zu answered, %d unanswered; latency median %.3f ms, "
-                    "worst %.3f ms; one point takes %.3f ms\n",
-                    longest, latencies.size(), unanswered, Percentile(latencies, 0.5),
+        std::printf("\"f\" during the %d-point scan%s: %zu answered, %d unanswered; latency median %.3f ms, "
+                    "95th percentile %.3f ms, worst %.3f ms; one point takes %.3f ms\n",
+                    longest, rxLog ? " (receiver messages logged)" : "", latencies.size(), unanswered,
+                    Percentile(latencies, 0.5), Percentile(latencies, 0.95),
                     latencies.empty() ? 0.0 : latencies.back(), onePointMs);
         failures += unanswered > 0 || latencies.empty();
     }
