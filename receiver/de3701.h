@@ -377,6 +377,8 @@ public:
     // its connection; waits with the rest while a receiver operation or
     // another client's command runs.
     void DE3701ServerReceive(TRigConnection *client);
+    void ResumeWaitingRigClients();
+    void ResumeRigClientsBetweenExchanges();   // from an event pump outside any exchange
 
     // ---- Controls (created by BuildForm, forms/de3701_form.cpp). Owned by the window.
     QWidget *Client = nullptr;     // the client area the panel is laid out in

@@ -115,4 +115,5 @@ void TDE3701::DoMessages()
     ++pumpDepth;
     QApplication::processEvents();
     --pumpDepth;
+    ResumeRigClientsBetweenExchanges();
 }

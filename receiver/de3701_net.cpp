@@ -1,7 +1,6 @@
 // Rig-control server connections: listening from power-on to power-off, the
 // client count and "NET" indicator, and the hand-over of received text to the
 // command parser, which answers on the connection the text came from.
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QHostAddress>
 #include <QLineEdit>
@@ -81,28 +80,32 @@ QHostAddress ListenAddress(const std::string &host)
 
 }   // namespace
 
+void TDE3701::ResumeWaitingRigClients()
+{
+    for (const QPointer<TRigConnection> &client : Connections(DE3701Server))
+        if (client && client->waiting)
+            DE3701ServerReceive(client);
+}
+
+// Lines that waited for an exchange also run at the first event pump after
+// it, such as a long loop's pause between two of its exchanges: with the
+// receiver's messages logged, events run inside every exchange, and the retry
+// timer would nearly always strike in one of them.
+void TDE3701::ResumeRigClientsBetweenExchanges()
+{
+    if (RigResumeTimer && RigResumeTimer->isActive() && !ReceiverOperationRunning() && !rigCommandRunning) {
+        RigResumeTimer->stop();
+        ResumeWaitingRigClients();
+    }
+}
+
 void TDE3701::WireNet()
 {
     connect(MTCP, &QAction::triggered, this, [this] { MTCPClick(); });
     RigResumeTimer = new QTimer(this);
     RigResumeTimer->setSingleShot(true);
     RigResumeTimer->setInterval(ResumeIntervalMs);
-    const auto resume = [this] {
-        for (const QPointer<TRigConnection> &client : Connections(DE3701Server))
-            if (client && client->waiting)
-                DE3701ServerReceive(client);
-    };
-    connect(RigResumeTimer, &QTimer::timeout, this, resume);
-    // Lines that waited for an exchange also run at the first event pump
-    // after it, such as a long loop's pause between two of its exchanges:
-    // with the receiver's messages logged, events run inside every exchange,
-    // and the retry would nearly always strike in one of them.
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [this, resume] {
-        if (RigResumeTimer->isActive() && !ReceiverOperationRunning() && !rigCommandRunning) {
-            RigResumeTimer->stop();
-            resume();
-        }
-    });
+    connect(RigResumeTimer, &QTimer::timeout, this, [this] { ResumeWaitingRigClients(); });
     connect(DE3701Server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = DE3701Server->nextPendingConnection()) {
             // Answers are short lines waited for one by one; do not hold them back.
