@@ -23,25 +23,13 @@
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/sim_link.h"
+#include "tools/benchutil.h"
 #include "tools/sim/de3701sim.h"
 
 namespace {
 
 constexpr double BaudRate = 9600;
 constexpr double BitsPerChar = 10;   // start, 7 data, parity, stop
-
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);   // the GUI thread only, not the simulator's
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double NowMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 struct Result {
     int ok = 0;

@@ -46,6 +46,7 @@
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/sim_link.h"
+#include "tools/benchutil.h"
 #include "tools/rigsoak.h"
 #include "tools/sim/de3701sim.h"
 
@@ -58,21 +59,7 @@ class TLoopbackClient {
 public:
     explicit TLoopbackClient(uint16_t port)
     {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (fd < 0)
-            return;
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        timeval tv{10, 0};   // a lost answer must not hang the benchmark
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-            ::close(fd);
-            fd = -1;
-        }
+        fd = ConnectLoopback(port, 10);   // a lost answer must not hang the benchmark
     }
     ~TLoopbackClient()
     {

@@ -41,6 +41,7 @@
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/sim_link.h"
+#include "tools/benchutil.h"
 #include "tools/sim/de3701sim.h"
 #include "windows/scanseries.h"
 #include "windows/uscanwindow.h"
@@ -55,19 +56,6 @@ constexpr double CharMs = BitsPerChar / BaudRate * 1e3;
 constexpr double MandatedPauseMsPerPoint = 0;
 constexpr int32_t StartHz = 5'000'000;
 constexpr int32_t StepHz = 1000;
-
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);   // the GUI thread only, not the simulator's
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double NowMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 // What the scan loop looks like each time it lets events run: once per point,
 // after the point's level query and the next frequency.
@@ -111,19 +99,8 @@ public:
 private:
     void Run()
     {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (fd < 0)
-            return;
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        timeval tv{5, 0};   // an answer later than this counts as none
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-            ::close(fd);
+        const int fd = ConnectLoopback(port, 5);   // an answer later than 5 s counts as none
+        if (fd < 0) {
             unanswered = -1;
             return;
         }
