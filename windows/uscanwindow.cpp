@@ -221,6 +221,7 @@ bool TFSCAN::SetupRX()
 
 int32_t TFSCAN::ReadLevelCode(int32_t previous)
 {
+    // Own exchange: the level query of each point; a failed read repeats the previous level.
     if (!DE3701->SendCommand(CMD_QRFL, {}) || !DE3701->ReadLevelReply())
         return previous;
     // The three digits after the keyword.

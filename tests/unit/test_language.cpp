@@ -19,17 +19,17 @@ TEST(ManualLanguage, CommandLineRules)
         std::vector<std::string> args;
         std::string expected;
     } cases[] = {
-        {{}, "en"},                         // no arguments: the environment
-        {{"--lang=de"}, "de"},              // characters 8 and 9
+        {{}, "en"},              // no arguments: the environment
+        {{"--lang=de"}, "de"},   // characters 8 and 9
         {{"--lang=deu"}, "de"},
-        {{"--lang"}, ""},                   // nothing after it: no language
+        {{"--lang"}, ""},   // nothing after it: no language
         {{"--lang="}, ""},
-        {{"--verbose"}, "en"},              // one argument without "--lang"
+        {{"--verbose"}, "en"},   // one argument without "--lang"
         {{"-l", "de"}, "de"},
-        {{"--lang", "de"}, "de"},           // the first merely contains "-l"
-        {{"-l", "pt_BR"}, "pt_BR"},         // a longer code is used as it is
+        {{"--lang", "de"}, "de"},     // the first merely contains "-l"
+        {{"-l", "pt_BR"}, "pt_BR"},   // a longer code is used as it is
         {{"-x", "de"}, "en"},
-        {{"-l", "de", "extra"}, "en"},      // three arguments: the environment
+        {{"-l", "de", "extra"}, "en"},   // three arguments: the environment
         {{"--lang=de", "x"}, "x"},       // two arguments: the second one, whatever the first
     };
     for (const Case &c : cases) {

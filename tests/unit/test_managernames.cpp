@@ -33,11 +33,11 @@ TEST(ManagerNames, CopyTargetTakesTheSourceFolderAndCopySuffixesBuiltFromTheSour
         std::string expected;
     } cases[] = {
         {"new.dat", {src}, "/s/new.dat"},
-        {"a.dat", {src}, "/s/a.dat - (copy 1)"},                            // the proposed name, unchanged
-        {"a.dat", {src, "/s/a.dat - (copy 1)"}, "/s/a.dat - (copy 2)"},     // a second copy
-        {"b.dat", {src, "/s/b.dat"}, "/s/a.dat - (copy 1)"},                // a taken name: from the source
+        {"a.dat", {src}, "/s/a.dat - (copy 1)"},                          // the proposed name, unchanged
+        {"a.dat", {src, "/s/a.dat - (copy 1)"}, "/s/a.dat - (copy 2)"},   // a second copy
+        {"b.dat", {src, "/s/b.dat"}, "/s/a.dat - (copy 1)"},              // a taken name: from the source
         {"b.dat", {src, "/s/b.dat", "/s/a.dat - (copy 1)"}, "/s/a.dat - (copy 2)"},
-        {"/other/x.dat", {src}, "/other/x.dat"},                            // a folder part is kept
+        {"/other/x.dat", {src}, "/other/x.dat"},   // a folder part is kept
         {"/other/x.dat", {src, "/other/x.dat"}, "/s/a.dat - (copy 1)"},
     };
     for (const Case &c : cases)

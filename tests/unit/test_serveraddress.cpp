@@ -28,7 +28,9 @@ TEST(ServerAddress, HostBeforeTheFirstColonAndTheLow16BitsOfThePort)
         {"127.0.0.1:2147483648", TServerAddressError::BadPort, {}},   // beyond 32 bits
         {"127.0.0.1:0x11BA", TServerAddressError::BadPort, {}},
         {std::string(250, 'a') + ":4538", TServerAddressError::None, {std::string(250, 'a'), 4538}},
-        {std::string(252, 'a') + ":4538", TServerAddressError::None, {std::string(252, 'a'), 45}},   // cut to 255
+        {std::string(252, 'a') + ":4538",
+         TServerAddressError::None,
+         {std::string(252, 'a'), 45}},   // cut to 255
         {std::string(255, 'a') + ":4538", TServerAddressError::NoColon, {}},
     };
     for (const Case &c : cases) {
