@@ -23,6 +23,7 @@
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/sim_link.h"
+#include "tools/benchhome.h"
 #include "tools/benchutil.h"
 #include "tools/sim/de3701sim.h"
 
@@ -113,21 +114,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
 
-    // A throw-away home, scripted dialogs and the build tree's documentation.
-    QTemporaryDir home;
-    if (!home.isValid())
+    const TBenchHome home;
+    if (!home.Valid())
         return 1;
-    qputenv("HOME", home.path().toUtf8());
-    const std::string docDir = QCoreApplication::applicationDirPath().toStdString() + "/doc/ombrix/";
-    qputenv("OMBRIX_DOC_DIR", QByteArray::fromStdString(docDir));
-    TScriptedDialogs dialogs;
-    TDialogsGuard dialogsGuard(&dialogs);
-    ResetSharedGlobals();
-    const TProgramVersion version{0, 3, 0, 13};
-    InitVersionAndFolders(&version, home.path().toStdString(), docDir);
     TDE3701 w;
     if (w.FormCreateAborted()) {
-        std::fprintf(stderr, "main window could not be created (documentation in %s?)\n", docDir.c_str());
+        std::fprintf(stderr, "main window could not be created (documentation folder?)\n");
         return 1;
     }
     w.MSHOWC->setChecked(false);

@@ -46,6 +46,7 @@
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/sim_link.h"
+#include "tools/benchhome.h"
 #include "tools/benchutil.h"
 #include "tools/rigsoak.h"
 #include "tools/sim/de3701sim.h"
@@ -359,17 +360,9 @@ int main(int argc, char **argv)
     soakMinutes = std::min(soakMinutes, 24 * 60);
 
     QApplication app(argc, argv);
-    // A home of its own, and the manual from the build tree unless told otherwise.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    if (!qEnvironmentVariableIsSet("OMBRIX_DOC_DIR"))
-        qputenv("OMBRIX_DOC_DIR", (QCoreApplication::applicationDirPath() + "/doc/ombrix/").toUtf8());
-    TScriptedDialogs dialogs;
-    TDialogsGuard dialogGuard(&dialogs);
-
-    const TProgramVersion version{OMBRIX_VERSION_MAJOR, OMBRIX_VERSION_MINOR, OMBRIX_VERSION_REVISION,
-                                  OMBRIX_VERSION_BUILD};
-    InitVersionAndFolders(&version, home.path().toStdString(), DefaultDocDir());
+    const TBenchHome home;
+    if (!home.Valid())
+        return 1;
     TDE3701 window;
     if (window.FormCreateAborted()) {
         std::fprintf(stderr, "the main window could not be created (documentation folder?)\n");

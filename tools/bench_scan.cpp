@@ -41,6 +41,7 @@
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/sim_link.h"
+#include "tools/benchhome.h"
 #include "tools/benchutil.h"
 #include "tools/sim/de3701sim.h"
 #include "windows/scanseries.h"
@@ -263,22 +264,12 @@ int main(int argc, char **argv)
         counts = {100, 1000, 10000};
 
     QApplication app(argc, argv);
-    // A throw-away home, scripted dialogs and the build tree's documentation.
-    QTemporaryDir home;
-    if (!home.isValid())
+    const TBenchHome home;
+    if (!home.Valid())
         return 1;
-    qputenv("HOME", home.path().toUtf8());
-    const std::string docDir = QCoreApplication::applicationDirPath().toStdString() + "/doc/ombrix/";
-    qputenv("OMBRIX_DOC_DIR", QByteArray::fromStdString(docDir));
-    TScriptedDialogs dialogs;
-    TDialogsGuard dialogsGuard(&dialogs);
-    ResetSharedGlobals();
-    const TProgramVersion version{OMBRIX_VERSION_MAJOR, OMBRIX_VERSION_MINOR, OMBRIX_VERSION_REVISION,
-                                  OMBRIX_VERSION_BUILD};
-    InitVersionAndFolders(&version, home.path().toStdString(), docDir);
     TDE3701 window;
     if (window.FormCreateAborted()) {
-        std::fprintf(stderr, "main window could not be created (documentation in %s?)\n", docDir.c_str());
+        std::fprintf(stderr, "main window could not be created (documentation folder?)\n");
         return 1;
     }
     window.show();

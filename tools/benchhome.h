@@ -1,0 +1,36 @@
+#pragma once
+// The set-up every benchmark starts from: a throw-away home, scripted dialogs,
+// the documentation of the build tree (unless OMBRIX_DOC_DIR names another),
+// and the modules initialised as at program start. The real home folder is
+// never touched.
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <string>
+
+#include "receiver/logic/globals.h"
+#include "receiver/logic/startup.h"
+#include "tests/support/scoped_override.h"
+#include "tests/support/scripted_dialogs.h"
+
+class TBenchHome {
+public:
+    // After the QApplication exists.
+    TBenchHome()
+    {
+        if (!home.isValid())
+            return;
+        qputenv("HOME", home.path().toUtf8());
+        if (!qEnvironmentVariableIsSet("OMBRIX_DOC_DIR"))
+            qputenv("OMBRIX_DOC_DIR", (QCoreApplication::applicationDirPath() + "/doc/ombrix/").toUtf8());
+        ResetSharedGlobals();
+        const TProgramVersion version{OMBRIX_VERSION_MAJOR, OMBRIX_VERSION_MINOR, OMBRIX_VERSION_REVISION,
+                                      OMBRIX_VERSION_BUILD};
+        InitVersionAndFolders(&version, home.path().toStdString(), DefaultDocDir());
+    }
+    bool Valid() const { return home.isValid(); }
+
+private:
+    QTemporaryDir home;
+    TScriptedDialogs dialogs;
+    TDialogsGuard dialogsGuard{&dialogs};
+};
