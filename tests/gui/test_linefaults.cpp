@@ -108,6 +108,25 @@ protected:
 
     void Click() { QTest::mouseClick(window->SHSW, Qt::LeftButton); }
 
+    // A power click whose wake-up fails: the time from the click to the one
+    // failure question, answered with `answer`; -1 when no box came.
+    qint64 ClickUntilTheFailureBox(DlgResult answer)
+    {
+        TFaultWatchdog watchdog(*sim, 20000);
+        QElapsedTimer t;
+        qint64 clickToBox = -1;
+        dialogs.answers = {answer};
+        dialogs.onShow = [&](const TScriptedDialogs::Shown &) { clickToBox = t.elapsed(); };
+        t.start();
+        Click();
+        dialogs.onShow = nullptr;
+        EXPECT_EQ(dialogs.shown.size(), 1);
+        if (dialogs.shown.size() != 1)
+            return -1;
+        EXPECT_EQ(dialogs.shown[0].text, "Failed to initialize communications.\nRetry?");
+        return clickToBox;
+    }
+
     void PowerOn()
     {
         Click();
@@ -159,16 +178,8 @@ TEST_F(LineFaultTest, SlowNoiseAtPowerOnFailsAfterTheWakeUpLimit)
     StartSim();
     Configure(false);
     sim->SetFault(SimFault::SlowNoise);
-    TFaultWatchdog watchdog(*sim, 20000);
-    QElapsedTimer t;
-    qint64 clickToBox = -1;
-    dialogs.answers = {DlgResult::Closed};
-    dialogs.onShow = [&](const TScriptedDialogs::Shown &) { clickToBox = t.elapsed(); };
-    t.start();
-    Click();
-
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].text, "Failed to initialize communications.\nRetry?");
+    const qint64 clickToBox = ClickUntilTheFailureBox(DlgResult::Closed);
+    ASSERT_GE(clickToBox, 0);
     // One round of six attempts of 566 ms passes the 3 s.
     EXPECT_GE(clickToBox, 3000);
     EXPECT_LT(clickToBox, 6 * 566 + 3000);
@@ -187,16 +198,8 @@ TEST_F(LineFaultTest, WakeUpAnsweredFromAnotherAddressFailsAtTheLimitWithFewLine
     CommParms.NumAddrChars = 1;
     window->SaveConfig();
     sim->SetFault(SimFault::WrongAddress);
-    TFaultWatchdog watchdog(*sim, 20000);
-    QElapsedTimer t;
-    qint64 clickToBox = -1;
-    dialogs.answers = {DlgResult::No};
-    dialogs.onShow = [&](const TScriptedDialogs::Shown &) { clickToBox = t.elapsed(); };
-    t.start();
-    Click();
-
-    ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].text, "Failed to initialize communications.\nRetry?");
+    const qint64 clickToBox = ClickUntilTheFailureBox(DlgResult::No);
+    ASSERT_GE(clickToBox, 0);
     EXPECT_GE(clickToBox, 3000);
     EXPECT_LT(clickToBox, 6000);
     const QStringList log = window->MessageLines();
