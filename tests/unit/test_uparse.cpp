@@ -229,7 +229,7 @@ TEST_F(UParseTest, SetModePressesKeyAndChoosesFilter)
         const char *text;
         std::vector<int32_t> keys;
         int32_t modeAfter;
-        const char *filter;   // "B" parameter
+        const char *filter;   // "B" parameter, nullptr: none sent
         int32_t bwType;
     } cases[] = {
         {2, "M USB 3200", {1}, 1, "1,02", 1},
@@ -244,6 +244,15 @@ TEST_F(UParseTest, SetModePressesKeyAndChoosesFilter)
         {1, "M ISBL 6000", {7}, 7, "3,01", 3},
         {2, "M PKTUSB 1000", {}, 2, "2,04", 9},   // no key, current mode's list, type kept
         {1, "\\set_mode USB 300", {1}, 1, "1,03", 1},
+        // A passband of -1 keeps the filter; 0 ("normal") and other widths choose as above.
+        {1, "M USB -1", {1}, 1, nullptr, 1},
+        {1, "M LSB -1", {2}, 2, nullptr, 2},
+        {1, "M PKTUSB -1", {}, 1, nullptr, 9},   // unknown word: no key, and still no filter
+        {2, "\\set_mode AM -1", {3}, 3, nullptr, 3},
+        {2, "M USB 0", {1}, 1, "1,01", 1},
+        {2, "M USB -2", {1}, 1, "1,01", 1},
+        {2, "M USB -1.0", {1}, 1, "1,01", 1},   // not a whole number
+        {2, "M USB -10", {1}, 1, "1,01", 1},
     };
     for (const Case &c : cases) {
         RXState.Mode = c.modeBefore;
@@ -254,11 +263,15 @@ TEST_F(UParseTest, SetModePressesKeyAndChoosesFilter)
         EXPECT_EQ(Run(c.text), "RPRT 0\n") << c.text;
         EXPECT_EQ(host.keys, c.keys) << c.text;
         EXPECT_EQ(RXState.Mode, c.modeAfter) << c.text;
-        ASSERT_EQ(host.sent.size(), 1u) << c.text;
-        EXPECT_EQ(host.sent[0], std::make_pair(std::string("B"), std::string(c.filter))) << c.text;
+        if (c.filter) {
+            ASSERT_EQ(host.sent.size(), 1u) << c.text;
+            EXPECT_EQ(host.sent[0], std::make_pair(std::string("B"), std::string(c.filter))) << c.text;
+            EXPECT_EQ(host.busyWhileSending, std::vector<bool>{false}) << c.text;
+        } else {
+            EXPECT_TRUE(host.sent.empty()) << c.text;
+        }
         EXPECT_EQ(RXState.BWType, c.bwType) << c.text;
         EXPECT_FALSE(DisplayDirty) << c.text;   // the key redraws; the filter shows at the next status read
-        EXPECT_EQ(host.busyWhileSending, std::vector<bool>{false}) << c.text;
         host.busyWhileSending.clear();
     }
 }
@@ -278,46 +291,10 @@ TEST_F(UParseTest, SetModeFailures)
     EXPECT_EQ(Run("M AM 6000"), "RPRT -11\n");
     EXPECT_TRUE(host.sent.empty());
     EXPECT_EQ(host.keys.back(), 3);
-}
 
-TEST_F(UParseTest, SetModeWithPassbandMinusOneKeepsTheFilter)
-{
-    struct Case {
-        int32_t modeBefore;
-        const char *text;
-        std::vector<int32_t> keys;
-        int32_t modeAfter;
-        const char *filter;   // "B" parameter, nullptr: none sent
-    } cases[] = {
-        {1, "M USB -1", {1}, 1, nullptr},
-        {1, "M LSB -1", {2}, 2, nullptr},
-        {1, "M PKTUSB -1", {}, 1, nullptr},   // unknown word: no key, and still no filter
-        {2, "\\set_mode AM -1", {3}, 3, nullptr},
-        {2, "M USB 0", {1}, 1, "1,01"},   // "normal": the first filter of the list
-        {2, "M USB -2", {1}, 1, "1,01"},
-        {2, "M USB -1.0", {1}, 1, "1,01"},   // not a whole number
-        {2, "M USB -10", {1}, 1, "1,01"},
-    };
-    for (const Case &c : cases) {
-        RXState.Mode = c.modeBefore;
-        host.keys.clear();
-        host.sent.clear();
-        EXPECT_EQ(Run(c.text), "RPRT 0\n") << c.text;
-        EXPECT_EQ(host.keys, c.keys) << c.text;
-        EXPECT_EQ(RXState.Mode, c.modeAfter) << c.text;
-        if (c.filter) {
-            ASSERT_EQ(host.sent.size(), 1u) << c.text;
-            EXPECT_EQ(host.sent[0], std::make_pair(std::string("B"), std::string(c.filter))) << c.text;
-        } else {
-            EXPECT_TRUE(host.sent.empty()) << c.text;
-        }
-    }
-
-    // Nothing to send, so neither a missing filter list nor a link failure matters.
+    // Keeping the filter sends nothing, so neither a missing list nor a link failure matters.
     host.sendOk = false;
-    BWList1Count = 0;
-    host.sent.clear();
-    EXPECT_EQ(Run("M USB -1"), "RPRT 0\n");
+    EXPECT_EQ(Run("M AM -1"), "RPRT 0\n");
     EXPECT_TRUE(host.sent.empty());
 }
 
