@@ -14,6 +14,8 @@ DEMO="${XDG_CACHE_HOME:-$HOME/.cache}/ombrix-demo"
 LINK="$DEMO/ttyDE3701"
 mkdir -p "$DEMO/home/.Ombrix"
 CONFIG="$DEMO/home/.Ombrix/Config.xml"
+# The other windows open centred on the main window: placed 120 px down, the
+# tallest of them (450 px) stays on the screen.
 if [ ! -f "$CONFIG" ]; then
     cat >"$CONFIG" <<XML
 <?xml version="1.0" encoding="UTF-8"?>
@@ -22,7 +24,7 @@ if [ ! -f "$CONFIG" ]; then
               WaitCTSinRTSProtocol="False" NumLCCChars="0" NumAddrChars="0" CRCEnabled="False" NumRX="1"
               RX1Address="1" CurrentRXNumber="1"/>
   <ProgramConfig ShowMeter="True" LCDColor="yellow" MainWindowWidth="1109" MainWindowHeight="340"
-                 MainWindowLeft="40" MainWindowTop="40"/>
+                 MainWindowLeft="40" MainWindowTop="120"/>
 </OmbrixConfig>
 XML
 fi
@@ -41,7 +43,9 @@ if [ -z "$DISPLAY" ] && [ -z "$WAYLAND_DISPLAY" ]; then
     echo "Press Ctrl+C here to stop Ombrix, the virtual X server and the simulator."
     # The display number is chosen by xvfb-run; tell it once the server is up.
     run xvfb-run -a -s "-screen 0 ${SCREEN}x24" \
-        sh -c 'echo "Virtual X server on display $DISPLAY (for example: import -display $DISPLAY -window root shot.png)."; exec "$0"' \
+        sh -c 'echo "Virtual X server on display $DISPLAY; a screenshot with ImageMagick:"
+               echo "  XAUTHORITY=$XAUTHORITY import -display $DISPLAY -window root shot.png"
+               exec "$0"' \
         build/ombrix
 else
     echo "Press Ctrl+C here, or use File > Exit, to stop Ombrix and the simulator."
