@@ -91,6 +91,8 @@ static_assert(CommandCount == RemoteCommandCount);
 // Result codes of the protocol (answered negated).
 constexpr int32_t Done = 0, InvalidArg = 1, NotImplemented = 4, ProtocolError = 8, NotAvailable = 11,
                   Busy = 14;
+// The passband "set_mode" takes for "no change".
+constexpr int64_t KeepPassband = -1;
 
 bool IsTrimmed(unsigned char c) { return c <= ' '; }
 
@@ -108,18 +110,17 @@ struct TWords {
     std::string_view w[3];
 };
 
-// Fields 1 to 3 split at every single blank or line feed, each trimmed again.
+// Fields 1 to 3, separated by runs of blanks, tabs and line feeds (clients
+// pad their numbers with blanks), each trimmed again.
 TWords SplitWords(std::string_view text)
 {
+    constexpr std::string_view separators = " \t\n";
     TWords words;
-    std::size_t start = 0;
-    for (int i = 0; i < 3 && start <= text.size(); ++i) {
-        const std::size_t end = text.find_first_of(" \n", start);
-        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-        words.w[i] = Trim(text.substr(start, stop - start));
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
+    std::size_t start = text.find_first_not_of(separators);
+    for (int i = 0; i < 3 && start != std::string_view::npos; ++i) {
+        const std::size_t end = text.find_first_of(separators, start);
+        words.w[i] = Trim(text.substr(start, end == std::string_view::npos ? end : end - start));
+        start = text.find_first_not_of(separators, end);
     }
     return words;
 }
@@ -224,13 +225,12 @@ int32_t TCommandRun::Run(int32_t code)
     case SetPtt: return Done;
 
     case SetFunc:
-    case GetFunc: (void)FindRemoteFunc(word2); return NoStatusLine;
+    case GetFunc: (void)FindRemoteFunc(word2); return NotAvailable;
 
     default: break;
     }
     // The rest is answered by the command's group alone.
     switch (RemoteCommands[static_cast<std::size_t>(code)].Group) {
-    case TAnswerGroup::Silent: return NoStatusLine;
     case TAnswerGroup::NotImplemented: return NotImplemented;
     case TAnswerGroup::Own:   // every command of its own is handled above
     case TAnswerGroup::NotAvailable: break;
@@ -264,11 +264,14 @@ int32_t TCommandRun::DoSetFreq()
 int32_t TCommandRun::DoSetMode()
 {
     if (BusyFlag)
-        return NoStatusLine;
+        return Busy;
     if (const TRigMode *m = FindRigMode(word2)) {
         host.PressModeKey(m->Key);
         RXState.BWType = m->FilterType;
     }
+    // A passband of -1 asks to leave the filter as it is.
+    if (int64_t passband = 0; WholeNumber(word3, passband) && passband == KeepPassband)
+        return Done;
 
     const std::array<TBandwidth, 16> *list = &BWList3;
     int32_t count = BWList3Count;
@@ -431,9 +434,9 @@ const std::array<TRemoteCommand, RemoteCommandCount> RemoteCommands = {{
     {"set_dcs_sql", "\x92", SetDcsSql, TAnswerGroup::NotAvailable},
     {"get_dcs_sql", "\x93", GetDcsSql, TAnswerGroup::NotAvailable},
     {"set_ts", "N", SetTs, TAnswerGroup::NotAvailable},
-    {"get_ts", "n", GetTs, TAnswerGroup::Silent},
-    {"set_func", "U", SetFunc, TAnswerGroup::Silent},
-    {"get_func", "u", GetFunc, TAnswerGroup::Silent},
+    {"get_ts", "n", GetTs, TAnswerGroup::NotAvailable},
+    {"set_func", "U", SetFunc, TAnswerGroup::NotAvailable},
+    {"get_func", "u", GetFunc, TAnswerGroup::NotAvailable},
     {"set_level", "L", SetLevel, TAnswerGroup::Own},
     {"get_level", "l", GetLevel, TAnswerGroup::Own},
     {"set_parm", "P", SetParm, TAnswerGroup::NotImplemented},

@@ -9,9 +9,9 @@
 
 #include "remote/righost.h"
 
-// How a command is answered: by its own action, not at all, "RPRT -4" (not
-// implemented) or "RPRT -11" (not available).
-enum class TAnswerGroup { Own, Silent, NotImplemented, NotAvailable };
+// How a command is answered: by its own action, "RPRT -4" (not implemented)
+// or "RPRT -11" (not available).
+enum class TAnswerGroup { Own, NotImplemented, NotAvailable };
 
 struct TRemoteCommand {
     std::string_view LongName;

@@ -128,7 +128,7 @@ private:
         case 4: return {"+f\n", 1, true};      // extended protocol
         case 5: return {"\\no_such\n", 1, true};
         case 6: return {std::string(300, 'x') + "\n", 1, true};   // cut at 255, still unknown
-        default: return {"U NB 1\n", 0, true};                    // answers nothing
+        default: return {"U NB 1\n", 1, true};                    // not available
         }
     }
     TRequest AnyRequest()

@@ -19,6 +19,20 @@ void SetTextColour(QLineEdit *edit, const QColor &c)
     edit->setPalette(pal);
 }
 
+// A server can listen only on a port of 1 to 65535 and on an address of this machine.
+QString RefusalText(TServerAddressError error)
+{
+    switch (error) {
+    case TServerAddressError::PortOutOfRange:
+        return TFTCP::tr("Invalid port: use address:port with a port from 1 to 65535");
+    case TServerAddressError::BadHost:
+        return TFTCP::tr(
+            "Invalid address: use an IP address such as 127.0.0.1, or localhost, before the colon");
+    default: break;
+    }
+    return TFTCP::tr("Invalid port: use address:port with a whole number as the port");
+}
+
 }   // namespace
 
 TFTCP::TFTCP(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -45,9 +59,8 @@ void TFTCP::BOKClick()
                               tr("Invalid syntax, use address:port"), DlgButtons::Ok);
             EDADDPORT->clear();
         } else {
-            Dialogs().Message(this, DlgType::Information, tr("Ombrix"),
-                              tr("Invalid port: use address:port with a whole number as the port"),
-                              DlgButtons::Ok);
+            // The text stays, to be corrected.
+            Dialogs().Message(this, DlgType::Information, tr("Ombrix"), RefusalText(r.error), DlgButtons::Ok);
         }
         SetTextColour(EDADDPORT, Qt::black);
         return;

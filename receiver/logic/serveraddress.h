@@ -9,11 +9,12 @@ struct TServerAddress {
     bool operator==(const TServerAddress &) const = default;
 };
 
-enum class TServerAddressError { None, NoColon, BadPort };
+enum class TServerAddressError { None, NoColon, BadPort, PortOutOfRange, BadHost };
 
 // The text is cut to 255 characters; the host is what stands before the first
-// ":" (possibly empty); the rest must be a whole number (signed 32 bits, blanks
-// around it allowed) whose low 16 bits are the port: 65536 gives 0, -1 65535.
+// ":" and must be an IPv4 address in dotted decimal or "localhost" (blanks
+// around it allowed); the rest must be a whole number from 1 to 65535 (blanks
+// around it allowed), something a server can listen on.
 struct TServerAddressResult {
     TServerAddressError error = TServerAddressError::None;
     TServerAddress address;

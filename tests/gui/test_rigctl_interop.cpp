@@ -148,6 +148,38 @@ TEST_F(RigctlInteropTest, OneShotModeAndPassband)
     ExpectSettled();
 }
 
+TEST_F(RigctlInteropTest, ModeWithPassbandMinusOneLeavesTheFilterAlone)
+{
+    PowerOnWithSim(false);
+    window->MSHOWHAMLIB->setChecked(true);
+    TRigctlRun r = Rigctl({"M", "USB", "3000"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(SettingCommands(*sim), (std::vector<std::string>{"M1", "B1,02"}));
+
+    // The client sends -1 itself when the mode changes; the receiver is sent the mode alone.
+    sim->ClearLog();
+    r = Rigctl({"M", "LSB", "-1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(window->MessageLines().filter("Recv: set_mode LSB -1").isEmpty());
+    EXPECT_EQ(SettingCommands(*sim), std::vector<std::string>{"M2"});
+    EXPECT_EQ(sim->State().mode, 2);
+    ExpectSettled();
+}
+
+TEST_F(RigctlInteropTest, TuningStepQueryDoesNotKeepTheClientWaiting)
+{
+    PowerOnWithSim(false);
+    window->MSHOWHAMLIB->setChecked(true);
+    // A long client time-out: without an answer it would be waited out and reported.
+    const TRigctlRun r = Rigctl({"-C", "timeout=8000", "-C", "retry=0", "n"});
+    ASSERT_TRUE(r.finished);
+    const std::string said = (r.out + r.err).toStdString();
+    EXPECT_FALSE((r.out + r.err).contains("timed out", Qt::CaseInsensitive)) << said;
+    EXPECT_TRUE((r.out + r.err).contains("Feature not available")) << said;
+    EXPECT_FALSE(window->MessageLines().filter("Recv: get_ts").isEmpty());
+    ExpectSettled();
+}
+
 TEST_F(RigctlInteropTest, OneShotAgcAndStrength)
 {
     PowerOnWithSim(true);

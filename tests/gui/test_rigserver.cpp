@@ -205,12 +205,24 @@ TEST_F(RigServerTest, ChangesAreRefusedWhileTheReceiverIsBusy)
     BusyFlag = true;
     EXPECT_EQ(c.Ask("F 7100000"), "RPRT -14");
     EXPECT_EQ(c.Ask("L AGC 3"), "RPRT -14");
-    c.Send("M USB 2700\n");
-    EXPECT_EQ(c.Drain(), "");
+    EXPECT_EQ(c.Ask("M USB 2700"), "RPRT -14");
+    EXPECT_EQ(c.Ask("M USB -1"), "RPRT -14");
     EXPECT_EQ(c.Ask("f"), "7000000");
     EXPECT_TRUE(BusyFlag);
     BusyFlag = false;
     EXPECT_EQ(RXState.FreqHz, 7000000);
+}
+
+TEST_F(RigServerTest, FeaturesTheReceiverLacksAreAnsweredAtOnce)
+{
+    Start();
+    TRigTestClient c;
+    ASSERT_TRUE(c.Connect(port));
+    // Each gets its status line; the query after it shows nothing else came.
+    c.Send("n\nU NB 1\nu NB\n\\get_ts\nf\n");
+    EXPECT_EQ(c.Lines(5),
+              (std::vector<std::string>{"RPRT -11", "RPRT -11", "RPRT -11", "RPRT -11", "7000000"}));
+    EXPECT_EQ(c.Drain(), "");
 }
 
 TEST_F(RigServerTest, TakenPortIsLoggedAndNothingListens)
@@ -396,6 +408,65 @@ TEST_F(RigServerReceiverTest, SetModePressesTheKeyThenChoosesTheFilter)
     window->GetStatus();
     client.Send("m\n");
     EXPECT_EQ(client.Lines(2), (std::vector<std::string>{"DSB", "6000"}));
+}
+
+TEST_F(RigServerReceiverTest, WordsPaddedWithBlanksAndTabsAreTaken)
+{
+    StartWith();
+    // Numbers padded by printf, tabs between words, as trackers and loggers send them.
+    struct Case {
+        const char *line;
+        std::vector<std::string> settings;
+    } cases[] = {
+        {"F  14076000\n", {"F14076000"}}, {"F   7100000\n", {"F7100000"}},
+        {"F\t7200000\n", {"F7200000"}},   {"  F \t 7300000  \r\n", {"F7300000"}},
+        {"L  AGC 5\n", {"AGC0,1"}},       {"M  LSB\t\t3000\n", {"M2", "B2,02"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        sim->ClearLog();
+        client.Send(c.line);
+        EXPECT_EQ(client.Line(), "RPRT 0");
+        EXPECT_EQ(SettingCommands(*sim), c.settings);
+    }
+    EXPECT_EQ(sim->State().freqHz, 7300000);
+    EXPECT_EQ(client.Ask("f"), "7300000");
+    EXPECT_EQ(client.Ask("l  AGC"), "5");
+    EXPECT_FALSE(BusyFlag);
+}
+
+TEST_F(RigServerReceiverTest, SetModeWithPassbandMinusOneKeepsTheFilter)
+{
+    StartWith();
+    EXPECT_EQ(client.Ask("M USB 3000"), "RPRT 0");
+    EXPECT_EQ(SettingCommands(*sim), (std::vector<std::string>{"M1", "B1,02"}));
+
+    // As digital-mode programs send it on every band change: the mode, and the chosen filter stays.
+    struct Case {
+        const char *command;
+        std::vector<std::string> settings;
+        int32_t mode, bwType, bwNumber;   // the receiver's afterwards
+    } cases[] = {
+        {"M USB -1", {"M1"}, 1, 1, 2},
+        {"M PKTUSB -1", {}, 1, 1, 2},
+        {"\\set_mode USB -1", {"M1"}, 1, 1, 2},
+        {"M USB 0", {"M1", "B1,01"}, 1, 1, 1},   // "normal" width: the first filter, as before
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        sim->ClearLog();
+        EXPECT_EQ(client.Ask(c.command), "RPRT 0");
+        EXPECT_EQ(SettingCommands(*sim), c.settings);
+        EXPECT_EQ(sim->State().mode, c.mode);
+        EXPECT_EQ(sim->State().bwType, c.bwType);
+        EXPECT_EQ(sim->State().bwNumber, c.bwNumber);
+        EXPECT_FALSE(BusyFlag);
+    }
+    EXPECT_EQ(client.Ask("M USB 3000"), "RPRT 0");
+    EXPECT_EQ(client.Ask("M USB -1"), "RPRT 0");
+    window->GetStatus();
+    client.Send("m\n");
+    EXPECT_EQ(client.Lines(2), (std::vector<std::string>{"USB", "3000"}));
 }
 
 TEST_F(RigServerReceiverTest, AgcIsSetAndReadBack)

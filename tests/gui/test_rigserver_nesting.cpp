@@ -135,7 +135,7 @@ void SendAndLeave(uint16_t port, const std::string &text)
 TEST_F(RigServerNestingTest, ClientLeavingWhileItsCommandRunsIsHarmless)
 {
     StartWith();
-    // Silent, answered, multi-line and receiver-touching commands, with what
+    // Refused, answered, multi-line and receiver-touching commands, with what
     // each sends to the receiver: a command that came before the close is
     // still carried out.
     const struct {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
+#include <tuple>
 
 #include "receiver/logic/serverconfig.h"
 #include "receiver/logic/xmlconfig.h"
@@ -137,7 +138,7 @@ TEST_F(TcpDialogTest, NewPortWhileOffWaitsForTheNextPowerOn)
     window->SHSWMouseUp();
 }
 
-TEST_F(TcpDialogTest, MissingColonOrBadPortChangesNothing)
+TEST_F(TcpDialogTest, MissingColonBadPortOrHostChangesNothing)
 {
     SwitchedOn();
     const QByteArray file = ConfigBytes();
@@ -154,11 +155,31 @@ TEST_F(TcpDialogTest, MissingColonOrBadPortChangesNothing)
     EXPECT_TRUE(dialog->EDADDPORT->text().isEmpty());
     EXPECT_TRUE(dialog->isVisible());
 
-    for (const QString bad : {"10.0.0.1:abc", "10.0.0.1:", "10.0.0.1:45:38", "10.0.0.1:99999999999"}) {
+    const QString wholeNumber = "Invalid port: use address:port with a whole number as the port";
+    const QString portRange = "Invalid port: use address:port with a port from 1 to 65535";
+    const QString badHost =
+        "Invalid address: use an IP address such as 127.0.0.1, or localhost, before the colon";
+    const std::pair<QString, QString> refused[] = {
+        {"10.0.0.1:abc", wholeNumber},
+        {"10.0.0.1:", wholeNumber},
+        {"10.0.0.1:45:38", wholeNumber},
+        {"10.0.0.1:99999999999", portRange},
+        {"127.0.0.1:99999", portRange},
+        {"127.0.0.1:65536", portRange},
+        {"127.0.0.1:0", portRange},
+        {"127.0.0.1:-1", portRange},
+        {":4538", badHost},
+        {"256.1.1.1:4538", badHost},
+        {"rig.example:4538", badHost},
+        {QString::fromUtf8("höst:4538"), badHost},
+    };
+    for (const auto &[bad, message] : refused) {
         dialogs.shown.clear();
+        colourDuringBox.clear();
         Apply(bad);
         ASSERT_EQ(dialogs.shown.size(), 1) << bad.toStdString();
-        EXPECT_EQ(dialogs.shown[0].text, "Invalid port: use address:port with a whole number as the port");
+        EXPECT_EQ(dialogs.shown[0].text, message) << bad.toStdString();
+        EXPECT_EQ(colourDuringBox.value(0), QColor(Qt::red)) << bad.toStdString();
         EXPECT_EQ(dialog->EDADDPORT->text(), bad);   // kept, to be corrected
         EXPECT_TRUE(dialog->isVisible());
     }
@@ -169,19 +190,32 @@ TEST_F(TcpDialogTest, MissingColonOrBadPortChangesNothing)
     EXPECT_EQ(window->DE3701Server->serverPort(), oldPort);
 }
 
-TEST_F(TcpDialogTest, PortKeepsItsLow16BitsAndAnEmptyHostIsTaken)
+TEST_F(TcpDialogTest, RefusedAddressWhileOffLeavesTheNextPowerOnAsItWas)
 {
-    const std::pair<QString, uint16_t> cases[] = {
-        {"127.0.0.1:65536", 0}, {"127.0.0.1:-1", 65535}, {"127.0.0.1:70000", 4464}};
-    for (const auto &[text, port] : cases) {
-        Apply(text);
-        EXPECT_EQ(TCPServerPort, port) << text.toStdString();
-        EXPECT_EQ(Config().GetValue("ProgramConfig", "TCPServerPort", -1), port) << text.toStdString();
+    const QByteArray file = ConfigBytes();
+    for (const QString bad : {"127.0.0.1:99999", ":4538", "256.1.1.1:4538"}) {
+        dialogs.shown.clear();
+        Apply(bad);
+        EXPECT_EQ(dialogs.shown.size(), 1) << bad.toStdString();
+        EXPECT_TRUE(dialog->isVisible());
     }
-    Apply(":4538");
-    EXPECT_EQ(TCPServerHost, "");
-    EXPECT_EQ(TCPServerPort, 4538);
-    EXPECT_EQ(Config().GetValue("ProgramConfig", "TCPServerHost", "x"), "");
+    EXPECT_EQ(TCPServerHost, "127.0.0.1");
+    EXPECT_EQ(TCPServerPort, oldPort);
+    EXPECT_EQ(ConfigBytes(), file);
+    EXPECT_FALSE(window->DE3701Server->isListening());
+
+    // localhost and a port at either end of the range are taken.
+    for (const auto &[text, host, port] :
+         {std::tuple{"localhost:65535", "localhost", 65535}, std::tuple{"0.0.0.0:1", "0.0.0.0", 1}}) {
+        dialogs.shown.clear();
+        Apply(text);
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << text;
+        EXPECT_FALSE(dialog->isVisible()) << text;
+        EXPECT_EQ(TCPServerHost, host);
+        EXPECT_EQ(TCPServerPort, port);
+        EXPECT_EQ(Config().GetValue("ProgramConfig", "TCPServerPort", -1), port) << text;
+        EXPECT_EQ(Config().GetValue("ProgramConfig", "TCPServerHost", "x"), host) << text;
+    }
 }
 
 TEST_F(TcpDialogTest, FailedRestartIsLoggedAndTheReceiverStaysOn)

@@ -132,7 +132,6 @@ TEST_F(UParseTest, SetFreqArgumentForms)
         {"F 12a", "RPRT -1\n", 7000000},
         {"F", "RPRT -1\n", 7000000},
         {"F .5", "RPRT -1\n", 7000000},
-        {"F  7100000", "RPRT -1\n", 7000000},         // two blanks: word 2 is empty
         {"set_freq 7100000", "RPRT -1\n", 7000000},   // a long name needs its "\"
         {"\\F 7100000", "RPRT -1\n", 7000000},
     };
@@ -146,6 +145,48 @@ TEST_F(UParseTest, SetFreqArgumentForms)
         EXPECT_EQ(host.tunedTo, ok ? std::vector<int32_t>{c.freq} : std::vector<int32_t>{}) << c.text;
         EXPECT_EQ(DisplayDirty, ok) << c.text;
     }
+}
+
+TEST_F(UParseTest, WordsAreSeparatedByRunsOfBlanksAndTabs)
+{
+    // As trackers and loggers write them: numbers padded by printf, tabs between words.
+    struct Case {
+        const char *text;
+        int32_t freq;          // RXState.FreqHz afterwards
+        const char *setting;   // the Exchange parameter, nullptr: none
+    } cases[] = {
+        {"F  14076000", 14076000, nullptr},
+        {"F   7100000", 7100000, nullptr},
+        {"F\t7100000", 7100000, nullptr},
+        {" \tF \t 7100000 \t", 7100000, nullptr},
+        {"\\set_freq    7100000.000000", 7100000, nullptr},
+        {"F \n 7100000", 7100000, nullptr},
+        {"L  AGC 5", 7000000, "0,1"},
+        {"L\tAGC\t\t3", 7000000, "0,2"},
+        {"M  LSB   1000", 7000000, "2,04"},
+        {"M\tUSB\t3200", 7000000, "1,02"},
+    };
+    for (const Case &c : cases) {
+        RXState.FreqHz = 7000000;
+        host.sent.clear();
+        EXPECT_EQ(Run(c.text), "RPRT 0\n") << c.text;
+        EXPECT_EQ(RXState.FreqHz, c.freq) << c.text;
+        if (c.setting) {
+            ASSERT_EQ(host.sent.size(), 1u) << c.text;
+            EXPECT_EQ(host.sent[0].second, c.setting) << c.text;
+        } else {
+            EXPECT_TRUE(host.sent.empty()) << c.text;
+        }
+    }
+    // Still three words: a fourth after a run of blanks is ignored.
+    EXPECT_EQ(Run("M  LSB  1000   3200"), "RPRT 0\n");
+    EXPECT_EQ(host.sent.back().second, "2,04");
+
+    host.show = true;
+    TFakeRigClient c;
+    c.port = 51234;
+    Run("L \t AGC   5", &c);
+    EXPECT_EQ(host.log.front(), "Recv: set_level AGC 5 from port 51234");
 }
 
 TEST_F(UParseTest, SetFreqNotTakenByReceiverIsReportedAsError)
@@ -188,7 +229,7 @@ TEST_F(UParseTest, SetModePressesKeyAndChoosesFilter)
         const char *text;
         std::vector<int32_t> keys;
         int32_t modeAfter;
-        const char *filter;   // "B" parameter
+        const char *filter;   // "B" parameter, nullptr: none sent
         int32_t bwType;
     } cases[] = {
         {2, "M USB 3200", {1}, 1, "1,02", 1},
@@ -203,6 +244,15 @@ TEST_F(UParseTest, SetModePressesKeyAndChoosesFilter)
         {1, "M ISBL 6000", {7}, 7, "3,01", 3},
         {2, "M PKTUSB 1000", {}, 2, "2,04", 9},   // no key, current mode's list, type kept
         {1, "\\set_mode USB 300", {1}, 1, "1,03", 1},
+        // A passband of -1 keeps the filter; 0 ("normal") and other widths choose as above.
+        {1, "M USB -1", {1}, 1, nullptr, 1},
+        {1, "M LSB -1", {2}, 2, nullptr, 2},
+        {1, "M PKTUSB -1", {}, 1, nullptr, 9},   // unknown word: no key, and still no filter
+        {2, "\\set_mode AM -1", {3}, 3, nullptr, 3},
+        {2, "M USB 0", {1}, 1, "1,01", 1},
+        {2, "M USB -2", {1}, 1, "1,01", 1},
+        {2, "M USB -1.0", {1}, 1, "1,01", 1},   // not a whole number
+        {2, "M USB -10", {1}, 1, "1,01", 1},
     };
     for (const Case &c : cases) {
         RXState.Mode = c.modeBefore;
@@ -213,11 +263,15 @@ TEST_F(UParseTest, SetModePressesKeyAndChoosesFilter)
         EXPECT_EQ(Run(c.text), "RPRT 0\n") << c.text;
         EXPECT_EQ(host.keys, c.keys) << c.text;
         EXPECT_EQ(RXState.Mode, c.modeAfter) << c.text;
-        ASSERT_EQ(host.sent.size(), 1u) << c.text;
-        EXPECT_EQ(host.sent[0], std::make_pair(std::string("B"), std::string(c.filter))) << c.text;
+        if (c.filter) {
+            ASSERT_EQ(host.sent.size(), 1u) << c.text;
+            EXPECT_EQ(host.sent[0], std::make_pair(std::string("B"), std::string(c.filter))) << c.text;
+            EXPECT_EQ(host.busyWhileSending, std::vector<bool>{false}) << c.text;
+        } else {
+            EXPECT_TRUE(host.sent.empty()) << c.text;
+        }
         EXPECT_EQ(RXState.BWType, c.bwType) << c.text;
         EXPECT_FALSE(DisplayDirty) << c.text;   // the key redraws; the filter shows at the next status read
-        EXPECT_EQ(host.busyWhileSending, std::vector<bool>{false}) << c.text;
         host.busyWhileSending.clear();
     }
 }
@@ -237,6 +291,11 @@ TEST_F(UParseTest, SetModeFailures)
     EXPECT_EQ(Run("M AM 6000"), "RPRT -11\n");
     EXPECT_TRUE(host.sent.empty());
     EXPECT_EQ(host.keys.back(), 3);
+
+    // Keeping the filter sends nothing, so neither a missing list nor a link failure matters.
+    host.sendOk = false;
+    EXPECT_EQ(Run("M AM -1"), "RPRT 0\n");
+    EXPECT_TRUE(host.sent.empty());
 }
 
 TEST_F(UParseTest, BusyReceiverRefusesChangesAndStillAnswersQueries)
@@ -256,9 +315,12 @@ TEST_F(UParseTest, BusyReceiverRefusesChangesAndStillAnswersQueries)
     EXPECT_TRUE(DisplayDirty);
 
     c.written.clear();
-    text = "M USB 2700";
-    ParseRemoteCommand(host, text, c);
-    EXPECT_EQ(c.written, "");
+    for (const char *mode : {"M USB 2700", "M USB -1", "\\set_mode LSB 1000"}) {
+        text = mode;
+        ParseRemoteCommand(host, text, c);
+        EXPECT_EQ(c.written, "RPRT -14\n") << mode;
+        c.written.clear();
+    }
     EXPECT_TRUE(host.keys.empty());
 
     c.written.clear();
@@ -410,7 +472,6 @@ TEST_F(UParseTest, EveryTableEntryAnswersByItsGroup)
     const std::set<std::string> acting = {"set_freq",   "get_freq",  "set_mode",      "get_mode",
                                           "set_level",  "get_level", "set_lock_mode", "get_lock_mode",
                                           "dump_state", "quit"};
-    const std::set<std::string> silent = {"get_ts", "set_func", "get_func"};
     const std::set<std::string> notImplemented = {
         "set_parm",    "get_parm",     "vfo_op",       "scan",      "set_channel",
         "get_channel", "get_rig_info", "get_vfo_info", "dump_caps", "set_vfo_opt"};
@@ -422,16 +483,15 @@ TEST_F(UParseTest, EveryTableEntryAnswersByItsGroup)
         "get_dcs_code",   "set_ctcss_sql",  "get_ctcss_sql",  "set_dcs_sql",    "get_dcs_sql",
         "set_ts",         "set_bank",       "set_mem",        "get_mem",        "set_trn",
         "get_trn",        "reset",          "set_powerstat",  "send_dtmf",      "recv_dtmf",
-        "get_info",       "power2mW",       "mW2power",       "set_clock",      "get_clock"};
-    ASSERT_EQ(notAvailable.size(), 40u);
+        "get_info",       "power2mW",       "mW2power",       "set_clock",      "get_clock",
+        "get_ts",         "set_func",       "get_func"};
+    ASSERT_EQ(notAvailable.size(), 43u);
     const auto described = [&](const std::string &name) {
-        return silent.count(name)           ? TAnswerGroup::Silent
-               : notImplemented.count(name) ? TAnswerGroup::NotImplemented
-               : notAvailable.count(name)   ? TAnswerGroup::NotAvailable
-                                            : TAnswerGroup::Own;
+        return notImplemented.count(name) ? TAnswerGroup::NotImplemented
+               : notAvailable.count(name) ? TAnswerGroup::NotAvailable
+                                          : TAnswerGroup::Own;
     };
-    const std::map<TAnswerGroup, std::string> answerOf = {{TAnswerGroup::Silent, ""},
-                                                          {TAnswerGroup::NotImplemented, "RPRT -4\n"},
+    const std::map<TAnswerGroup, std::string> answerOf = {{TAnswerGroup::NotImplemented, "RPRT -4\n"},
                                                           {TAnswerGroup::NotAvailable, "RPRT -11\n"}};
 
     std::set<std::string> longNames, shortNames;
@@ -456,7 +516,7 @@ TEST_F(UParseTest, EveryTableEntryAnswersByItsGroup)
     }
     EXPECT_EQ(RemoteCommands.size(), 70u);
     // Every name of the description is in the table.
-    for (const std::set<std::string> *group : {&silent, &notImplemented, &notAvailable})
+    for (const std::set<std::string> *group : {&notImplemented, &notAvailable})
         for (const std::string &name : *group)
             EXPECT_TRUE(longNames.count(name)) << name;
     EXPECT_EQ(FindRemoteLevel("AGC"), RemoteLevelAGC);
@@ -476,10 +536,20 @@ TEST_F(UParseTest, ExtendedProtocolIsRefusedAndAlwaysLogged)
     EXPECT_TRUE(host.tunedTo.empty());
 }
 
-TEST_F(UParseTest, SilentCommandsAndBlankTexts)
+TEST_F(UParseTest, FeaturesTheReceiverLacksAreAnsweredAtOnce)
 {
-    for (const char *text :
-         {"U NB 1", "u FAGC", "\\set_func LOCK 1", "n", "", "   ", " \n \n ", "\n\n", "\r\n"})
+    // A client waits for every answer: these get the status line of a missing feature.
+    for (const char *text : {"n", "\\get_ts", "U NB 1", "u NB", "u FAGC", "\\set_func LOCK 1",
+                             "\\get_func XIT", "U NOSUCH 1", "u", "U"}) {
+        EXPECT_EQ(Run(text), "RPRT -11\n") << text;
+    }
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_TRUE(host.keys.empty());
+}
+
+TEST_F(UParseTest, BlankTextsGetNoAnswer)
+{
+    for (const char *text : {"", "   ", " \n \n ", "\n\n", "\r\n", "\t \t"})
         EXPECT_EQ(Run(text), "") << text;
     EXPECT_TRUE(host.log.empty());
 }
@@ -525,7 +595,8 @@ TEST_F(UParseTest, TextBeyond255CharactersIsCut)
     EXPECT_EQ(Run(std::string(254, ' ') + "f"), "7000000\n");
     EXPECT_EQ(Run(std::string(255, ' ') + "f"), "");
     // A frequency argument reaching past the cut loses its tail.
-    EXPECT_EQ(Run("F " + std::string(251, ' ') + "7100000"), "RPRT -1\n");
+    EXPECT_EQ(Run("F " + std::string(251, ' ') + "7100000"), "RPRT 0\n");
+    EXPECT_EQ(RXState.FreqHz, 71);
 
     TFakeRigClient c;
     std::string text(300, 'x');
