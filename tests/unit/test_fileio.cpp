@@ -126,6 +126,18 @@ TEST_F(FileIO, ReplaceThroughASymbolicLinkKeepsTheLink)
     EXPECT_EQ(ReadRaw(Path("real/state.dat")), "new");
 }
 
+TEST_F(FileIO, ReplacingTheEntryReplacesALinkItself)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    WriteRaw(Path("real/state.dat"), "old");
+    ASSERT_TRUE(QFile::link(Path("real/state.dat"), Path("state.dat")));
+    ASSERT_TRUE(ReplaceEntry(Path("state.dat"), "new"));
+    EXPECT_FALSE(QFileInfo(Path("state.dat")).isSymLink());
+    EXPECT_EQ(ReadRaw(Path("state.dat")), "new");
+    EXPECT_EQ(ReadRaw(Path("real/state.dat")), "old");
+    EXPECT_EQ(Files(), QStringList{"state.dat"}) << "no temporary file left";
+}
+
 TEST_F(FileIO, TemporaryFilesOfAKilledSaveGoAtTheNextStart)
 {
     const QString home = dir.path();
