@@ -50,6 +50,7 @@ void TUMGR::FormShow()
     using WindowScale::Magnified;
     SetFontHeight(TFLB, Magnified(designFontHeight, FontMagnification));
     resize(Magnified(designListWidth, FontMagnification), height());
+    FitToScreen(this);
     CentreOnScreen(this);
 }
 
