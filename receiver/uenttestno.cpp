@@ -6,6 +6,7 @@
 #include "receiver/de3701.h"
 #include "receiver/logic/globals.h"
 #include "receiver/logic/textconv.h"
+#include "windows/windowplace.h"
 
 TFEntTestNo::TFEntTestNo(QWidget *parent) : QWidget(parent, Qt::Dialog)
 {
@@ -39,12 +40,8 @@ void TFEntTestNo::FormShow()
         setWindowTitle(tr("Enter start test #"));
         EDTESTNO->setText("001");
     }
-    // In the middle of the main window, wherever that is now.
-    if (DE3701) {
-        QRect r = frameGeometry();
-        r.moveCenter(DE3701->frameGeometry().center());
-        move(r.topLeft());
-    }
+    // In the middle of the main window, wherever that is now, and on the screen.
+    CentreOnMainWindow(this);
     activateWindow();
     EDTESTNO->setFocus();
 }

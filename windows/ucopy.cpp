@@ -36,12 +36,12 @@ void TFCOPY::BCOPYClick()
     const QString source = UMGR->TFLB->FileName();
     if (source.isEmpty())
         return;
-    const QString target = QString::fromStdString(ManagerNames::CopyTarget(
+    const std::optional<std::string> target = ManagerNames::CopyTarget(
         source.toStdString(), EDCOPYN->text().toStdString(),
-        [](const std::string &p) { return QFile::exists(QString::fromStdString(p)); }));
-    // The target does not exist: nothing is replaced. A name the file system
-    // cannot take (too long, no such folder) fails here.
-    if (!QFile::copy(source, target)) {
+        [](const std::string &p) { return QFile::exists(QString::fromStdString(p)); });
+    // A name leaving the folder is refused. The target does not exist: nothing
+    // is replaced. A name the file system cannot take (too long) fails here.
+    if (!target || !QFile::copy(source, QString::fromStdString(*target))) {
         Dialogs().Message(this, DlgType::Information, tr("Ombrix"), tr("Copy failed"), DlgButtons::Ok);
         return;
     }

@@ -5,30 +5,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <filesystem>
 
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
 #include "receiver/logic/globals.h"
+#include "receiver/logic/managermove.h"
 #include "receiver/logic/managernames.h"
 #include "receiver/logic/windowscale.h"
 #include "windows/filelistbox.h"
 #include "windows/ucopy.h"
 #include "windows/urename.h"
 #include "windows/windowplace.h"
-
-namespace {
-
-// Copies over a file of the same name; false when anything failed.
-bool CopyReplacing(const QString &from, const QString &to)
-{
-    std::error_code ec;
-    const bool copied = std::filesystem::copy_file(from.toStdString(), to.toStdString(),
-                                                   std::filesystem::copy_options::overwrite_existing, ec);
-    return copied && !ec;
-}
-
-}   // namespace
 
 TUMGR::TUMGR(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -63,6 +50,7 @@ void TUMGR::FormShow()
     using WindowScale::Magnified;
     SetFontHeight(TFLB, Magnified(designFontHeight, FontMagnification));
     resize(Magnified(designListWidth, FontMagnification), height());
+    FitToScreen(this);
     CentreOnScreen(this);
 }
 
@@ -116,8 +104,12 @@ void TUMGR::SPMOVEClick(QObject *sender)
         const bool go = !replace || Dialogs().Message(this, DlgType::Confirmation, tr("Are you sure?"),
                                                       tr("Replace file '%1'?").arg(name),
                                                       DlgButtons::YesNo) == DlgResult::Yes;
-        if (go && target != source && CopyReplacing(source, target))
-            QFile::remove(source);
+        using ManagerMove::TMoveResult;
+        if (go && target != source && ManagerMove::MoveFile(source, target) == TMoveResult::NotRemoved)
+            Dialogs().Message(
+                this, DlgType::Warning, tr("Ombrix"),
+                tr("Move failed: '%1' could not be deleted here and is now in both folders.").arg(name),
+                DlgButtons::Ok);
     }
     TFLB->UpdateFileList();
     TFLBSelectionChange();

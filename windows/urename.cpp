@@ -32,10 +32,11 @@ void TFNEWN::BRENClick()
     const QString selected = UMGR->TFLB->FileName();
     if (selected.isEmpty())
         return;
-    const QString target = QString::fromStdString(
-        ManagerNames::RenameTarget(selected.toStdString(), EDNEWN->text().toStdString()));
-    // QFile::rename never replaces an existing file: a taken name fails like any other.
-    if (!QFile::rename(selected, target))
+    const std::optional<std::string> target =
+        ManagerNames::RenameTarget(selected.toStdString(), EDNEWN->text().toStdString());
+    // A name leaving the folder fails like any other. QFile::rename never
+    // replaces an existing file: a taken name fails too.
+    if (!target || !QFile::rename(selected, QString::fromStdString(*target)))
         return;
     hide();
     UMGR->TFLB->UpdateFileList();

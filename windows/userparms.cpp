@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 
 #include "receiver/de3701.h"
+#include "receiver/dialogs.h"
 #include "receiver/logic/globals.h"
 #include "windows/stringgrid.h"
 #include "windows/windowplace.h"
@@ -75,6 +76,7 @@ void TFSerParms::FormShow()
     CBSPEED->setCurrentText(speed);
     CBPARITY->setCurrentIndex(CommParms.Parity);
     CBNADCH->setCurrentIndex(CommParms.NumAddrChars);
+    addrCharsIndex = CBNADCH->currentIndex();
     CBWAITCTS->setChecked(CommParms.WaitCTS);
 
     MaxRX = MaxRXFor(CommParms.NumAddrChars);
@@ -100,9 +102,41 @@ void TFSerParms::FormShow()
     LBLCC->setEnabled(false);
 }
 
+bool TFSerParms::KeepsSelectedReceiver(int32_t count)
+{
+    if (CurrentRXNumber <= count)
+        return true;
+    // The receiver in use is switched by the user on the selector, not as a
+    // side effect of this dialog.
+    if (PanelState != Panel::Off) {
+        Dialogs().Message(this, DlgType::Warning, tr("Ombrix"),
+                          tr("Receiver %1 is in use: select one of receivers 1 to %2 first.")
+                              .arg(CurrentRXNumber)
+                              .arg(count),
+                          DlgButtons::Ok);
+        return false;
+    }
+    // Switched off nothing is in use: the selection goes to the new last receiver.
+    CurrentRXNumber = std::max(count, int32_t{1});
+    RXAddress = CommParms.RXAddr[static_cast<std::size_t>(CurrentRXNumber)];
+    if (DE3701) {
+        const QSignalBlocker quiet(DE3701->SPRXNUM);
+        DE3701->SPRXNUM->setValue(CurrentRXNumber);
+        DE3701->SetMainFormCaption();
+    }
+    return true;
+}
+
 void TFSerParms::CBNADCHChange()
 {
     const int index = CBNADCH->currentIndex();
+    // Every choice starts again from one receiver.
+    if (index >= 0 && !KeepsSelectedReceiver(1)) {
+        const QSignalBlocker quiet(CBNADCH);
+        CBNADCH->setCurrentIndex(addrCharsIndex);
+        return;
+    }
+    addrCharsIndex = index;
     if (index == 0) {
         SGRXADDRESSES->setEnabled(false);
         SGRXADDRESSES->SetRowCount(2);
@@ -134,6 +168,11 @@ void TFSerParms::CBNRXChange()
     const int n = CBNRX->currentText().toInt();
     if (n < 1)
         return;
+    if (!KeepsSelectedReceiver(n)) {
+        const QSignalBlocker quiet(CBNRX);
+        CBNRX->setCurrentIndex(SGRXADDRESSES->RowCount() - 2);   // the count the grid still has
+        return;
+    }
     SGRXADDRESSES->SetRowCount(n + 1);
     for (int i = 1; i <= n; ++i)
         SGRXADDRESSES->SetCells(0, i, QString::number(i));

@@ -37,6 +37,8 @@ protected:
 
 private:
     void BuildForm();   // forms/userparms_form.cpp
+    bool KeepsSelectedReceiver(int32_t count);
+    int addrCharsIndex = 0;   // the "N. AD" choice in force, to go back to
 };
 
 inline TFSerParms *FSerParms = nullptr;

@@ -3,23 +3,55 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 #include "receiver/de3701.h"
 #include "receiver/logic/globals.h"
+#include "receiver/logic/windowplace.h"
 #include "receiver/logic/windowscale.h"
 #include "receiver/widgets.h"
 
-QSize ScreenSizeOf(const QWidget *w)
+namespace {
+
+QRect areaOverride;
+
+// What the frame adds to the window's own size; nothing before the window
+// system has framed it.
+QSize FrameExtra(const QWidget *w) { return w->frameGeometry().size() - w->size(); }
+
+// Moves the window's frame to `topLeft`, or as near to it as keeps the frame inside the area.
+void MoveInside(QWidget *w, QPoint topLeft, const QRect &area)
 {
+    const QSize outer = w->size() + FrameExtra(w);
+    const TWindowRect placed = MovedInside({topLeft.x(), topLeft.y(), outer.width(), outer.height()},
+                                           {area.x(), area.y(), area.width(), area.height()});
+    w->move(placed.Left, placed.Top);
+}
+
+}   // namespace
+
+QRect ScreenAreaOf(const QWidget *w)
+{
+    if (!areaOverride.isEmpty())
+        return areaOverride;
     const QScreen *s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->size() : QSize(1920, 1080);
+    return s ? s->availableGeometry() : QRect(0, 0, 1920, 1080);
+}
+
+QRect SetScreenAreaOverride(QRect area)
+{
+    const QRect previous = areaOverride;
+    areaOverride = area;
+    return previous;
 }
 
 void CentreOnScreen(QWidget *w)
 {
-    const QSize screen = ScreenSizeOf(w);
-    w->move(WindowScale::CentredOrigin(screen.width(), w->width()),
-            WindowScale::CentredOrigin(screen.height(), w->height()));
+    const QRect area = ScreenAreaOf(w);
+    MoveInside(w,
+               {area.x() + WindowScale::CentredOrigin(area.width(), w->width()),
+                area.y() + WindowScale::CentredOrigin(area.height(), w->height())},
+               area);
 }
 
 void CentreOnMainWindow(QWidget *w)
@@ -29,8 +61,16 @@ void CentreOnMainWindow(QWidget *w)
         return;
     }
     const QRect main = DE3701->geometry();
-    w->move(main.x() + WindowScale::CentredOrigin(main.width(), w->width()),
-            main.y() + WindowScale::CentredOrigin(main.height(), w->height()));
+    MoveInside(w,
+               {main.x() + WindowScale::CentredOrigin(main.width(), w->width()),
+                main.y() + WindowScale::CentredOrigin(main.height(), w->height())},
+               ScreenAreaOf(DE3701));
+}
+
+void FitToScreen(QWidget *w)
+{
+    const QSize room = ScreenAreaOf(w).size() - FrameExtra(w);
+    w->resize(std::min(w->width(), room.width()), std::min(w->height(), room.height()));
 }
 
 TDesignSizes DesignSizesOf(const QWidget *window, const QWidget *fontOwner)
@@ -43,5 +83,6 @@ void MagnifyAndCentre(QWidget *window, QWidget *fontOwner, const TDesignSizes &d
     using WindowScale::Magnified;
     SetFontHeight(fontOwner, Magnified(design.fontHeight, FontMagnification));
     window->resize(Magnified(design.width, FontMagnification), Magnified(design.height, FontMagnification));
+    FitToScreen(window);
     CentreOnScreen(window);
 }

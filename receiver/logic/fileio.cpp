@@ -71,13 +71,24 @@ TFileRead ReadRegularFile(const QString &path, qint64 maxBytes, QByteArray &data
     return TFileRead::Ok;
 }
 
-bool ReplaceFile(const QString &path, const QByteArray &data, QString *error)
+namespace {
+
+// The permissions the file at `native` has, or those a new file gets.
+mode_t ModeOf(const QByteArray &native, bool followLink)
 {
-    // A symbolic link stays a link: its target gets the new contents.
-    QString target = path;
-    const QFileInfo info(path);
-    if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
-        target = info.canonicalFilePath();
+    struct stat old {};
+    const int found = followLink ? ::stat(native.constData(), &old) : ::lstat(native.constData(), &old);
+    if (found == 0 && IsRegular(old))
+        return old.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// `data` in a temporary file beside `target`, flushed, then renamed over the
+// entry `target` itself.
+bool WriteAndRename(const QString &target, const QByteArray &data, mode_t mode, QString *error)
+{
     const QFileInfo targetInfo(target);
     QByteArray temp = QFile::encodeName(targetInfo.absolutePath() + QStringLiteral("/.") +
                                         targetInfo.fileName() + QStringLiteral(".save-XXXXXX"));
@@ -89,17 +100,6 @@ bool ReplaceFile(const QString &path, const QByteArray &data, QString *error)
         ::unlink(temp.constData());
         return Fail(error, step + ErrnoText(err));
     };
-
-    // The permissions the file had, or those a new file gets.
-    struct stat old {};
-    mode_t mode = 0;
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0 && IsRegular(old)) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
     if (::fchmod(fd.Get(), mode) != 0)
         return failAndRemove(errno, QString());
 
@@ -128,6 +128,23 @@ bool ReplaceFile(const QString &path, const QByteArray &data, QString *error)
     if (folder.Valid())
         ::fsync(folder.Get());
     return true;
+}
+
+}   // namespace
+
+bool ReplaceFile(const QString &path, const QByteArray &data, QString *error)
+{
+    // A symbolic link stays a link: its target gets the new contents.
+    QString target = path;
+    const QFileInfo info(path);
+    if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        target = info.canonicalFilePath();
+    return WriteAndRename(target, data, ModeOf(QFile::encodeName(target), true), error);
+}
+
+bool ReplaceEntry(const QString &path, const QByteArray &data, QString *error)
+{
+    return WriteAndRename(path, data, ModeOf(QFile::encodeName(path), false), error);
 }
 
 bool IsReplaceTempName(const QString &fileName)

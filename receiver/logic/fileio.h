@@ -21,6 +21,10 @@ TFileRead ReadRegularFile(const QString &path, qint64 maxBytes, QByteArray &data
 // any step fails.
 bool ReplaceFile(const QString &path, const QByteArray &data, QString *error = nullptr);
 
+// The same, but the entry `path` itself is replaced: a symbolic link there
+// becomes the new file and what it pointed to is left alone.
+bool ReplaceEntry(const QString &path, const QByteArray &data, QString *error = nullptr);
+
 // Temporary files of ReplaceFile: "." + the file's name + ".save-" + six letters
 // or digits, e.g. ".Config.xml.save-a8Xk2Q".
 bool IsReplaceTempName(const QString &fileName);

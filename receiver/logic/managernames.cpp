@@ -14,14 +14,21 @@ std::string NameOf(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string RenameTarget(const std::string &selected, const std::string &typed)
+bool StaysInFolder(const std::string &typed) { return typed.find('/') == std::string::npos && typed != ".."; }
+
+std::optional<std::string> RenameTarget(const std::string &selected, const std::string &typed)
 {
+    if (!StaysInFolder(typed))
+        return std::nullopt;
     return FolderOf(selected) + typed;
 }
 
-std::string CopyTarget(const std::string &source, const std::string &typed, const TExists &exists)
+std::optional<std::string> CopyTarget(const std::string &source, const std::string &typed,
+                                      const TExists &exists)
 {
-    std::string target = FolderOf(typed).empty() ? FolderOf(source) + typed : typed;
+    if (!StaysInFolder(typed))
+        return std::nullopt;
+    std::string target = FolderOf(source) + typed;
     for (long n = 1; exists(target); ++n)
         target = source + " - (copy " + std::to_string(n) + ")";
     return target;

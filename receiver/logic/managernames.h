@@ -1,6 +1,7 @@
 #pragma once
 // Name rules of the state and preset manager, on plain path texts.
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace ManagerNames {
@@ -11,13 +12,19 @@ using TExists = std::function<bool(const std::string &path)>;
 std::string FolderOf(const std::string &path);
 std::string NameOf(const std::string &path);
 
-// Rename: the typed text exactly as typed, in the selected file's folder.
-std::string RenameTarget(const std::string &selected, const std::string &typed);
+// A name the manager writes under: one that stays in the folder it is given
+// for, so neither a path separator nor "..". Anything else is the user's choice.
+bool StaysInFolder(const std::string &typed);
 
-// Copy: the typed name, in the source's folder unless it has a folder part of
-// its own; while a file of that name exists, "<source path> - (copy n)" with
+// Rename: the typed text exactly as typed, in the selected file's folder;
+// nothing for a name that would leave the folder.
+std::optional<std::string> RenameTarget(const std::string &selected, const std::string &typed);
+
+// Copy: the typed name in the source's folder (nothing for a name that would
+// leave it); while a file of that name exists, "<source path> - (copy n)" with
 // n = 1, 2, ... (always built from the source, not from the typed name).
-std::string CopyTarget(const std::string &source, const std::string &typed, const TExists &exists);
+std::optional<std::string> CopyTarget(const std::string &source, const std::string &typed,
+                                      const TExists &exists);
 
 // Move: the selected file's name in the other folder (ending in "/").
 std::string MoveTarget(const std::string &selected, const std::string &otherFolder);

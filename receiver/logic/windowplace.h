@@ -1,5 +1,6 @@
 #pragma once
-// Where the main window is shown at start, from the geometry in the configuration.
+// Where windows open: the main window from the geometry in the configuration,
+// every window inside the screen's available area.
 #include <cstdint>
 
 struct TWindowRect {
@@ -12,3 +13,7 @@ struct TWindowRect {
 // window ends on the screen.
 TWindowRect ShownWindowRect(const TWindowRect &configured, int32_t ownWidth, int32_t ownHeight,
                             int32_t screenWidth, int32_t screenHeight);
+
+// The outer rectangle of a window (its frame included) moved into `area`. One
+// larger than the area keeps its top left corner, and so its title bar, inside.
+TWindowRect MovedInside(const TWindowRect &frame, const TWindowRect &area);

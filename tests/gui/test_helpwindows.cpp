@@ -13,10 +13,12 @@
 #include "receiver/logic/language.h"
 #include "receiver/logic/xmlconfig.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "tests/support/scoped_override.h"
 #include "windows/uabout.h"
 #include "windows/ugnu.h"
 #include "windows/uman.h"
 #include "windows/urxaddr.h"
+#include "windows/windowplace.h"
 
 namespace {
 
@@ -127,7 +129,10 @@ TEST_F(HelpWindowsTest, LicenceAndManualScaleWithTheFontMagnificationCentred)
     EXPECT_EQ(gnu.GNUmemo->toPlainText(), "GNU GENERAL PUBLIC LICENSE\nVersion 3\n");
     EXPECT_TRUE(gnu.GNUmemo->isReadOnly());
     EXPECT_TRUE(man.MANMEMO->isReadOnly());
-    const QSize screen = gnu.screen()->size();
+    // A screen wide enough for both windows at 150 %.
+    const QRect area(0, 0, 1920, 1080);
+    TScopedOverride<QRect, &SetScreenAreaOverride> wide(area);
+    const QSize screen = area.size();
 
     FontMagnification = 150;
     gnu.show();

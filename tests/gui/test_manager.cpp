@@ -5,13 +5,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
+#include "receiver/logic/managermove.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "tests/support/scoped_override.h"
 #include "windows/filelistbox.h"
 #include "windows/ucopy.h"
 #include "windows/umanager.h"
@@ -186,13 +189,6 @@ TEST_F(ManagerTest, CopyUsesTheTypedNameOrCopySuffixesBuiltFromTheSource)
     Click(copy->BCOPY);
     EXPECT_EQ(Read(States() + "fresh.dat"), "A");
 
-    // A folder part of its own is used unchanged.
-    QTemporaryDir elsewhere;
-    Select("a.dat");
-    manager->SPCOPYClick();
-    copy->EDCOPYN->setText(elsewhere.path() + "/x.dat");
-    Click(copy->BCOPY);
-    EXPECT_EQ(Read(elsewhere.path() + "/x.dat"), "A");
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(Listed(), (QStringList{"a.dat", "a.dat - (copy 1)", "a.dat - (copy 2)", "a.dat - (copy 3)",
                                      "b.dat", "fresh.dat"}));
@@ -268,6 +264,126 @@ TEST_F(ManagerTest, MoveGoesToTheOtherFolderAndAsksBeforeReplacing)
     manager->SPMOVEClick(manager->SPMOVE2ST);
     EXPECT_EQ(Listed(), (QStringList{"b.dat", "c.dat"}));
     EXPECT_FALSE(QFile::exists(States() + "c.dat"));
+}
+
+TEST_F(ManagerTest, NamesLeavingTheFolderAreRefusedByBothDialogs)
+{
+    // Relative names would start from the working folder: one inside the home.
+    const QString work = HomePath("work/");
+    ASSERT_TRUE(QDir().mkpath(work));
+    struct TCurrentFolder {
+        const QString saved = QDir::currentPath();
+        ~TCurrentFolder() { QDir::setCurrent(saved); }
+    } current;
+    ASSERT_TRUE(QDir::setCurrent(work));
+    QTemporaryDir elsewhere;
+    Write(States() + "a.dat", "A");
+    Open(false);
+
+    const QString names[] = {"../x.dat",           "../x",      "..",
+                             "../States/../x.dat", "sub/x.dat", elsewhere.path() + "/x.dat"};
+    for (const QString &name : names) {
+        dialogs.shown.clear();
+        Select("a.dat");
+        manager->SPCOPYClick();
+        copy->EDCOPYN->setText(name);
+        Click(copy->BCOPY);
+        ASSERT_EQ(dialogs.shown.size(), 1) << name.toStdString();
+        EXPECT_EQ(dialogs.shown[0].text, "Copy failed") << name.toStdString();
+        EXPECT_TRUE(copy->isVisible()) << name.toStdString();
+        copy->hide();
+
+        // The rename dialog's failure: nothing happens, it stays open.
+        Select("a.dat");
+        manager->SPRENClick();
+        rename->EDNEWN->setText(name);
+        Click(rename->BREN);
+        EXPECT_TRUE(rename->isVisible()) << name.toStdString();
+        EXPECT_EQ(Read(States() + "a.dat"), "A") << name.toStdString();
+        rename->hide();
+    }
+    EXPECT_EQ(Files(States()), QStringList{"a.dat"});
+    for (const QString &dir : {HomePath(""), HomePath(".Ombrix/"), work, elsewhere.path() + "/"})
+        for (const char *file : {"x.dat", "x"})
+            EXPECT_FALSE(QFileInfo::exists(dir + file)) << (dir + file).toStdString();
+
+    // Dots inside a name are only a name.
+    Select("a.dat");
+    manager->SPRENClick();
+    rename->EDNEWN->setText("a..b.dat");
+    Click(rename->BREN);
+    EXPECT_FALSE(rename->isVisible());
+    EXPECT_EQ(Files(States()), QStringList{"a..b.dat"});
+}
+
+TEST_F(ManagerTest, MoveOntoASymbolicLinkReplacesTheLinkNotWhatItPointsTo)
+{
+    QTemporaryDir outside;
+    const QString kept = outside.path() + "/kept.dat";
+    struct Case {
+        const char *what;
+        QString linkTo;
+        bool asked;   // the link names an existing file
+    };
+    const Case cases[] = {
+        {"a file outside the folders", kept, true},
+        {"nothing", outside.path() + "/missing.dat", false},
+        {"the moved state itself", States() + "a.dat", true},
+    };
+    for (const Case &c : cases) {
+        Write(kept, "outside");
+        Write(States() + "a.dat", "state A");
+        QFile::remove(Channels() + "a.dat");
+        ASSERT_TRUE(QFile::link(c.linkTo, Channels() + "a.dat")) << c.what;
+        dialogs.shown.clear();
+        Open(false);
+        Select("a.dat");
+        manager->SPMOVEClick(manager->SPMOVE2CH);
+
+        EXPECT_EQ(dialogs.shown.size(), c.asked ? 1 : 0) << c.what;
+        EXPECT_FALSE(QFileInfo(Channels() + "a.dat").isSymLink()) << c.what;
+        EXPECT_EQ(Read(Channels() + "a.dat"), "state A") << c.what;
+        EXPECT_EQ(Read(kept), "outside") << c.what;
+        EXPECT_FALSE(QFileInfo::exists(outside.path() + "/missing.dat")) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(States() + "a.dat")) << c.what;
+        EXPECT_TRUE(Listed().isEmpty()) << c.what;
+    }
+}
+
+int FailingRemove(const char *)
+{
+    errno = EACCES;   // as in a folder the user may not write
+    return -1;
+}
+
+TEST_F(ManagerTest, MoveWhoseDeleteFailsSaysSo)
+{
+    Write(States() + "a.dat", "state A");
+    Open(false);
+    Select("a.dat");
+    {
+        TScopedOverride<ManagerMove::RemoveFunction, &ManagerMove::SetRemoveFunction> failing(&FailingRemove);
+        manager->SPMOVEClick(manager->SPMOVE2CH);
+    }
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].type, DlgType::Warning);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Move failed: 'a.dat' could not be deleted here and is now in both folders.");
+    EXPECT_EQ(Read(States() + "a.dat"), "state A");
+    EXPECT_EQ(Read(Channels() + "a.dat"), "state A");
+    EXPECT_EQ(Listed(), QStringList{"a.dat"});
+
+    // A failed copy changes nothing and, as before, says nothing beyond the question.
+    dialogs.shown.clear();
+    ASSERT_TRUE(QFile::remove(Channels() + "a.dat"));
+    ASSERT_TRUE(QDir(Channels()).mkdir("a.dat"));   // a folder of that name cannot be replaced
+    Select("a.dat");
+    manager->SPMOVEClick(manager->SPMOVE2CH);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, "Replace file 'a.dat'?");
+    EXPECT_EQ(Read(States() + "a.dat"), "state A");
+    EXPECT_TRUE(QFileInfo(Channels() + "a.dat").isDir());
+    EXPECT_EQ(Listed(), QStringList{"a.dat"});
 }
 
 TEST_F(ManagerTest, DeleteAsksFirst)

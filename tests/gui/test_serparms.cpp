@@ -13,6 +13,7 @@
 #include "receiver/logic/serverconfig.h"
 #include "receiver/logic/xmlconfig.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "tests/support/sim_link.h"
 #include "tools/sim/de3701sim.h"
 #include "windows/stringgrid.h"
 #include "windows/userparms.h"
@@ -67,6 +68,8 @@ protected:
             l << list->itemText(i);
         return l;
     }
+
+    void FourReceiversFourthSelected(int simAddress);
 
     std::unique_ptr<TFSerParms> dialog;
     std::unique_ptr<TReceiverSimulator> sim;
@@ -233,25 +236,138 @@ TEST_F(SerParmsTest, ChangesOfTheCountsTakeEffectAtOnceEvenWhenCancelled)
     EXPECT_EQ(dialog->SGRXADDRESSES->RowCount(), 2);
 }
 
-TEST_F(SerParmsTest, NarrowingTheSelectorsRangeSwitchesNoReceiver)
+// Four receivers on one line with one address character, the fourth selected;
+// the simulator answers at `simAddress`.
+void SerParmsTest::FourReceiversFourthSelected(int simAddress)
 {
-    // The panel on, four receivers, the fourth selected: a smaller count only narrows the range.
-    CommParms.NumAddrChars = 1;
+    SimConfig config;
+    config.numAddrChars = 1;
+    config.address = simAddress;
+    sim = std::make_unique<TReceiverSimulator>(config);
+    ASSERT_TRUE(sim->Start());
+    UseSimulatorLink(sim->SlavePath(), config);
+    CommParms.Protocol = 0;   // no handshake to wait for
     CommParms.NumRX = 4;
+    CommParms.RXAddr[1] = 1;
+    CommParms.RXAddr[2] = 2;
+    CommParms.RXAddr[3] = 3;
+    CommParms.RXAddr[4] = 8;
+    CurrentRXNumber = 4;
+    RXAddress = 8;
+    window->MSmeter->setChecked(false);
+    window->MCONTBITE->setChecked(false);
+    TCPServerPort = 0;   // any free port for the rig-control server
     window->SaveConfig();
-    dialog->show();
-    window->SPRXNUM->setRange(1, 4);
-    window->SPRXNUM->setValue(4);
-    PanelState = Panel::Normal;
-    const QByteArray before = ConfigBytes();
+}
 
-    Pick(dialog->CBNRX, "2");
-    EXPECT_EQ(window->SPRXNUM->maximum(), 2);
-    EXPECT_EQ(window->SPRXNUM->value(), 2);
-    EXPECT_EQ(PanelState, Panel::Normal);   // no power-off, no power-on
+TEST_F(SerParmsTest, NarrowingBelowTheReceiverInUseIsRefusedWhileItIsOn)
+{
+    FourReceiversFourthSelected(8);
+    window->SHSWMouseUp();
+    ASSERT_EQ(window->MessageLines().last(), "Ready!") << window->MessageLines().join(" | ").toStdString();
+    ASSERT_EQ(window->SPRXNUM->value(), 4);
+    dialog->show();
+
+    struct Case {
+        QComboBox *list;
+        QString item;
+        int offered;   // the largest receiver number the choice would leave
+    };
+    const Case cases[] = {
+        {dialog->CBNRX, "2", 2},
+        {dialog->CBNRX, "3", 3},
+        {dialog->CBNADCH, "0", 1},   // no addresses: one receiver
+        {dialog->CBNADCH, "2", 1},   // every choice of address characters starts from one receiver
+    };
+    for (const Case &c : cases) {
+        const std::string what = c.list->objectName().toStdString() + " " + c.item.toStdString();
+        dialogs.shown.clear();
+        Pick(c.list, c.item);
+        ASSERT_EQ(dialogs.shown.size(), 1) << what;
+        EXPECT_EQ(dialogs.shown[0].type, DlgType::Warning) << what;
+        EXPECT_EQ(dialogs.shown[0].text,
+                  QString("Receiver 4 is in use: select one of receivers 1 to %1 first.").arg(c.offered))
+            << what;
+        // The dialog keeps what was there; the selector, the address and the caption the receiver in use.
+        EXPECT_EQ(dialog->CBNRX->currentText(), "4") << what;
+        EXPECT_EQ(dialog->CBNADCH->currentText(), "1") << what;
+        EXPECT_EQ(dialog->SGRXADDRESSES->RowCount(), 5) << what;
+        EXPECT_EQ(CommParms.NumRX, 4) << what;
+        EXPECT_EQ(window->SPRXNUM->maximum(), 4) << what;
+        EXPECT_EQ(window->SPRXNUM->value(), 4) << what;
+        EXPECT_EQ(CurrentRXNumber, 4) << what;
+        EXPECT_EQ(RXAddress, 8) << what;
+        EXPECT_TRUE(window->windowTitle().endsWith(" / 8")) << window->windowTitle().toStdString();
+    }
+
+    // A count that keeps the fourth receiver is taken.
+    dialogs.shown.clear();
+    Pick(dialog->CBNRX, "6");
+    Pick(dialog->CBNRX, "4");
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_EQ(ConfigBytes(), before);
-    PanelState = Panel::Off;
+    EXPECT_EQ(window->SPRXNUM->maximum(), 4);
+    dialog->BOK->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Config().GetValue("CommsSetup", "NumRX", -1), 4);
+    EXPECT_EQ(Config().GetValue("CommsSetup", "CurrentRXNumber", -1), 4);
+
+    // And the receiver in use is still the one the commands go to.
+    sim->ClearLog();
+    window->GetStatus();
+    ASSERT_FALSE(sim->Frames().empty());
+    for (const std::string &frame : sim->Frames())
+        EXPECT_EQ(frame.substr(0, 1), "8") << frame;
+    EXPECT_EQ(PanelState, Panel::Normal);
+    window->SHSWMouseUp();
+    EXPECT_EQ(PanelState, Panel::Off);
+}
+
+TEST_F(SerParmsTest, NarrowingWhileSwitchedOffSelectsTheNewLastReceiver)
+{
+    FourReceiversFourthSelected(2);
+    struct Case {
+        QComboBox *list;
+        QString item;
+        int receiver, address;
+    };
+    const Case cases[] = {
+        {dialog->CBNRX, "2", 2, 2},
+        {dialog->CBNRX, "3", 3, 3},
+        {dialog->CBNADCH, "2", 1, 1},
+    };
+    for (const Case &c : cases) {
+        const std::string what = c.list->objectName().toStdString() + " " + c.item.toStdString();
+        dialog->hide();
+        dialog->show();   // from the file again: the fourth receiver
+        ASSERT_EQ(CurrentRXNumber, 4) << what;
+        Pick(c.list, c.item);
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << what;
+        EXPECT_EQ(CurrentRXNumber, c.receiver) << what;
+        EXPECT_EQ(RXAddress, c.address) << what;
+        EXPECT_EQ(window->SPRXNUM->value(), c.receiver) << what;
+        EXPECT_TRUE(window->windowTitle().endsWith(QString(" / %1").arg(c.address)))
+            << window->windowTitle().toStdString();
+    }
+
+    // Saved with OK, the next power-on uses the new last receiver.
+    dialog->hide();
+    dialog->show();
+    Pick(dialog->CBNRX, "2");
+    dialog->BOK->click();
+    ASSERT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Config().GetValue("CommsSetup", "CurrentRXNumber", -1), 2);
+    EXPECT_EQ(window->SPRXNUM->maximum(), 2);
+    dialogs.answers = {DlgResult::Closed};   // no retries should the wake-up fail
+    window->SHSWMouseUp();
+    EXPECT_EQ(window->MessageLines().last(), "Ready!") << window->MessageLines().join(" | ").toStdString();
+    EXPECT_EQ(CurrentRXNumber, 2);
+    EXPECT_EQ(RXAddress, 2);
+    EXPECT_EQ(window->SPRXNUM->value(), 2);
+    ASSERT_FALSE(sim->Frames().empty());
+    for (const std::string &frame : sim->Frames())
+        EXPECT_EQ(frame.substr(0, 1), "2") << frame;
+    window->SHSWMouseUp();
+    EXPECT_EQ(PanelState, Panel::Off);
 }
 
 TEST_F(SerParmsTest, OkWritesTheLinkSettingsAndTheNextPowerOnUsesThem)

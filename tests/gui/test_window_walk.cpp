@@ -10,6 +10,7 @@
 
 #include "app/programmain.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "tests/support/scoped_override.h"
 #include "windows/stringgrid.h"
 #include "windows/filelistbox.h"
 #include "windows/uabout.h"
@@ -22,6 +23,7 @@
 #include "windows/urxinfo.h"
 #include "windows/userparms.h"
 #include "windows/utcp.h"
+#include "windows/windowplace.h"
 
 namespace {
 
@@ -99,7 +101,9 @@ TEST_F(WindowWalkTest, EveryControlShowsInsideItsWindowAt100And200Percent)
             w->show();
             QApplication::processEvents();
             if (c.designWidth) {
-                EXPECT_EQ(w->width(), c.designWidth * percent / 100) << c.window;
+                // As magnified, but no wider than the screen has room for with the frame.
+                const int room = ScreenAreaOf(w).width() - (w->frameGeometry().width() - w->width());
+                EXPECT_EQ(w->width(), std::min(c.designWidth * percent / 100, room)) << c.window;
             }
             for (const QString &control : c.controls) {
                 auto *child = w->findChild<QWidget *>(control);
@@ -116,6 +120,38 @@ TEST_F(WindowWalkTest, EveryControlShowsInsideItsWindowAt100And200Percent)
                 w->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, c.window).arg(percent));
             }
             w->hide();
+        }
+    }
+}
+
+TEST_F(WindowWalkTest, EveryWindowOpensInsideTheScreenWithTheMainWindowAtItsTop)
+{
+    const TProgramVersion version{0, 3, 0, 13};
+    InitVersionAndFolders(&version, home.path().toStdString(), OMBRIX_TEST_DOC_DIR);
+    CreateWindows(windows);
+    ASSERT_TRUE(windows.main);
+    windows.main->show();
+    QApplication::processEvents();
+
+    const QRect areas[] = {{0, 0, 1280, 720}, {0, 27, 1280, 693} /* a panel along the top */};
+    for (const QRect &area : areas) {
+        TScopedOverride<QRect, &SetScreenAreaOverride> screen(area);
+        windows.main->move(area.topLeft());
+        for (const int percent : {100, 200}) {
+            FontMagnification = percent;
+            windows.main->SaveConfig();   // the parameter dialog reads the file again when shown
+            for (const auto &w : windows.windows) {
+                if (w->objectName() == QLatin1String("FADDR"))
+                    continue;   // nothing in the program shows it
+                w->show();
+                QApplication::processEvents();
+                EXPECT_TRUE(area.contains(w->frameGeometry()))
+                    << w->objectName().toStdString() << " at " << percent << "%: " << w->frameGeometry().x()
+                    << "," << w->frameGeometry().y() << " " << w->frameGeometry().width() << "x"
+                    << w->frameGeometry().height() << " in " << area.width() << "x" << area.height() << "+"
+                    << area.y();
+                w->hide();
+            }
         }
     }
 }

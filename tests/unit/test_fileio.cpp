@@ -116,14 +116,29 @@ TEST_F(FileIO, ReplaceKeepsTheOldFileWhenTheFlushToDiskFails)
     EXPECT_EQ(Files(), QStringList{"Config.xml"});
 }
 
-TEST_F(FileIO, ReplaceThroughASymbolicLinkKeepsTheLink)
+TEST_F(FileIO, ReplacingAtASymbolicLinkWritesItsTargetOrTheEntryItself)
 {
+    struct Case {
+        const char *what;
+        bool (*replace)(const QString &, const QByteArray &, QString *);
+        bool staysLink;
+        QByteArray target;   // what the link pointed to afterwards
+    };
+    const Case cases[] = {
+        {"ReplaceFile keeps the link", &ReplaceFile, true, "new"},
+        {"ReplaceEntry replaces the link itself", &ReplaceEntry, false, "old"},
+    };
     ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
-    WriteRaw(Path("real/state.dat"), "old");
-    ASSERT_TRUE(QFile::link(Path("real/state.dat"), Path("state.dat")));
-    ASSERT_TRUE(ReplaceFile(Path("state.dat"), "new"));
-    EXPECT_TRUE(QFileInfo(Path("state.dat")).isSymLink());
-    EXPECT_EQ(ReadRaw(Path("real/state.dat")), "new");
+    for (const Case &c : cases) {
+        WriteRaw(Path("real/state.dat"), "old");
+        QFile::remove(Path("state.dat"));
+        ASSERT_TRUE(QFile::link(Path("real/state.dat"), Path("state.dat")));
+        ASSERT_TRUE(c.replace(Path("state.dat"), "new", nullptr)) << c.what;
+        EXPECT_EQ(QFileInfo(Path("state.dat")).isSymLink(), c.staysLink) << c.what;
+        EXPECT_EQ(ReadRaw(Path("state.dat")), "new") << c.what;
+        EXPECT_EQ(ReadRaw(Path("real/state.dat")), c.target) << c.what;
+        EXPECT_EQ(Files(), QStringList{"state.dat"}) << "no temporary file left";
+    }
 }
 
 TEST_F(FileIO, TemporaryFilesOfAKilledSaveGoAtTheNextStart)

@@ -1,5 +1,6 @@
 // Name rules of the state and preset manager, and the magnified window sizes.
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 
 #include "receiver/logic/managernames.h"
@@ -16,8 +17,22 @@ TExists In(const std::set<std::string> &files)
 
 TEST(ManagerNames, RenameKeepsTheTypedTextInTheSelectedFilesFolder)
 {
-    EXPECT_EQ(RenameTarget("/h/.Ombrix/States/a.dat", "b"), "/h/.Ombrix/States/b");   // no ".dat" added
-    EXPECT_EQ(RenameTarget("/h/.Ombrix/States/a.dat", "b c.dat"), "/h/.Ombrix/States/b c.dat");
+    const std::string selected = "/h/.Ombrix/States/a.dat";
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"b", "/h/.Ombrix/States/b"},   // no ".dat" added
+        {"b c.dat", "/h/.Ombrix/States/b c.dat"},
+        {"..b", "/h/.Ombrix/States/..b"},   // dots inside a name are only a name
+        {"a..b.dat", "/h/.Ombrix/States/a..b.dat"},
+        {".hidden", "/h/.Ombrix/States/.hidden"},
+        // Names that would leave the folder are refused.
+        {"../x", std::nullopt},
+        {"..", std::nullopt},
+        {"sub/x.dat", std::nullopt},
+        {"/tmp/x.dat", std::nullopt},
+        {"x/", std::nullopt},
+    };
+    for (const auto &[typed, expected] : cases)
+        EXPECT_EQ(RenameTarget(selected, typed), expected) << typed;
     EXPECT_EQ(FolderOf("/h/x/a.dat"), "/h/x/");
     EXPECT_EQ(NameOf("/h/x/a.dat"), "a.dat");
     EXPECT_EQ(FolderOf("a.dat"), "");
@@ -30,15 +45,19 @@ TEST(ManagerNames, CopyTargetTakesTheSourceFolderAndCopySuffixesBuiltFromTheSour
     struct Case {
         std::string typed;
         std::set<std::string> existing;
-        std::string expected;
+        std::optional<std::string> expected;
     } cases[] = {
         {"new.dat", {src}, "/s/new.dat"},
         {"a.dat", {src}, "/s/a.dat - (copy 1)"},                          // the proposed name, unchanged
         {"a.dat", {src, "/s/a.dat - (copy 1)"}, "/s/a.dat - (copy 2)"},   // a second copy
         {"b.dat", {src, "/s/b.dat"}, "/s/a.dat - (copy 1)"},              // a taken name: from the source
         {"b.dat", {src, "/s/b.dat", "/s/a.dat - (copy 1)"}, "/s/a.dat - (copy 2)"},
-        {"/other/x.dat", {src}, "/other/x.dat"},   // a folder part is kept
-        {"/other/x.dat", {src, "/other/x.dat"}, "/s/a.dat - (copy 1)"},
+        {"..x.dat", {src}, "/s/..x.dat"},
+        // A name that would leave the folder is refused, also when it exists.
+        {"/other/x.dat", {src}, std::nullopt},
+        {"/other/x.dat", {src, "/other/x.dat"}, std::nullopt},
+        {"../x.dat", {src}, std::nullopt},
+        {"..", {src}, std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CopyTarget(src, c.typed, In(c.existing)), c.expected) << c.typed;

@@ -1,0 +1,38 @@
+#include "receiver/logic/managermove.h"
+
+#include <QFile>
+#include <unistd.h>
+
+#include "receiver/logic/fileio.h"
+
+namespace ManagerMove {
+
+namespace {
+
+// The folders hold 124-byte records; anything far larger is not read into memory.
+constexpr qint64 kMaxMovedBytes = 16 * 1024 * 1024;
+
+RemoveFunction removeFunction = &::unlink;
+
+}   // namespace
+
+TMoveResult MoveFile(const QString &source, const QString &target)
+{
+    QByteArray data;
+    if (ReadRegularFile(source, kMaxMovedBytes + 1, data) != TFileRead::Ok || data.size() > kMaxMovedBytes)
+        return TMoveResult::NotCopied;
+    if (!ReplaceEntry(target, data))
+        return TMoveResult::NotCopied;
+    if (removeFunction(QFile::encodeName(source).constData()) != 0)
+        return TMoveResult::NotRemoved;
+    return TMoveResult::Moved;
+}
+
+RemoveFunction SetRemoveFunction(RemoveFunction remove)
+{
+    const RemoveFunction previous = removeFunction;
+    removeFunction = remove ? remove : &::unlink;
+    return previous;
+}
+
+}   // namespace ManagerMove
