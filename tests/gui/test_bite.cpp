@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <chrono>
 #include <deque>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "receiver/uenttestno.h"
@@ -53,6 +55,31 @@ TLook LookOf(const QLabel *l)
 void PrintTo(const TLook &l, std::ostream *os)
 {
     *os << '"' << l.text.toStdString() << '"' << (l.red ? " red" : "") << (l.bold ? " bold" : "");
+}
+
+// Contrast of two colours as the accessibility guidelines reckon it (1 to 21).
+double Contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most of an area of a picture has: what its text stands on.
+QColor Ground(const QImage &picture, const QRect &area)
+{
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto &a, const auto &b) { return a.second < b.second; });
+    return most == counts.end() ? QColor() : QColor::fromRgb(most->first);
 }
 
 class BiteTest : public PanelFixture {
@@ -555,6 +582,45 @@ TEST_F(BiteTest, ContinuousDisplayShowsTheResultOfEachFaultCode)
     window->MCONTBITEClick();
     EXPECT_FALSE(window->TBITE->isActive());
     EXPECT_EQ(window->LBBITE->text(), "");
+}
+
+// The BITE line at the font sizes of the menu, in the window's design size:
+// each caption whole, in letters of at least 10 pixels, and in a colour that
+// stands out from what it is drawn on, red as well as white.
+TEST_F(BiteTest, BiteLineIsReadableAtEveryMagnification)
+{
+    window->resize(1077, 320 + window->menuBar()->sizeHint().height());
+    const struct {
+        const char *name, *fault;
+    } looks[] = {{"passed", "FAULT0;"}, {"serious", "FAULT5;"}};
+    for (QAction *size : {window->MMAG100, window->MMAG150, window->MMAG200}) {
+        size->trigger();
+        for (const auto &look : looks) {
+            const std::string name = std::to_string(Tag(size)) + "-" + look.name;
+            SCOPED_TRACE(name);
+            sim->ScriptAnswers("QBITE", {SimReply("BITE2,0359;")});   // a long pair of table lines
+            sim->ScriptAnswers("QFAULT", {SimReply(look.fault)});
+            window->TBITE->stop();
+            window->MCONTBITE->setChecked(true);
+            window->MCONTBITEClick();
+            QCoreApplication::processEvents();
+            const TLabel *line = window->LBBITE;
+            ASSERT_TRUE(line->text().startsWith("BITE Level 2, test #359 (Front End, 2nd mix drive lv1)."));
+            ASSERT_TRUE(line->isVisibleTo(window.get()));
+
+            const QFont drawn = line->DrawnFont();
+            const QRect room = line->contentsRect();
+            const QRect needed = QFontMetrics(drawn).boundingRect(
+                room, int(line->alignment()) | Qt::TextWordWrap, line->text());
+            EXPECT_LE(needed.height(), room.height());
+            EXPECT_LE(needed.width(), room.width());
+            EXPECT_GE(drawn.pixelSize(), 10);
+            const QImage shot = window->grab().toImage();
+            const QRect area(line->mapTo(window.get(), QPoint(0, 0)), line->size());
+            EXPECT_GE(Contrast(line->palette().color(QPalette::WindowText), Ground(shot, area)), 4.5);
+            Screenshot(window.get(), QString::fromStdString("bite-line-" + name + ".png"));
+        }
+    }
 }
 
 TEST_F(BiteTest, UnreadableReportsEndTheRunAndGiveThePanelBack)
