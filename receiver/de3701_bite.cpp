@@ -26,8 +26,9 @@
 
 namespace {
 
-// Poll rounds in a row without a usable report after which a run gives up on the receiver.
-constexpr int MaxSilentPollRounds = 3;
+// A run gives up on a receiver that has sent no usable report for this long:
+// long against the slowest test, so that line noise does not end a run.
+constexpr int64_t SilentReceiverLimitMs = 10000;
 // The error list ends after this many entries or this many rounds in a row without a reply.
 constexpr int MaxErrorListEntries = 100;
 constexpr int MaxSilentErrorListRounds = 3;
@@ -209,7 +210,7 @@ void TDE3701::DoBite(int32_t level)
     bool runFailed = false;
     std::string failedTest, failedLine1, failedLine2;
     bool resumed = false;   // the pass after a continue: the failed test stays shown until the next one
-    int silentRounds = 0;
+    int64_t lastReport = Clock().ElapsedMs();
     auto interrupted = [&] { return BiteStopFlag || PanelState != runState || ProcessExitRequested(); };
 
     // RCL or ENTER ended the run and gave the panel back; a power-off or the
@@ -268,11 +269,12 @@ void TDE3701::DoBite(int32_t level)
                     usable = true;
                 }
             }
-            silentRounds = usable ? 0 : silentRounds + 1;
+            if (usable)
+                lastReport = Clock().ElapsedMs();
             BitePause(50, 10);
             if (interrupted() || current != previous || current == "999" || result || faultPos > 0)
                 break;
-            if (silentRounds >= MaxSilentPollRounds) {
+            if (Clock().ElapsedMs() - lastReport >= SilentReceiverLimitMs) {
                 LogMessage(tr("No BITE report from the receiver; BITE ended."));
                 if (PanelState == runState)
                     EndBite();
@@ -312,6 +314,7 @@ void TDE3701::DoBite(int32_t level)
                     BiteStopFlag = false;
                     PanelState = runState;
                     resumed = true;
+                    lastReport = Clock().ElapsedMs();   // the operator's wait is no silence
                 }
             }
         }

@@ -24,19 +24,25 @@ namespace {
 using Cmds = std::vector<std::string>;
 
 // The clock in force for the link, a tenth of its pauses for the runs: the
-// runs keep their order of steps and the suite stays quick.
+// runs keep their order of steps and the suite stays quick. The part of a
+// pause that is skipped still counts as time gone by, so that a run's
+// sense of time is the one it would have.
 class TQuickClock : public IClock {
 public:
     explicit TQuickClock(IClock &base) : base(base) {}
-    int64_t ElapsedMs() const override { return base.ElapsedMs(); }
+    int64_t ElapsedMs() const override { return base.ElapsedMs() + skipped; }
     void SleepMs(int ms) override
     {
-        if (ms > 0)
-            base.SleepMs(std::max(1, ms / 10));
+        if (ms <= 0)
+            return;
+        const int slept = std::max(1, ms / 10);
+        base.SleepMs(slept);
+        skipped += ms - slept;
     }
 
 private:
     IClock &base;
+    int64_t skipped = 0;
 };
 
 // What the BITE line showed.
@@ -652,6 +658,50 @@ TEST_F(BiteTest, UnreadableReportsEndTheRunAndGiveThePanelBack)
         EXPECT_TRUE(window->TBITE->isActive());
         EXPECT_EQ(window->LBBITE->text(), "");
     }
+}
+
+// Line noise for a few poll rounds is no silent receiver: the run goes on
+// once the reports come again. A receiver that sends no usable report for
+// 10 s ends the run as RCL would.
+TEST_F(BiteTest, OnlyALongSilenceEndsARun)
+{
+    const SimAnswer noise = SimReply("#x7");
+    sim->ScriptAnswers("QBITE", {SimReply("BITE5,0551;"), noise, noise, noise, noise, noise, noise,
+                                 SimReply("BITE5,0552;")});
+    entries = {"551"};
+    const QString test552 = Caption("Factory BITE", "552", "IF Filter", "+5V rail");
+    action = [&] {
+        if (window->LBBITE->text() != test552)
+            return false;
+        Click(window->BRCL);
+        return true;
+    };
+    Run(window->MFACTBITE);
+    EXPECT_FALSE(Logged("No BITE report from the receiver; BITE ended."));
+    EXPECT_FALSE(LooksFrom(test552).empty()) << "the run went on after the noise";
+    EXPECT_EQ(Count("QBITE"), 8);
+    EXPECT_EQ(Count("RCL"), 1);
+
+    // Silence from test 553 on: the end comes after 10 s on the program's clock.
+    sim->ClearScripts();
+    sim->ScriptAnswers("QBITE", {SimReply("BITE5,0553;"), noise}, true);
+    sim->ClearLog();
+    window->MSGDblClick();
+    entries = {"553"};
+    const QString test553 = Caption("Factory BITE", "553", "IF Filter", "+15V rail");
+    std::optional<int64_t> shownAt;
+    action = [&] {
+        if (window->LBBITE->text() == test553 && !shownAt)
+            shownAt = Clock().ElapsedMs();
+        return false;
+    };
+    Run(window->MFACTBITE);
+    const int64_t endedAt = Clock().ElapsedMs();
+    EXPECT_TRUE(Logged("No BITE report from the receiver; BITE ended."));
+    ASSERT_TRUE(shownAt);
+    EXPECT_GE(endedAt - *shownAt, 10000);
+    EXPECT_EQ(Commands().back(), "RCL");
+    EXPECT_EQ(PanelState, Panel::Normal);
 }
 
 TEST_F(BiteTest, PowerOffDuringARunEndsItWithoutWakingTheTimers)
