@@ -186,6 +186,10 @@ public:
     void EnableCombosAndEdits();
     void DisableKeypad();
     void SetActiveButtons();
+    // After an operation that disabled every key, list and the receiver
+    // selector (a BITE run, the channel-list read): the keys of the panel
+    // mode, and in normal mode the lists and the selector as power-on has them.
+    void GiveControlsBack();
     void KeyboardHandler(const QString &key);
     QString ChanEntry = QStringLiteral("  ");   // keypad buffer of channel and address entry
 

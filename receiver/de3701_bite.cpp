@@ -98,7 +98,7 @@ void TDE3701::EndBite()
     RXState = SavedRXState;
     RestoreBiteTimers();
     PanelState = Panel::Normal;
-    SetActiveButtons();
+    GiveControlsBack();
     LBBITE->setText("");
     BiteStopFlag = true;
     BusyFlag = false;
@@ -145,7 +145,7 @@ void TDE3701::AbandonBite(int32_t runState)
     RestoreBiteTimers();
     if (PanelState >= Panel::BiteConfidence && PanelState <= Panel::BiteDone) {
         PanelState = Panel::Normal;
-        SetActiveButtons();
+        GiveControlsBack();
     }
     BusyFlag = false;
     LogMessage(tr("BITE cancelled."));
@@ -373,7 +373,7 @@ void TDE3701::MFFBITEClick()
             // Not started: the keys come back, as nothing waits for RCL.
             if (PanelState == Panel::BiteFaultFinding) {
                 PanelState = before;
-                SetActiveButtons();
+                GiveControlsBack();
             }
             BusyFlag = false;
             FFBiteMode = false;

@@ -164,7 +164,7 @@ void TDE3701::MUPFCHANLISTClick()
     InputLock = false;
     if (PanelState == Panel::Off)
         return;   // the power-off sequence has put the panel and the timers down
-    SetActiveButtons();
+    GiveControlsBack();
     MOTHER->setEnabled(true);
     SHKNOB->setEnabled(true);
     SHKNOB1->setEnabled(true);
@@ -261,9 +261,10 @@ void TDE3701::MENALLClick()
     SaveConfig();
     if (!Port())
         return;
-    if (MENALL->isChecked())
+    if (MENALL->isChecked()) {
         EnableAllControls();
-    else
+        EnableAllButtons();
+    } else
         SetActiveButtons();
 }
 

@@ -440,6 +440,84 @@ TEST_F(BiteTest, FrequencyEntryAfterTheEndMarkerEndsTheBiteAsRclWould)
     EXPECT_TRUE(window->TBITE->isActive());
 }
 
+// "Restore current state" where a run waits for RCL (at a failed test, after
+// the end marker) refreshes the switched-on look; the keys stay the run's:
+// RCL alone.
+TEST_F(BiteTest, RestoreCurrentStateKeepsTheKeysOfTheRun)
+{
+    SimState s = sim->State();
+    s.biteFaults = {553};
+    sim->SetState(s);
+    entries = {"552"};
+    std::map<int32_t, QStringList> keys;   // by panel state, right after the restore
+    const auto restore = [&] {
+        window->MRSTATE->trigger();
+        keys[PanelState] = EnabledKeys(*window);
+    };
+    action = [&] {
+        if (PanelState != Panel::BiteFailed)
+            return false;
+        restore();
+        Click(window->BRCL);   // the run goes on after the failed test
+        return true;
+    };
+    Run(window->MBITEUCONF);
+    ASSERT_EQ(PanelState, Panel::BiteDone);
+    restore();
+    EXPECT_EQ(keys,
+              (std::map<int32_t, QStringList>{{Panel::BiteFailed, {"BRCL"}}, {Panel::BiteDone, {"BRCL"}}}));
+    EXPECT_EQ(Count("BITE2,554"), 1) << "RCL continued the run";
+    EXPECT_EQ(Count("F7000000"), 2) << "each restore sent the state";
+}
+
+// However a run ends, the panel is back in normal mode with the lists and the
+// receiver selector as usable as after power-on.
+TEST_F(BiteTest, ListsAndSelectorComeBackWhenARunEnds)
+{
+    struct Case {
+        const char *name;
+        QAction *TDE3701::*entry;
+        QString typed;
+        std::function<bool()> end;   // at each look until it has ended the run
+    } cases[] = {
+        {"RCL while tests run", &TDE3701::MBITEUCONF, "1",
+         [&] {
+             const bool running = window->LBBITE->text().startsWith("Confidence BITE test #002");
+             if (running)
+                 Click(window->BRCL);
+             return running;
+         }},
+        {"no usable report for 10 s", &TDE3701::MFACTBITE, "1",
+         [&] {
+             sim->ScriptAnswers("QBITE", {SimReply("#x7")}, true);
+             return true;
+         }},
+        {"RCL in a fault-finding test", &TDE3701::MFFBITE, "206",
+         [&] {
+             const bool running = Logged("Press RCL to stop BITE.");
+             if (running)
+                 Click(window->BRCL);
+             return running;
+         }},
+        {"RCL after the end marker", &TDE3701::MBITEUCONF, "554", [] { return true; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->MSGDblClick();
+        sim->ClearScripts();
+        entries = {c.typed};
+        action = c.end;
+        Run((*window).*c.entry);
+        if (PanelState == Panel::BiteDone)
+            Click(window->BRCL);
+        ASSERT_EQ(PanelState, Panel::Normal);
+        for (QWidget *w : std::initializer_list<QWidget *>{window->CBXMODE, window->CBXBW, window->CBXAGC,
+                                                           window->SPRXNUM, window->SPFREQ})
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_TRUE(window->BUSB->isEnabled());
+    }
+}
+
 TEST_F(BiteTest, DialogRefusesTextThatIsNotANumber)
 {
     entries = {"12a", "554"};
