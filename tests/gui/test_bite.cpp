@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 
+#include "receiver/logic/serverconfig.h"
 #include "receiver/uenttestno.h"
 #include "tests/support/fakeport.h"
 #include "tests/support/screenshot.h"
@@ -804,13 +805,14 @@ TEST_F(BiteTest, PowerOffDuringARunEndsItWithoutWakingTheTimers)
 
 namespace {
 
-// A place where a run waits for the operator.
+// A place where a run, the error list or the channel-list read waits for the
+// operator or is under way.
 struct WaitCase {
     const char *name;
     QAction *TDE3701::*entry;
     std::vector<int> faults;     // tests the receiver fails
     std::deque<QString> typed;   // answers to the test-number dialog
-    enum Wait { Dialog, Running, FailedTest, FaultFinding } wait;
+    enum Wait { Dialog, Running, FailedTest, FaultFinding, Finished, ListingErrors, ReadingChannels } wait;
 };
 
 void PrintTo(const WaitCase &c, std::ostream *os) { *os << c.name; }
@@ -827,16 +829,32 @@ protected:
         sim->SetState(s);
         entries = c.typed;
         action = [this, &c, act] {
-            const bool waiting = c.wait == WaitCase::Dialog ? dialog->isVisible()
-                                 : c.wait == WaitCase::Running
-                                     ? window->LBBITE->text().startsWith("Confidence BITE test #002")
-                                 : c.wait == WaitCase::FailedTest ? PanelState == Panel::BiteFailed
-                                                                  : Logged("Press RCL to stop BITE.");
-            if (waiting)
-                act();
-            return waiting;
+            if (window->ReceiverOperationRunning())
+                return false;   // between exchanges only, as a user's click lands
+            if (!Waiting(c.wait))
+                return false;
+            act();
+            return true;
         };
         Run((*window).*c.entry);
+        if (c.wait == WaitCase::Finished) {
+            ASSERT_EQ(PanelState, Panel::BiteDone);
+            act();
+        }
+    }
+
+    bool Waiting(WaitCase::Wait wait) const
+    {
+        switch (wait) {
+        case WaitCase::Dialog: return dialog->isVisible();
+        case WaitCase::Running: return window->LBBITE->text().startsWith("Confidence BITE test #002");
+        case WaitCase::FailedTest: return PanelState == Panel::BiteFailed;
+        case WaitCase::FaultFinding: return Logged("Press RCL to stop BITE.");
+        case WaitCase::Finished: return false;   // the run has returned by then
+        case WaitCase::ListingErrors: return Count("BITE7,002") > 0;
+        case WaitCase::ReadingChannels: return CommandsStartingWith("CHAN").size() >= 3;
+        }
+        return false;
     }
 };
 
@@ -844,16 +862,44 @@ const WaitCase kDialog{"AtTheTestNumberDialog", &TDE3701::MBITEUCONF, {}, {}, Wa
 const WaitCase kRunning{"InAConfidenceRun", &TDE3701::MBITEUCONF, {}, {"1"}, WaitCase::Running};
 const WaitCase kFailed{"AtAFailedTest", &TDE3701::MBITEUCONF, {553}, {"552"}, WaitCase::FailedTest};
 const WaitCase kFaultFinding{"InAFaultFindingTest", &TDE3701::MFFBITE, {}, {"206"}, WaitCase::FaultFinding};
+const WaitCase kFinished{"AfterTheEndMarker", &TDE3701::MBITEUCONF, {}, {"554"}, WaitCase::Finished};
+const WaitCase kErrorList{
+    "InTheErrorList", &TDE3701::MDETERRLIST, {5, 206, 301}, {}, WaitCase::ListingErrors};
+const WaitCase kChannelList{
+    "InTheChannelListRead", &TDE3701::MUPFCHANLIST, {}, {}, WaitCase::ReadingChannels};
 
 std::string CaseName(const ::testing::TestParamInfo<WaitCase> &i) { return i.param.name; }
 
 class BiteExitTest : public BiteWaitTest {};
 class BitePanelTakenTest : public BiteWaitTest {};
+class BiteLostLineTest : public BiteWaitTest {};
+
+// The power switch in the middle; the configuration holds the simulator's
+// line so that the next power-on finds the receiver again.
+class BitePowerOffTest : public BiteWaitTest {
+protected:
+    void SetUp() override
+    {
+        BiteWaitTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CommParms.Protocol = 0;
+        TCPServerPort = 0;   // any free port: tests may run side by side
+        window->MCONTBITE->setChecked(false);
+        window->SaveConfig();
+    }
+    void TearDown() override
+    {
+        BiteWaitTest::TearDown();
+        ResetServerConfig();
+    }
+};
 
 }   // namespace
 
 // "Really exit?" answered Yes while a run waits ends the run at once: the
-// program is ending, and nothing but the front-panel release goes to the receiver.
+// program is ending. A test the receiver runs ends with RCL before the
+// front-panel release; nothing else goes to the receiver.
 TEST_P(BiteExitTest, ExitWhileARunWaitsEndsTheRun)
 {
     std::size_t sentBeforeExit = 0;
@@ -865,11 +911,68 @@ TEST_P(BiteExitTest, ExitWhileARunWaitsEndsTheRun)
     EXPECT_TRUE(ProcessExitRequested());
     const Cmds sent = Commands();
     ASSERT_GE(sent.size(), sentBeforeExit);
-    EXPECT_EQ(Cmds(sent.begin() + std::ptrdiff_t(sentBeforeExit), sent.end()), Cmds{"REM1"});
+    const Cmds expected = GetParam().wait == WaitCase::Dialog ? Cmds{"REM1"} : Cmds{"RCL", "REM1"};
+    EXPECT_EQ(Cmds(sent.begin() + std::ptrdiff_t(sentBeforeExit), sent.end()), expected);
+    EXPECT_EQ(sim->Activity(), SimActivity{}) << "the receiver is no longer testing";
     EXPECT_FALSE(window->BiteActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(BiteWaits, BiteExitTest, ::testing::Values(kDialog, kFailed, kFaultFinding),
+INSTANTIATE_TEST_SUITE_P(BiteWaits, BiteExitTest,
+                         ::testing::Values(kDialog, kRunning, kFailed, kFaultFinding, kFinished, kErrorList,
+                                           kChannelList),
+                         CaseName);
+
+// Power-off in the middle of an operation that holds the receiver in a BITE
+// level or its channel display ends that first with RCL, as the operation's
+// own end would, so that the receiver is itself again: after the next
+// power-on the program reads the receiver's own setting, not a channel's.
+TEST_P(BitePowerOffTest, PowerOffInTheMiddleLeavesTheReceiverItself)
+{
+    std::size_t sentBeforeClick = 0;
+    RunUntilItWaits([&] {
+        sentBeforeClick = Commands().size();
+        Click(window->SHSW);
+    });
+    ASSERT_EQ(PanelState, Panel::Off);
+    EXPECT_FALSE(window->BiteActive());
+    const Cmds sent = Commands();
+    ASSERT_GE(sent.size(), sentBeforeClick);
+    EXPECT_EQ(Cmds(sent.begin() + std::ptrdiff_t(sentBeforeClick), sent.end()),
+              (Cmds{"RCL", "REM1", "REM0"}));
+    EXPECT_EQ(sim->Activity(), SimActivity{}) << "still testing or showing channels";
+
+    Click(window->SHSW);
+    ASSERT_EQ(PanelState, Panel::Normal);
+    const SimState own = sim->State();
+    EXPECT_EQ(RXState.FreqHz, own.freqHz);
+    EXPECT_EQ(RXState.Mode, own.mode);
+    EXPECT_EQ(RXState.AGCTime, own.agcTime);
+    EXPECT_EQ(sim->Activity(), SimActivity{});
+}
+
+// The serial device going in the middle: the operation ends at its next step,
+// with one failure for the command that met the loss and nothing tried after
+// it, and the panel then turns off as after any lost device.
+TEST_P(BiteLostLineTest, LostLineEndsTheOperationAtOnce)
+{
+    RunUntilItWaits([&] {
+        window->MSGDblClick();
+        sim.reset();   // the device goes: its pseudo-terminal is closed
+    });
+    EXPECT_FALSE(window->BiteActive());
+    EXPECT_EQ(window->MessageLines().count("Serial device lost."), 1);
+    EXPECT_LE(window->MessageLines().count("Command failed."), 1)
+        << window->MessageLines().join(" | ").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return PanelState == Panel::Off; }, 5000));
+    EXPECT_FALSE(BusyFlag);
+}
+
+INSTANTIATE_TEST_SUITE_P(BiteWaits, BiteLostLineTest, ::testing::Values(kRunning, kErrorList, kChannelList),
+                         CaseName);
+
+INSTANTIATE_TEST_SUITE_P(BiteWaits, BitePowerOffTest,
+                         ::testing::Values(kRunning, kFailed, kFaultFinding, kFinished, kErrorList,
+                                           kChannelList),
                          CaseName);
 
 // The "*" shortcut reaches the FREQ key in any state and starts a frequency
