@@ -15,6 +15,7 @@ namespace {
 const QColor kStripBlue(0x1f, 0x3b, 0x87);
 const QColor kPanelGrey(0x80, 0x80, 0x80);
 const QColor kDesignYellow = ColorFromBGR(0x00FDFF);   // 65023, the form's display colour
+const QColor kBiteGround(0x0a, 0x0f, 0x24);
 
 enum FontKind { Arial, Digits, DotMatrix };
 
@@ -138,9 +139,13 @@ void TDE3701::BuildForm()
     LBHFREC = b.Label(Client, "LBHFREC", "Receiver ID", 112, 3, 170, 18, 12, 0, Arial, white);
     LBRAXXXX1 = b.Label(Client, "LBRAXXXX1", "RX Model:", 288, 3, 70, 18, 12, -1, Arial, white);
     LBRAXXXX = b.Label(Client, "LBRAXXXX", "", 360, 3, 130, 18, 12, 0, Arial, white);
-    // Test captions run to some ninety characters: two wrapped lines fit above the displays.
-    LBBITE = b.Label(Client, "LBBITE", "", 494, 0, 302, 24, 8, 0, Arial, white);
+    // Test captions run to some ninety characters: two wrapped lines fit above
+    // the displays. A dark ground of its own makes the red of a failure as
+    // readable as the white on the blue strip.
+    LBBITE = b.Label(Client, "LBBITE", "", 494, 0, 302, 24, 10, 0, Arial, white);
     LBBITE->setWordWrap(true);
+    LBBITE->setContentsMargins(4, 0, 4, 0);
+    LBBITE->SetBacking(kBiteGround);
 
     // Left display: address, channel, frequency.
     PLEFT = b.Panel("PLEFT", 6, 24, 296, 90);

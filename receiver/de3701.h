@@ -96,6 +96,11 @@ public:
     bool CloseRemote();
     void ReleaseKBLock();
     bool SetRXFreq();
+    // Counts the port's openings: an operation notes the one it started on.
+    unsigned PortOpening() const { return portOpenings; }
+    // The receiver can still be told something on the opening an operation
+    // started on: that port open, the power on and the program not ending.
+    bool ReceiverReachable(unsigned opening) const;
 
     // One exchange: the command, the reply after it and, with Parse, that
     // reply parsed into RXState. The first step that fails is logged
@@ -136,6 +141,13 @@ private:
     void PaceLikeSilence(int64_t since);
     void DeviceLost();
     void FinishDeviceLost(unsigned opening);
+    // An operation has put the receiver into its channel display or a BITE
+    // level ("&Update channel list", the BITE runs, the error list); only
+    // "RCL" ends that. Power-off and exit send it when the operation has not.
+    void NoteReceiverAwaitsRcl() { receiverAwaitsRcl = true; }
+    bool ReceiverAwaitsRcl() const { return receiverAwaitsRcl; }
+    void SendRcl();
+    bool receiverAwaitsRcl = false;
     bool modemLinesUsable = true;   // false once the device refused DTR/RTS: CTS is not waited for
     bool setupRefusalLogged = false;
     bool lineRefusalLogged = false;
@@ -186,6 +198,10 @@ public:
     void EnableCombosAndEdits();
     void DisableKeypad();
     void SetActiveButtons();
+    // After an operation that disabled every key, list and the receiver
+    // selector (a BITE run, the channel-list read): the keys of the panel
+    // mode, and in normal mode the lists and the selector as power-on has them.
+    void GiveControlsBack();
     void KeyboardHandler(const QString &key);
     QString ChanEntry = QStringLiteral("  ");   // keypad buffer of channel and address entry
 

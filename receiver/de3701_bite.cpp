@@ -6,8 +6,9 @@
 // may happen while events run (RCL, ENTER, the power switch, the exit
 // question), so after every wait a run looks at PanelState again: a run whose
 // panel state was taken away has been ended elsewhere and only tidies up what
-// is still its own. A run of an ending program just stops: the port is closed
-// and only the return to the event loop lets the program end.
+// is still its own. A run whose power went off, whose line was lost or whose
+// program is ending just stops: the power-off and the exit have already ended
+// the receiver's side with RCL while the line worked.
 #include <QAction>
 #include <QLineEdit>
 #include <QPointer>
@@ -26,8 +27,9 @@
 
 namespace {
 
-// Poll rounds in a row without a usable report after which a run gives up on the receiver.
-constexpr int MaxSilentPollRounds = 3;
+// A run gives up on a receiver that has sent no usable report for this long:
+// long against the slowest test, so that line noise does not end a run.
+constexpr int64_t SilentReceiverLimitMs = 10000;
 // The error list ends after this many entries or this many rounds in a row without a reply.
 constexpr int MaxErrorListEntries = 100;
 constexpr int MaxSilentErrorListRounds = 3;
@@ -93,11 +95,11 @@ void TDE3701::RestoreBiteTimers()
 void TDE3701::EndBite()
 {
     BusyFlag = true;
-    Exchange(CMD_RCL);
+    SendRcl();
     RXState = SavedRXState;
     RestoreBiteTimers();
     PanelState = Panel::Normal;
-    SetActiveButtons();
+    GiveControlsBack();
     LBBITE->setText("");
     BiteStopFlag = true;
     BusyFlag = false;
@@ -144,7 +146,7 @@ void TDE3701::AbandonBite(int32_t runState)
     RestoreBiteTimers();
     if (PanelState >= Panel::BiteConfidence && PanelState <= Panel::BiteDone) {
         PanelState = Panel::Normal;
-        SetActiveButtons();
+        GiveControlsBack();
     }
     BusyFlag = false;
     LogMessage(tr("BITE cancelled."));
@@ -178,6 +180,7 @@ void TDE3701::DoBite(int32_t level)
         return;
     const TActivity activity(biteActive);
     const int32_t runState = PanelState;   // 7 or 9, set by the menu entry
+    const unsigned opening = PortOpening();
 
     SavedRXState = RXState;
     TSmeter->stop();
@@ -203,24 +206,25 @@ void TDE3701::DoBite(int32_t level)
     Exchange(CMD_BITE, BiteLevelStr + "," + current, {.ReplyDelayMs = 1000, .Ack = &startAck});
     if (!startAck)
         return;
+    NoteReceiverAwaitsRcl();
     DisableAllButtons();
     BRCL->setEnabled(true);
 
     bool runFailed = false;
     std::string failedTest, failedLine1, failedLine2;
     bool resumed = false;   // the pass after a continue: the failed test stays shown until the next one
-    int silentRounds = 0;
-    auto interrupted = [&] { return BiteStopFlag || PanelState != runState || ProcessExitRequested(); };
+    int64_t lastReport = Clock().ElapsedMs();
+    auto interrupted = [&] { return BiteStopFlag || PanelState != runState || !ReceiverReachable(opening); };
 
-    // RCL or ENTER ended the run and gave the panel back; a power-off or the
-    // program's end has put everything down. Another action that took the
-    // panel (a frequency entry) leaves the rest to the run: the receiver's test
-    // ends as at RCL and the timers run again. A continuous display that is back
-    // on owns the BITE line again.
+    // RCL or ENTER ended the run and gave the panel back; a power-off, the
+    // program's end or a lost line has put everything down, or will. Another
+    // action that took the panel (a frequency entry) leaves the rest to the
+    // run: the receiver's test ends as at RCL and the timers run again. A
+    // continuous display that is back on owns the BITE line again.
     auto leave = [&] {
-        if (PanelState != Panel::Off && !ProcessExitRequested()) {
+        if (ReceiverReachable(opening)) {
             if (!BiteStopFlag)
-                Exchange(CMD_RCL);
+                SendRcl();
             RestoreBiteTimers();
             if (!TBITE->isActive())
                 LBBITE->setText("");
@@ -268,11 +272,12 @@ void TDE3701::DoBite(int32_t level)
                     usable = true;
                 }
             }
-            silentRounds = usable ? 0 : silentRounds + 1;
+            if (usable)
+                lastReport = Clock().ElapsedMs();
             BitePause(50, 10);
             if (interrupted() || current != previous || current == "999" || result || faultPos > 0)
                 break;
-            if (silentRounds >= MaxSilentPollRounds) {
+            if (Clock().ElapsedMs() - lastReport >= SilentReceiverLimitMs) {
                 LogMessage(tr("No BITE report from the receiver; BITE ended."));
                 if (PanelState == runState)
                     EndBite();
@@ -312,6 +317,7 @@ void TDE3701::DoBite(int32_t level)
                     BiteStopFlag = false;
                     PanelState = runState;
                     resumed = true;
+                    lastReport = Clock().ElapsedMs();   // the operator's wait is no silence
                 }
             }
         }
@@ -348,6 +354,7 @@ void TDE3701::MFFBITEClick()
     NoteBiteTimers();
     FFBiteMode = true;
     SavedRXState = RXState;   // the timers keep running
+    const unsigned opening = PortOpening();
 
     int32_t askState = PanelState;
     std::string test;
@@ -370,7 +377,7 @@ void TDE3701::MFFBITEClick()
             // Not started: the keys come back, as nothing waits for RCL.
             if (PanelState == Panel::BiteFaultFinding) {
                 PanelState = before;
-                SetActiveButtons();
+                GiveControlsBack();
             }
             BusyFlag = false;
             FFBiteMode = false;
@@ -388,12 +395,13 @@ void TDE3701::MFFBITEClick()
         }
         break;
     }
+    NoteReceiverAwaitsRcl();
     FFBiteMode = false;
     // Another action that took the panel while the test ran leaves its end to
     // this run: the receiver's test ends as at RCL.
-    auto endTakenTest = [this] {
-        if (!BiteStopFlag && PanelState != Panel::Off && !ProcessExitRequested())
-            Exchange(CMD_RCL);
+    auto endTakenTest = [this, opening] {
+        if (!BiteStopFlag && ReceiverReachable(opening))
+            SendRcl();
         BiteStopFlag = false;
         BusyFlag = false;
     };
@@ -416,13 +424,14 @@ void TDE3701::MDETERRLISTClick()
     if (biteActive)
         return;
     const TActivity activity(biteActive);
+    const unsigned opening = PortOpening();
     LogMessage(tr("----- Error list -----"));
     int32_t n = 1;
     int64_t commaPos = 0;
     int silentRounds = 0;
     for (int entry = 0;; ++entry) {
-        if (PanelState == Panel::Off)
-            return;   // switched off meanwhile: nothing left to ask
+        if (!ReceiverReachable(opening))
+            return;   // switched off, lost or ending meanwhile: nothing left to ask
         if (entry >= MaxErrorListEntries) {
             LogMessage(tr("Error list stopped after %1 entries.").arg(MaxErrorListEntries));
             break;
@@ -431,9 +440,15 @@ void TDE3701::MDETERRLISTClick()
             LogMessage(tr("Error list stopped: no reply from the receiver."));
             break;
         }
-        if (Exchange(CMD_BITE, "7," + TestText(n)))
+        std::optional<std::string> ack;
+        const bool echoedReply = Exchange(CMD_BITE, "7," + TestText(n), {.Ack = &ack});
+        if (ack)
+            NoteReceiverAwaitsRcl();
+        if (echoedReply)
             if (const auto echoed = EchoedErrorIndex(RXReply, commaPos))
                 n = *echoed;
+        if (!ReceiverReachable(opening))
+            return;
         if (Exchange(CMD_QBITE)) {
             silentRounds = 0;
             if (PosOf("999", RXReply) > 0) {
@@ -448,10 +463,11 @@ void TDE3701::MDETERRLISTClick()
         }
         ++n;
     }
-    if (PanelState == Panel::Off)
+    if (!ReceiverReachable(opening))
         return;
     LogMessage(tr("--- End error list ---"));
-    Exchange(CMD_RCL);
+    if (ReceiverReachable(opening))
+        SendRcl();
 }
 
 void TDE3701::TBITETimer()

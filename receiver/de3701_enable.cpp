@@ -57,7 +57,8 @@ void TDE3701::EnableAllControls()
             c->show();
             c->setEnabled(true);
         } else if (qobject_cast<TJButton *>(c)) {
-            c->setEnabled(true);   // a key is a panel too; it keeps its own colours
+            // A key is a panel too: it keeps its own colours, and its enabled
+            // state is the panel mode's (EnableAllButtons, SetActiveButtons).
         } else if (auto *panel = qobject_cast<QFrame *>(c);
                    panel && c->metaObject() == &QFrame::staticMetaObject) {
             panel->setEnabled(true);
@@ -128,6 +129,15 @@ void TDE3701::EnableCombosAndEdits()
     for (QWidget *c : {static_cast<QWidget *>(SPFREQ), static_cast<QWidget *>(CBXMODE),
                        static_cast<QWidget *>(CBXBW), static_cast<QWidget *>(CBXAGC)})
         c->setEnabled(true);
+}
+
+void TDE3701::GiveControlsBack()
+{
+    if (PanelState == Panel::Normal) {
+        EnableCombosAndEdits();
+        SPRXNUM->setEnabled(true);
+    }
+    SetActiveButtons();   // SPFREQ then only while tuning is enabled
 }
 
 void TDE3701::SetActiveButtons()

@@ -179,6 +179,8 @@ void TDE3701::CloseProgram()
         LevelReadEnabled = false;
     }
     if (SerHandle > 0) {
+        if (ReceiverAwaitsRcl())
+            SendRcl();
         ReleaseKBLock();
         if (port) {
             port->FlushInput();

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "receiver/appexit.h"
 #include "receiver/de3701.h"
 #include "receiver/logic/clock.h"
 #include "receiver/logic/commands.h"
@@ -83,6 +84,7 @@ void TDE3701::ClosePort(bool dropLines)
     }
     SerHandle = 0;
     replyPending = false;
+    receiverAwaitsRcl = false;   // what the receiver does from now on is its own affair
 }
 
 // The device refusing a setting is not fatal (a pseudo-terminal has neither
@@ -391,6 +393,18 @@ void TDE3701::ReleaseKBLock()
     // No reply is read: the link takes it off the line before the next command, or the port closes first.
     if (!SendCommand(CMD_REM, DecimalParam(1)))
         LogMessage(CommandFailedText());
+}
+
+bool TDE3701::ReceiverReachable(unsigned opening) const
+{
+    return port && SerHandle > 0 && opening == portOpenings && PanelState != Panel::Off &&
+           !ProcessExitRequested();
+}
+
+void TDE3701::SendRcl()
+{
+    receiverAwaitsRcl = false;
+    Exchange(CMD_RCL);
 }
 
 bool TDE3701::SetRXFreq()

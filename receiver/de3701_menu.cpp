@@ -125,6 +125,7 @@ void TDE3701::MRXFREQSCANClick()
 void TDE3701::MUPFCHANLISTClick()
 {
     const TRXState kept = RXState;
+    const unsigned opening = PortOpening();
     BusyFlag = true;
     InputLock = true;
     DisableAllButtons();
@@ -137,12 +138,14 @@ void TDE3701::MUPFCHANLISTClick()
 
     std::optional<std::string> ack;
     const bool shown = Exchange(CMD_DLTA, {}, {.Ack = &ack, .Quiet = true});
-    if (ack)
+    if (ack) {
         DltaActive = true;
+        NoteReceiverAwaitsRcl();
+    }
     if (shown) {
         LogMessage(tr("Reading channel list"));
         LogMessage(QString());
-        for (int n = 0; n < TRXChannels::Count && PanelState != Panel::Off; ++n) {
+        for (int n = 0; n < TRXChannels::Count && ReceiverReachable(opening); ++n) {
             BusyFlag = true;
             if (!Exchange(CMD_CHAN, ChanParamBlank(n)))
                 continue;
@@ -153,10 +156,10 @@ void TDE3701::MUPFCHANLISTClick()
         }
     }
     SaveChanFile();   // in every case, also with the table as it was
-    const bool poweredOff = PanelState == Panel::Off;
     LogMessage(tr("Done."));
-    if (!poweredOff)
-        Exchange(CMD_RCL);
+    // Switched off, lost or ending: a power-off or the exit has sent RCL while the line worked.
+    if (ReceiverReachable(opening))
+        SendRcl();
 
     RXState = kept;
     DltaActive = false;
@@ -164,7 +167,7 @@ void TDE3701::MUPFCHANLISTClick()
     InputLock = false;
     if (PanelState == Panel::Off)
         return;   // the power-off sequence has put the panel and the timers down
-    SetActiveButtons();
+    GiveControlsBack();
     MOTHER->setEnabled(true);
     SHKNOB->setEnabled(true);
     SHKNOB1->setEnabled(true);
@@ -261,9 +264,10 @@ void TDE3701::MENALLClick()
     SaveConfig();
     if (!Port())
         return;
-    if (MENALL->isChecked())
+    if (MENALL->isChecked()) {
         EnableAllControls();
-    else
+        EnableAllButtons();
+    } else
         SetActiveButtons();
 }
 

@@ -269,8 +269,12 @@ void TDE3701::PowerOff()
     // closed: nothing to tell the receiver then.
     const bool portOpen = Port() && Port()->IsOpen() && SerHandle > 0;
 
-    if (portOpen)
+    if (portOpen) {
+        // An operation cut short by the switch leaves no channel display or BITE behind.
+        if (ReceiverAwaitsRcl())
+            SendRcl();
         ReleaseKBLock();
+    }
     TSmeter->stop();
     TSMDISP->stop();
     TBITE->stop();

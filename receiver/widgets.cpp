@@ -79,8 +79,21 @@ QFont TLabel::DrawnFont() const
     return f;
 }
 
+void TLabel::SetBacking(const QColor &colour)
+{
+    backing = colour;
+    update();
+}
+
 void TLabel::paintEvent(QPaintEvent *e)
 {
+    if (backing.isValid() && !text().isEmpty()) {
+        QPainter ground(this);
+        ground.setRenderHint(QPainter::Antialiasing);
+        ground.setPen(Qt::NoPen);
+        ground.setBrush(backing);
+        ground.drawRoundedRect(QRectF(rect()), 3, 3);
+    }
     const QFont f = DrawnFont();
     if (f == font()) {
         QLabel::paintEvent(e);

@@ -40,6 +40,9 @@ public:
     // The font the text is drawn with: the label's own, or a smaller one
     // where the text would not fit at its own.
     QFont DrawnFont() const;
+    // A ground of its own drawn behind the text while there is text, for a
+    // caption whose colours do not stand out from what lies under the label.
+    void SetBacking(const QColor &colour);
 
 signals:
     void Clicked();
@@ -58,6 +61,7 @@ private:
     int TextFlags() const;
     bool TextFits(const QFont &f) const;
     TMouseSignals events;
+    QColor backing;   // invalid: none
 };
 
 enum class TShapeType { Rectangle, Circle, RoundRect, Ellipse };

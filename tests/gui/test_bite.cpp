@@ -8,9 +8,12 @@
 #include <QTimer>
 #include <chrono>
 #include <deque>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 
+#include "receiver/logic/serverconfig.h"
 #include "receiver/uenttestno.h"
 #include "tests/support/fakeport.h"
 #include "tests/support/screenshot.h"
@@ -22,19 +25,25 @@ namespace {
 using Cmds = std::vector<std::string>;
 
 // The clock in force for the link, a tenth of its pauses for the runs: the
-// runs keep their order of steps and the suite stays quick.
+// runs keep their order of steps and the suite stays quick. The part of a
+// pause that is skipped still counts as time gone by, so that a run's
+// sense of time is the one it would have.
 class TQuickClock : public IClock {
 public:
     explicit TQuickClock(IClock &base) : base(base) {}
-    int64_t ElapsedMs() const override { return base.ElapsedMs(); }
+    int64_t ElapsedMs() const override { return base.ElapsedMs() + skipped; }
     void SleepMs(int ms) override
     {
-        if (ms > 0)
-            base.SleepMs(std::max(1, ms / 10));
+        if (ms <= 0)
+            return;
+        const int slept = std::max(1, ms / 10);
+        base.SleepMs(slept);
+        skipped += ms - slept;
     }
 
 private:
     IClock &base;
+    int64_t skipped = 0;
 };
 
 // What the BITE line showed.
@@ -53,6 +62,31 @@ TLook LookOf(const QLabel *l)
 void PrintTo(const TLook &l, std::ostream *os)
 {
     *os << '"' << l.text.toStdString() << '"' << (l.red ? " red" : "") << (l.bold ? " bold" : "");
+}
+
+// Contrast of two colours as the accessibility guidelines reckon it (1 to 21).
+double Contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most of an area of a picture has: what its text stands on.
+QColor Ground(const QImage &picture, const QRect &area)
+{
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto &a, const auto &b) { return a.second < b.second; });
+    return most == counts.end() ? QColor() : QColor::fromRgb(most->first);
 }
 
 class BiteTest : public PanelFixture {
@@ -407,6 +441,84 @@ TEST_F(BiteTest, FrequencyEntryAfterTheEndMarkerEndsTheBiteAsRclWould)
     EXPECT_TRUE(window->TBITE->isActive());
 }
 
+// "Restore current state" where a run waits for RCL (at a failed test, after
+// the end marker) refreshes the switched-on look; the keys stay the run's:
+// RCL alone.
+TEST_F(BiteTest, RestoreCurrentStateKeepsTheKeysOfTheRun)
+{
+    SimState s = sim->State();
+    s.biteFaults = {553};
+    sim->SetState(s);
+    entries = {"552"};
+    std::map<int32_t, QStringList> keys;   // by panel state, right after the restore
+    const auto restore = [&] {
+        window->MRSTATE->trigger();
+        keys[PanelState] = EnabledKeys(*window);
+    };
+    action = [&] {
+        if (PanelState != Panel::BiteFailed)
+            return false;
+        restore();
+        Click(window->BRCL);   // the run goes on after the failed test
+        return true;
+    };
+    Run(window->MBITEUCONF);
+    ASSERT_EQ(PanelState, Panel::BiteDone);
+    restore();
+    EXPECT_EQ(keys,
+              (std::map<int32_t, QStringList>{{Panel::BiteFailed, {"BRCL"}}, {Panel::BiteDone, {"BRCL"}}}));
+    EXPECT_EQ(Count("BITE2,554"), 1) << "RCL continued the run";
+    EXPECT_EQ(Count("F7000000"), 2) << "each restore sent the state";
+}
+
+// However a run ends, the panel is back in normal mode with the lists and the
+// receiver selector as usable as after power-on.
+TEST_F(BiteTest, ListsAndSelectorComeBackWhenARunEnds)
+{
+    struct Case {
+        const char *name;
+        QAction *TDE3701::*entry;
+        QString typed;
+        std::function<bool()> end;   // at each look until it has ended the run
+    } cases[] = {
+        {"RCL while tests run", &TDE3701::MBITEUCONF, "1",
+         [&] {
+             const bool running = window->LBBITE->text().startsWith("Confidence BITE test #002");
+             if (running)
+                 Click(window->BRCL);
+             return running;
+         }},
+        {"no usable report for 10 s", &TDE3701::MFACTBITE, "1",
+         [&] {
+             sim->ScriptAnswers("QBITE", {SimReply("#x7")}, true);
+             return true;
+         }},
+        {"RCL in a fault-finding test", &TDE3701::MFFBITE, "206",
+         [&] {
+             const bool running = Logged("Press RCL to stop BITE.");
+             if (running)
+                 Click(window->BRCL);
+             return running;
+         }},
+        {"RCL after the end marker", &TDE3701::MBITEUCONF, "554", [] { return true; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->MSGDblClick();
+        sim->ClearScripts();
+        entries = {c.typed};
+        action = c.end;
+        Run((*window).*c.entry);
+        if (PanelState == Panel::BiteDone)
+            Click(window->BRCL);
+        ASSERT_EQ(PanelState, Panel::Normal);
+        for (QWidget *w : std::initializer_list<QWidget *>{window->CBXMODE, window->CBXBW, window->CBXAGC,
+                                                           window->SPRXNUM, window->SPFREQ})
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_TRUE(window->BUSB->isEnabled());
+    }
+}
+
 TEST_F(BiteTest, DialogRefusesTextThatIsNotANumber)
 {
     entries = {"12a", "554"};
@@ -557,6 +669,45 @@ TEST_F(BiteTest, ContinuousDisplayShowsTheResultOfEachFaultCode)
     EXPECT_EQ(window->LBBITE->text(), "");
 }
 
+// The BITE line at the font sizes of the menu, in the window's design size:
+// each caption whole, in letters of at least 10 pixels, and in a colour that
+// stands out from what it is drawn on, red as well as white.
+TEST_F(BiteTest, BiteLineIsReadableAtEveryMagnification)
+{
+    window->resize(1077, 320 + window->menuBar()->sizeHint().height());
+    const struct {
+        const char *name, *fault;
+    } looks[] = {{"passed", "FAULT0;"}, {"serious", "FAULT5;"}};
+    for (QAction *size : {window->MMAG100, window->MMAG150, window->MMAG200}) {
+        size->trigger();
+        for (const auto &look : looks) {
+            const std::string name = std::to_string(Tag(size)) + "-" + look.name;
+            SCOPED_TRACE(name);
+            sim->ScriptAnswers("QBITE", {SimReply("BITE2,0359;")});   // a long pair of table lines
+            sim->ScriptAnswers("QFAULT", {SimReply(look.fault)});
+            window->TBITE->stop();
+            window->MCONTBITE->setChecked(true);
+            window->MCONTBITEClick();
+            QCoreApplication::processEvents();
+            const TLabel *line = window->LBBITE;
+            ASSERT_TRUE(line->text().startsWith("BITE Level 2, test #359 (Front End, 2nd mix drive lv1)."));
+            ASSERT_TRUE(line->isVisibleTo(window.get()));
+
+            const QFont drawn = line->DrawnFont();
+            const QRect room = line->contentsRect();
+            const QRect needed = QFontMetrics(drawn).boundingRect(
+                room, int(line->alignment()) | Qt::TextWordWrap, line->text());
+            EXPECT_LE(needed.height(), room.height());
+            EXPECT_LE(needed.width(), room.width());
+            EXPECT_GE(drawn.pixelSize(), 10);
+            const QImage shot = window->grab().toImage();
+            const QRect area(line->mapTo(window.get(), QPoint(0, 0)), line->size());
+            EXPECT_GE(Contrast(line->palette().color(QPalette::WindowText), Ground(shot, area)), 4.5);
+            Screenshot(window.get(), QString::fromStdString("bite-line-" + name + ".png"));
+        }
+    }
+}
+
 TEST_F(BiteTest, UnreadableReportsEndTheRunAndGiveThePanelBack)
 {
     struct Case {
@@ -588,6 +739,50 @@ TEST_F(BiteTest, UnreadableReportsEndTheRunAndGiveThePanelBack)
     }
 }
 
+// Line noise for a few poll rounds is no silent receiver: the run goes on
+// once the reports come again. A receiver that sends no usable report for
+// 10 s ends the run as RCL would.
+TEST_F(BiteTest, OnlyALongSilenceEndsARun)
+{
+    const SimAnswer noise = SimReply("#x7");
+    sim->ScriptAnswers("QBITE", {SimReply("BITE5,0551;"), noise, noise, noise, noise, noise, noise,
+                                 SimReply("BITE5,0552;")});
+    entries = {"551"};
+    const QString test552 = Caption("Factory BITE", "552", "IF Filter", "+5V rail");
+    action = [&] {
+        if (window->LBBITE->text() != test552)
+            return false;
+        Click(window->BRCL);
+        return true;
+    };
+    Run(window->MFACTBITE);
+    EXPECT_FALSE(Logged("No BITE report from the receiver; BITE ended."));
+    EXPECT_FALSE(LooksFrom(test552).empty()) << "the run went on after the noise";
+    EXPECT_EQ(Count("QBITE"), 8);
+    EXPECT_EQ(Count("RCL"), 1);
+
+    // Silence from test 553 on: the end comes after 10 s on the program's clock.
+    sim->ClearScripts();
+    sim->ScriptAnswers("QBITE", {SimReply("BITE5,0553;"), noise}, true);
+    sim->ClearLog();
+    window->MSGDblClick();
+    entries = {"553"};
+    const QString test553 = Caption("Factory BITE", "553", "IF Filter", "+15V rail");
+    std::optional<int64_t> shownAt;
+    action = [&] {
+        if (window->LBBITE->text() == test553 && !shownAt)
+            shownAt = Clock().ElapsedMs();
+        return false;
+    };
+    Run(window->MFACTBITE);
+    const int64_t endedAt = Clock().ElapsedMs();
+    EXPECT_TRUE(Logged("No BITE report from the receiver; BITE ended."));
+    ASSERT_TRUE(shownAt);
+    EXPECT_GE(endedAt - *shownAt, 10000);
+    EXPECT_EQ(Commands().back(), "RCL");
+    EXPECT_EQ(PanelState, Panel::Normal);
+}
+
 TEST_F(BiteTest, PowerOffDuringARunEndsItWithoutWakingTheTimers)
 {
     StartTimers();
@@ -610,13 +805,14 @@ TEST_F(BiteTest, PowerOffDuringARunEndsItWithoutWakingTheTimers)
 
 namespace {
 
-// A place where a run waits for the operator.
+// A place where a run, the error list or the channel-list read waits for the
+// operator or is under way.
 struct WaitCase {
     const char *name;
     QAction *TDE3701::*entry;
     std::vector<int> faults;     // tests the receiver fails
     std::deque<QString> typed;   // answers to the test-number dialog
-    enum Wait { Dialog, Running, FailedTest, FaultFinding } wait;
+    enum Wait { Dialog, Running, FailedTest, FaultFinding, Finished, ListingErrors, ReadingChannels } wait;
 };
 
 void PrintTo(const WaitCase &c, std::ostream *os) { *os << c.name; }
@@ -633,16 +829,32 @@ protected:
         sim->SetState(s);
         entries = c.typed;
         action = [this, &c, act] {
-            const bool waiting = c.wait == WaitCase::Dialog ? dialog->isVisible()
-                                 : c.wait == WaitCase::Running
-                                     ? window->LBBITE->text().startsWith("Confidence BITE test #002")
-                                 : c.wait == WaitCase::FailedTest ? PanelState == Panel::BiteFailed
-                                                                  : Logged("Press RCL to stop BITE.");
-            if (waiting)
-                act();
-            return waiting;
+            if (window->ReceiverOperationRunning())
+                return false;   // between exchanges only, as a user's click lands
+            if (!Waiting(c.wait))
+                return false;
+            act();
+            return true;
         };
         Run((*window).*c.entry);
+        if (c.wait == WaitCase::Finished) {
+            ASSERT_EQ(PanelState, Panel::BiteDone);
+            act();
+        }
+    }
+
+    bool Waiting(WaitCase::Wait wait) const
+    {
+        switch (wait) {
+        case WaitCase::Dialog: return dialog->isVisible();
+        case WaitCase::Running: return window->LBBITE->text().startsWith("Confidence BITE test #002");
+        case WaitCase::FailedTest: return PanelState == Panel::BiteFailed;
+        case WaitCase::FaultFinding: return Logged("Press RCL to stop BITE.");
+        case WaitCase::Finished: return false;   // the run has returned by then
+        case WaitCase::ListingErrors: return Count("BITE7,002") > 0;
+        case WaitCase::ReadingChannels: return CommandsStartingWith("CHAN").size() >= 3;
+        }
+        return false;
     }
 };
 
@@ -650,16 +862,44 @@ const WaitCase kDialog{"AtTheTestNumberDialog", &TDE3701::MBITEUCONF, {}, {}, Wa
 const WaitCase kRunning{"InAConfidenceRun", &TDE3701::MBITEUCONF, {}, {"1"}, WaitCase::Running};
 const WaitCase kFailed{"AtAFailedTest", &TDE3701::MBITEUCONF, {553}, {"552"}, WaitCase::FailedTest};
 const WaitCase kFaultFinding{"InAFaultFindingTest", &TDE3701::MFFBITE, {}, {"206"}, WaitCase::FaultFinding};
+const WaitCase kFinished{"AfterTheEndMarker", &TDE3701::MBITEUCONF, {}, {"554"}, WaitCase::Finished};
+const WaitCase kErrorList{
+    "InTheErrorList", &TDE3701::MDETERRLIST, {5, 206, 301}, {}, WaitCase::ListingErrors};
+const WaitCase kChannelList{
+    "InTheChannelListRead", &TDE3701::MUPFCHANLIST, {}, {}, WaitCase::ReadingChannels};
 
 std::string CaseName(const ::testing::TestParamInfo<WaitCase> &i) { return i.param.name; }
 
 class BiteExitTest : public BiteWaitTest {};
 class BitePanelTakenTest : public BiteWaitTest {};
+class BiteLostLineTest : public BiteWaitTest {};
+
+// The power switch in the middle; the configuration holds the simulator's
+// line so that the next power-on finds the receiver again.
+class BitePowerOffTest : public BiteWaitTest {
+protected:
+    void SetUp() override
+    {
+        BiteWaitTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CommParms.Protocol = 0;
+        TCPServerPort = 0;   // any free port: tests may run side by side
+        window->MCONTBITE->setChecked(false);
+        window->SaveConfig();
+    }
+    void TearDown() override
+    {
+        BiteWaitTest::TearDown();
+        ResetServerConfig();
+    }
+};
 
 }   // namespace
 
 // "Really exit?" answered Yes while a run waits ends the run at once: the
-// program is ending, and nothing but the front-panel release goes to the receiver.
+// program is ending. A test the receiver runs ends with RCL before the
+// front-panel release; nothing else goes to the receiver.
 TEST_P(BiteExitTest, ExitWhileARunWaitsEndsTheRun)
 {
     std::size_t sentBeforeExit = 0;
@@ -671,11 +911,68 @@ TEST_P(BiteExitTest, ExitWhileARunWaitsEndsTheRun)
     EXPECT_TRUE(ProcessExitRequested());
     const Cmds sent = Commands();
     ASSERT_GE(sent.size(), sentBeforeExit);
-    EXPECT_EQ(Cmds(sent.begin() + std::ptrdiff_t(sentBeforeExit), sent.end()), Cmds{"REM1"});
+    const Cmds expected = GetParam().wait == WaitCase::Dialog ? Cmds{"REM1"} : Cmds{"RCL", "REM1"};
+    EXPECT_EQ(Cmds(sent.begin() + std::ptrdiff_t(sentBeforeExit), sent.end()), expected);
+    EXPECT_EQ(sim->Activity(), SimActivity{}) << "the receiver is no longer testing";
     EXPECT_FALSE(window->BiteActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(BiteWaits, BiteExitTest, ::testing::Values(kDialog, kFailed, kFaultFinding),
+INSTANTIATE_TEST_SUITE_P(BiteWaits, BiteExitTest,
+                         ::testing::Values(kDialog, kRunning, kFailed, kFaultFinding, kFinished, kErrorList,
+                                           kChannelList),
+                         CaseName);
+
+// Power-off in the middle of an operation that holds the receiver in a BITE
+// level or its channel display ends that first with RCL, as the operation's
+// own end would, so that the receiver is itself again: after the next
+// power-on the program reads the receiver's own setting, not a channel's.
+TEST_P(BitePowerOffTest, PowerOffInTheMiddleLeavesTheReceiverItself)
+{
+    std::size_t sentBeforeClick = 0;
+    RunUntilItWaits([&] {
+        sentBeforeClick = Commands().size();
+        Click(window->SHSW);
+    });
+    ASSERT_EQ(PanelState, Panel::Off);
+    EXPECT_FALSE(window->BiteActive());
+    const Cmds sent = Commands();
+    ASSERT_GE(sent.size(), sentBeforeClick);
+    EXPECT_EQ(Cmds(sent.begin() + std::ptrdiff_t(sentBeforeClick), sent.end()),
+              (Cmds{"RCL", "REM1", "REM0"}));
+    EXPECT_EQ(sim->Activity(), SimActivity{}) << "still testing or showing channels";
+
+    Click(window->SHSW);
+    ASSERT_EQ(PanelState, Panel::Normal);
+    const SimState own = sim->State();
+    EXPECT_EQ(RXState.FreqHz, own.freqHz);
+    EXPECT_EQ(RXState.Mode, own.mode);
+    EXPECT_EQ(RXState.AGCTime, own.agcTime);
+    EXPECT_EQ(sim->Activity(), SimActivity{});
+}
+
+// The serial device going in the middle: the operation ends at its next step,
+// with one failure for the command that met the loss and nothing tried after
+// it, and the panel then turns off as after any lost device.
+TEST_P(BiteLostLineTest, LostLineEndsTheOperationAtOnce)
+{
+    RunUntilItWaits([&] {
+        window->MSGDblClick();
+        sim.reset();   // the device goes: its pseudo-terminal is closed
+    });
+    EXPECT_FALSE(window->BiteActive());
+    EXPECT_EQ(window->MessageLines().count("Serial device lost."), 1);
+    EXPECT_LE(window->MessageLines().count("Command failed."), 1)
+        << window->MessageLines().join(" | ").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return PanelState == Panel::Off; }, 5000));
+    EXPECT_FALSE(BusyFlag);
+}
+
+INSTANTIATE_TEST_SUITE_P(BiteWaits, BiteLostLineTest, ::testing::Values(kRunning, kErrorList, kChannelList),
+                         CaseName);
+
+INSTANTIATE_TEST_SUITE_P(BiteWaits, BitePowerOffTest,
+                         ::testing::Values(kRunning, kFailed, kFaultFinding, kFinished, kErrorList,
+                                           kChannelList),
                          CaseName);
 
 // The "*" shortcut reaches the FREQ key in any state and starts a frequency

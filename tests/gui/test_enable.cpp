@@ -21,15 +21,7 @@ protected:
 
     QList<TJButton *> AllKeys() const { return window->Client->findChildren<TJButton *>(); }
 
-    QStringList EnabledKeys() const
-    {
-        QStringList names;
-        for (TJButton *k : AllKeys())
-            if (k->isEnabled())
-                names << k->objectName();
-        names.sort();
-        return names;
-    }
+    QStringList EnabledKeys() const { return ::EnabledKeys(*window); }
 
     static QStringList Sorted(QStringList l)
     {

@@ -263,6 +263,10 @@ TEST_F(MenuTest, UpdateChannelListReadsEveryChannel)
     EXPECT_TRUE(lockedDuringTheRead);
     EXPECT_FALSE(InputLock);
     EXPECT_FALSE(DltaActive);
+    // The panel is back as power-on leaves it: keys, lists and the receiver selector.
+    for (QWidget *w : std::initializer_list<QWidget *>{window->BUSB, window->CBXMODE, window->CBXBW,
+                                                       window->CBXAGC, window->SPRXNUM, window->SPFREQ})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
 }
 
 TEST_F(MenuTest, LockSwitch)

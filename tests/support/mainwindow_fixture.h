@@ -15,6 +15,17 @@
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
 
+// The names of the panel's keys that are enabled, sorted.
+inline QStringList EnabledKeys(const TDE3701 &w)
+{
+    QStringList names;
+    for (const TJButton *k : w.Client->findChildren<TJButton *>())
+        if (k->isEnabled())
+            names << k->objectName();
+    names.sort();
+    return names;
+}
+
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override

@@ -434,6 +434,7 @@ TEST_F(SimulatorTest, ChannelDisplayRecallAndStore)
     StartSim({});
     const int ch12 = 3000000 + 12 * 250000;
     Exchange("DLTA");
+    EXPECT_EQ(sim->Activity(), (SimActivity{0, true}));
     Exchange("CHAN12");
     EXPECT_EQ(Ask("QF"), "F" + std::to_string(ch12) + ";");
     EXPECT_EQ(Ask("QCHAN"), "CHAN12;");
@@ -443,6 +444,7 @@ TEST_F(SimulatorTest, ChannelDisplayRecallAndStore)
     EXPECT_EQ(sim->State().freqHz, 7000000);   // only shown, not tuned
 
     Exchange("RCL");
+    EXPECT_EQ(sim->Activity(), SimActivity{});
     EXPECT_EQ(Ask("QF"), "F7000000;");
     EXPECT_EQ(Ask("QALL").find("FLG"), std::string::npos);
     EXPECT_EQ(Ask("QCHAN"), "CHAN01;");
@@ -490,11 +492,13 @@ TEST_F(SimulatorTest, BiteRunHaltsAtAFaultAndEndsWithTheEndMarker)
     for (const char *e : {"BITE2,0553;", "BITE2,0554;", "BITE2,0999;", "BITE2,0999;"})
         EXPECT_EQ(Ask("QBITE"), e);
     EXPECT_EQ(Ask("QFAULT"), "FAULT5;");
+    EXPECT_EQ(sim->Activity(), (SimActivity{2, false})) << "the level lasts until RCL";
 
     Exchange("BITE5,554");   // factory BITE starts over after the last test
     for (const char *e : {"BITE5,0554;", "BITE5,0001;"})
         EXPECT_EQ(Ask("QBITE"), e);
     Exchange("RCL");
+    EXPECT_EQ(sim->Activity(), SimActivity{});
     EXPECT_EQ(Ask("QBITE"), "BITE5,0001;");   // idle: the last level and test
 
     Exchange("BITE4,206");

@@ -373,6 +373,12 @@ void TReceiverSimulator::SetState(const SimState &state)
     d->rx.SetState(state, Clock::now());
 }
 
+SimActivity TReceiverSimulator::Activity() const
+{
+    std::lock_guard lock(d->m);
+    return d->rx.Activity();
+}
+
 std::vector<std::string> TReceiverSimulator::Frames() const
 {
     std::lock_guard lock(d->m);

@@ -60,6 +60,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,6 +151,19 @@ struct SimConfig {
     int noiseMs = 250;          // SlowNoise: one character this often
 };
 
+// What the receiver is in the middle of, beyond its settings: a BITE level it
+// runs (0: none; 2, 4, 5 tests, 7 the error list) and the channel display
+// after "DLTA". Both last until "RCL", whatever the computer does meanwhile.
+struct SimActivity {
+    int biteLevel = 0;
+    bool channelDisplay = false;
+    bool operator==(const SimActivity &) const = default;
+};
+inline std::ostream &operator<<(std::ostream &os, const SimActivity &a)
+{
+    return os << "BITE level " << a.biteLevel << (a.channelDisplay ? ", channel display" : "");
+}
+
 // A scripted answer to one command frame (TReceiverSimulator::ScriptAnswers).
 struct SimAnswer {
     enum Kind {
@@ -193,6 +207,7 @@ public:
     SimConfig Config() const;
     SimState State() const;
     void SetState(const SimState &state);
+    SimActivity Activity() const;
 
     // Every frame received, as the raw bytes between LF and CR (address and CRC included).
     std::vector<std::string> Frames() const;

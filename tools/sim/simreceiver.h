@@ -42,6 +42,7 @@ public:
     void SetConfig(const SimConfig &c) { config = c; }
     const SimState &State() const { return state; }
     void SetState(const SimState &s, Clock::time_point now);
+    SimActivity Activity() const { return {runLevel, dlta}; }
 
     const std::vector<std::string> &Frames() const { return frames; }
     const std::vector<std::string> &Commands() const { return commands; }
