@@ -124,9 +124,14 @@ public:
         TDE3701 &w;
     };
     bool ReceiverOperationRunning() const { return receiverOperations > 0 || PowerSequenceActive; }
+    // Commands sent to the receiver so far, by any handler: a loop that lets
+    // events run between its exchanges tells by it whether another one sent
+    // something (and may have tuned the receiver elsewhere) meanwhile.
+    uint64_t CommandsSent() const { return commandsSent; }
 
 private:
     int receiverOperations = 0;
+    uint64_t commandsSent = 0;
     bool rigCommandRunning = false;   // a rig-control client's command runs (it may pump events)
     bool WaitForCTS(int limitMs);
     bool WriteFrame(const std::string &frame);
