@@ -180,7 +180,18 @@ public:
     // The lever at the top of its slot (on) or at the bottom (off), as the
     // form draws it at start; also after every resize.
     void PlacePowerLever(bool on);
+    // A click on the switch that came while it could not act waits for its
+    // turn (PowerClickTimer, and every event pump between two exchanges).
+    bool PowerClickWaiting() const { return powerClickWantsOn.has_value(); }
+    void TakeWaitingPowerClick();
+    QTimer *PowerClickTimer = nullptr;
 
+private:
+    bool PowerSwitchMustWait(bool on) const;
+    std::optional<bool> powerClickWantsOn;   // the state the waiting click asks for: on or off
+    bool leverOn = false;                    // where the lever is drawn
+
+public:
     // ---- Panel enabling and keypad entry (de3701_enable.cpp)
     void DisableAllControls();
     void EnableAllControls();
