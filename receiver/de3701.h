@@ -129,9 +129,14 @@ public:
         TDE3701 &w;
     };
     bool ReceiverOperationRunning() const { return receiverOperations > 0 || PowerSequenceActive; }
+    // Commands sent to the receiver so far, by any handler: a loop that lets
+    // events run between its exchanges tells by it whether another one sent
+    // something (and may have tuned the receiver elsewhere) meanwhile.
+    uint64_t CommandsSent() const { return commandsSent; }
 
 private:
     int receiverOperations = 0;
+    uint64_t commandsSent = 0;
     bool rigCommandRunning = false;   // a rig-control client's command runs (it may pump events)
     bool WaitForCTS(int limitMs);
     bool WriteFrame(const std::string &frame);
@@ -187,7 +192,18 @@ public:
     // The lever at the top of its slot (on) or at the bottom (off), as the
     // form draws it at start; also after every resize.
     void PlacePowerLever(bool on);
+    // A click on the switch that came while it could not act waits for its
+    // turn (PowerClickTimer, and every event pump between two exchanges).
+    bool PowerClickWaiting() const { return powerClickWantsOn.has_value(); }
+    void TakeWaitingPowerClick();
+    QTimer *PowerClickTimer = nullptr;
 
+private:
+    bool PowerSwitchMustWait(bool on) const;
+    std::optional<bool> powerClickWantsOn;   // the state the waiting click asks for: on or off
+    bool leverOn = false;                    // where the lever is drawn
+
+public:
     // ---- Panel enabling and keypad entry (de3701_enable.cpp)
     void DisableAllControls();
     void EnableAllControls();

@@ -165,6 +165,7 @@ bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
     const TReceiverOperation operation(*this);
     if (PortLost())
         return false;
+    ++commandsSent;
     const int protocol = CommParms.Protocol;
     const linkframe::FrameFormat format = CurrentFormat();
 

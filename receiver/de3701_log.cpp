@@ -115,5 +115,9 @@ void TDE3701::DoMessages()
     ++pumpDepth;
     QApplication::processEvents();
     --pumpDepth;
+    // Between two exchanges of a long loop a waiting click to switch off is
+    // as good as a new one; one to switch on waits for the event loop.
+    if (PowerClickWaiting() && PanelState != Panel::Off)
+        TakeWaitingPowerClick();
     ResumeRigClientsBetweenExchanges();
 }

@@ -14,6 +14,7 @@
 #include "receiver/logic/serverconfig.h"
 #include "receiver/rigconnection.h"
 #include "remote/uparse.h"
+#include "windows/uscanwindow.h"
 #include "windows/utcp.h"
 
 namespace {
@@ -47,6 +48,13 @@ public:
         return w.GetReply() ? ExchangeResult::Done : ExchangeResult::NoReply;
     }
     double InterpolateRFLevel(int32_t code) const override { return TDE3701::InterpolateRFLevel(code); }
+    bool ReceiverHeld() const override
+    {
+        // A scan window in charge of the panel, scanning or not, restores the
+        // state from before it on Close; InputLock marks the channel-list update.
+        const bool scanWindow = PanelState == Panel::Scanning || ScanActive;
+        return scanWindow || (FSCAN && FSCAN->IsScanning()) || InputLock || w.BiteActive();
+    }
 
 private:
     TDE3701 &w;

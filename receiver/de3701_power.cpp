@@ -76,6 +76,10 @@ void SetPanelColor(QFrame *panel, uint32_t bgr)
 
 void TDE3701::WirePower()
 {
+    PowerClickTimer = new QTimer(this);
+    PowerClickTimer->setSingleShot(true);
+    PowerClickTimer->setInterval(10);
+    connect(PowerClickTimer, &QTimer::timeout, this, [this] { TakeWaitingPowerClick(); });
     for (TShape *s : {SHSWB2, SHSW})
         connect(s->Events(), &TMouseSignals::MouseUp, this,
                 [this](QWidget *, Qt::MouseButton, QPoint) { SHSWMouseUp(); });
@@ -94,14 +98,42 @@ void TDE3701::WirePower()
 
 void TDE3701::SHSWMouseUp()
 {
-    // Both sequences, every exchange and the first showing of the window
-    // process pending events; a click meanwhile must not start a sequence
-    // half-way through them.
-    if (ReceiverOperationRunning() || firstShowRunning)
+    // The first showing processes pending events before there is a panel to switch.
+    if (firstShowRunning)
         return;
-    if (PanelState == Panel::Off)
+    // A click asks for the other state: of the lever while a sequence moves
+    // it, of the panel otherwise. While the receiver is in use it waits and
+    // is taken when that has ended; a second click before then asks for the
+    // same (the lever has not moved) and adds nothing: one switch.
+    powerClickWantsOn = PowerSequenceActive ? !leverOn : PanelState == Panel::Off;
+    TakeWaitingPowerClick();
+}
+
+// Both sequences, every exchange and a rig-control command process pending
+// events; a click meanwhile must not start a sequence half-way through them.
+// Power-off also waits for a handler's exchange (BusyFlag).
+bool TDE3701::PowerSwitchMustWait(bool on) const
+{
+    return ReceiverOperationRunning() || rigCommandRunning || firstShowRunning || (!on && BusyFlag);
+}
+
+void TDE3701::TakeWaitingPowerClick()
+{
+    if (!powerClickWantsOn)
+        return;
+    const bool on = *powerClickWantsOn;
+    if (PowerSwitchMustWait(on)) {
+        if (!PowerClickTimer->isActive())
+            PowerClickTimer->start();
+        return;
+    }
+    powerClickWantsOn.reset();
+    // Already as asked, e.g. switched off meanwhile by a lost line.
+    if (on == (PanelState != Panel::Off))
+        return;
+    if (on)
         PowerOn();
-    else if (!BusyFlag)
+    else
         PowerOff();
 }
 
@@ -121,6 +153,7 @@ void TDE3701::PowerOn()
 
 void TDE3701::PlacePowerLever(bool on)
 {
+    leverOn = on;
     // One "off" position: the bottom of the slot, where the form has it at start.
     SHSW->move(SHSW->x(), on ? SHSWB2->y() : SHSWB2->y() + SHSWB2->height() - SHSW->height());
 }

@@ -32,4 +32,8 @@ public:
     enum class ExchangeResult { Done, NotSent, NoReply };
     virtual ExchangeResult Exchange(const std::string &cmd, const std::string &param) = 0;
     virtual double InterpolateRFLevel(int32_t code) const = 0;   // dBuV
+    // A scan, the channel-list update or a built-in test has the receiver for
+    // a while and lets events run between its steps: settings from a client
+    // would be measured, stored or restored as the operation's own.
+    virtual bool ReceiverHeld() const = 0;
 };

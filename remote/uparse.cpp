@@ -186,8 +186,16 @@ private:
     std::string_view word2, word3;
 };
 
+// The commands that send settings to the receiver.
+bool ChangesReceiver(int32_t code) { return code == SetFreq || code == SetMode || code == SetLevel; }
+
 int32_t TCommandRun::Run(int32_t code)
 {
+    if (ChangesReceiver(code) && host.ReceiverHeld()) {
+        if (code == SetLevel)
+            DisplayDirty = true;   // as for any refused level
+        return Busy;
+    }
     switch (code) {
     case SetFreq: return DoSetFreq();
     case GetFreq: Answer(Decimal(RXState.FreqHz)); return NoStatusLine;
@@ -583,8 +591,7 @@ bool CommandNeedsReceiver(std::string_view text)
     const std::string_view word1 = SplitWords(Trim(text.substr(0, MaxRemoteText))).w[0];
     if (word1.empty())
         return false;
-    const int32_t code = FindCommand(word1);
-    return code == SetFreq || code == SetMode || code == SetLevel;
+    return ChangesReceiver(FindCommand(word1));
 }
 
 void ResetRemoteParser()

@@ -271,10 +271,17 @@ void TFSCAN::BSTARTScaNClick()
     RXState.RFLevel = 255;
     main->GetLevel();
     int32_t code = RXState.RFLevel;
+    // The command count after the scan's own commands at f.
+    uint64_t tuned = main->CommandsSent();
     int64_t k = 0, f = f0;
     for (;;) {
         BusyFlag = true;
         BSTARTScaN->SetCaption(QStringLiteral("Scanning\n(%1/%2)").arg(k).arg(n));
+        // Another handler talked to the receiver between two points (a key, a
+        // channel recall) and may have tuned it elsewhere: every point is
+        // measured at the frequency it is recorded under.
+        if (main->CommandsSent() != tuned && !Accepted(CMD_F, DecimalParam(f)))
+            break;
         code = ReadLevelCode(code);
         // A read that found the device gone gives no point: it was never measured.
         if (!ScanMayRun())
@@ -286,6 +293,7 @@ void TFSCAN::BSTARTScaNClick()
         f += s;
         // A frequency the receiver does not take gets no point.
         const bool last = !Accepted(CMD_F, DecimalParam(f));
+        tuned = main->CommandsSent();
         BusyFlag = false;
         main->DoMessages();
         if (!self || !main)

@@ -27,32 +27,33 @@ struct TFuzzClient : IRigClient {
 };
 
 struct TFuzzHost : IRigHost {
-    bool show = false, sendOk = true, replyOk = true, tuneOk = true;
+    bool show = false, sendOk = true, replyOk = true, tuneOk = true, held = false;
     std::size_t logged = 0;
     bool ShowHamlibCommands() const override { return show; }
     void LogMessage(const std::string &text) override { logged += text.size(); }
     bool SetRXFreq() override
     {
-        if (RXState.FreqHz < 0 || RXState.FreqHz > MaxFreqHz || !BusyFlag)
+        if (RXState.FreqHz < 0 || RXState.FreqHz > MaxFreqHz || !BusyFlag || held)
             __builtin_trap();
         return tuneOk;
     }
     void PressModeKey(TModeKey key) override
     {
         const int32_t mode = static_cast<int32_t>(key);
-        if (mode < 1 || mode > 7 || BusyFlag)
+        if (mode < 1 || mode > 7 || BusyFlag || held)
             __builtin_trap();
         RXState.Mode = mode == 7 ? (RXState.Mode == 7 ? 8 : 7) : mode;
     }
     ExchangeResult Exchange(const std::string &cmd, const std::string &param) override
     {
-        if (cmd != "B" && cmd != "AGC")
+        if ((cmd != "B" && cmd != "AGC") || held)
             __builtin_trap();
         if (param.size() > 16)
             __builtin_trap();
         return !sendOk ? ExchangeResult::NotSent : replyOk ? ExchangeResult::Done : ExchangeResult::NoReply;
     }
     double InterpolateRFLevel(int32_t code) const override { return ::InterpolateRFLevel(code); }
+    bool ReceiverHeld() const override { return held; }
 };
 
 }   // namespace
@@ -84,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     host.sendOk = !(knobs & 0x02);
     host.replyOk = !(knobs & 0x04);
     host.tuneOk = !(knobs & 0x08);
+    host.held = knobs & 0x20;
     const bool busy = knobs & 0x40;
     BusyFlag = busy;
 

@@ -1,8 +1,11 @@
 // Rig-control clients during a band scan: the scan lets pending events run
 // after every point, and a client's request that came while one of the
 // point's exchanges ran is answered there, between two points, not after
-// the scan.
+// the scan. What tunes the receiver between two points does not change what
+// the next point measures.
 #include <QAction>
+#include <functional>
+#include <set>
 
 #include "tests/support/event_probe.h"
 #include "tests/support/rigserver_fixture.h"
@@ -11,12 +14,12 @@
 
 namespace {
 
-class BandScanRemoteTest : public RigServerReceiverFixture, public ::testing::WithParamInterface<bool> {
+// The band-scan window on a receiver whose rig-control server listens.
+class BandScanClientFixture : public RigServerReceiverFixture {
 protected:
-    void SetUp() override
+    void ShowScanWindow(const SimState &state)
     {
-        RigServerReceiverFixture::SetUp();
-        StartServerWith();
+        StartServerWith(state);
         if (HasFatalFailure())
             return;
         CommParms.Protocol = 0;
@@ -31,6 +34,15 @@ protected:
     int Points() const { return scan->ScanSignalLevel->Count(); }
 
     std::unique_ptr<TFSCAN> scan;
+};
+
+class BandScanRemoteTest : public BandScanClientFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        BandScanClientFixture::SetUp();
+        ShowScanWindow(TestState());
+    }
 };
 
 // With the receiver's messages logged, the events also run inside every
@@ -84,5 +96,103 @@ TEST_P(BandScanRemoteTest, FrequencyRequestsAreAnsweredBetweenTwoPoints)
 
 INSTANTIATE_TEST_SUITE_P(ReceiverMessages, BandScanRemoteTest, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Logged" : "NotLogged"; });
+
+class BandScanOwnFrequencyTest : public BandScanClientFixture {
+protected:
+    static constexpr int32_t OtherHz = 7'100'000;
+    // A carrier inside the scanned range over a floor of code 230, and a
+    // strong one where the others tune.
+    static SimState Band()
+    {
+        SimState s = TestState();
+        s.rfLevel = 230;
+        s.carriers = {{1'025'000, 20'000, 140}, {OtherHz, 50'000, 60}};
+        return s;
+    }
+    void SetUp() override
+    {
+        BandScanClientFixture::SetUp();
+        ShowScanWindow(Band());
+        if (HasFatalFailure())
+            return;
+        scan->IEFSTART->SetValue(1'000'000);
+        scan->IEFSTOP->SetValue(1'050'000);
+        scan->IEFSTEP->SetValue(1000);   // 51 points
+    }
+    std::vector<QPointF> Scan()
+    {
+        scan->BCLEARSCANClick();
+        scan->BSTARTScaNClick();
+        return scan->ScanSignalLevel->Points();
+    }
+    // Settings that reached the receiver other than the scan's own: its
+    // set-up (as in `own`) and its frequencies.
+    std::vector<std::string> ForeignSettings(const std::set<std::string> &own) const
+    {
+        std::vector<std::string> out;
+        for (const std::string &c : SettingCommands(*sim)) {
+            const bool scanTuning = c.starts_with("F10") && c.size() == 8;   // F1000000 .. F1050000
+            if (!scanTuning && !own.contains(c))
+                out.push_back(c);
+        }
+        return out;
+    }
+};
+
+// A client's settings are refused while the scan runs; the panel's own tuning
+// goes through, and the next point tunes back before it reads the level.
+TEST_F(BandScanOwnFrequencyTest, EveryPointIsMeasuredAtItsOwnFrequencyWhateverTunesBetweenPoints)
+{
+    const std::vector<QPointF> undisturbed = Scan();
+    ASSERT_EQ(undisturbed.size(), 51u);
+    std::set<std::string> setup;   // mode, filter and AGC
+    for (const std::string &c : SettingCommands(*sim))
+        if (!c.starts_with("F"))
+            setup.insert(c);
+    ASSERT_EQ(setup.size(), 3u);
+
+    RXState.TuneEnabled = true;   // the panel's tuning is switched on
+    TRigTestClient client;
+    ASSERT_TRUE(client.Connect(TCPServerPort));
+    const char *const remote[] = {"F 7100000\n", "M USB 2700\n", "L AGC 3\n"};
+    struct Case {
+        const char *name;
+        std::function<void(int)> tune;   // the n-th tuning between two points
+        bool byClient;
+    };
+    const Case cases[] = {
+        {"rig-control client", [&](int n) { client.Send(remote[n % 3]); }, true},
+        {"panel's frequency", [&](int n) { window->SPFREQ->setValue(OtherHz + n); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->ClearLog();
+        int tunings = 0, lastAt = -1;
+        EventProbe between([&] {
+            const int points = Points();
+            // Not near the end: the last tuning must still meet a point after it.
+            if (scan->IsScanning() && !BusyFlag && points % 4 == 2 && points < 45 && points != lastAt) {
+                lastAt = points;
+                c.tune(tunings++);
+            }
+        });
+        const std::vector<QPointF> p = Scan();
+        EXPECT_GE(tunings, 10);
+        ASSERT_EQ(p.size(), undisturbed.size());
+        for (std::size_t i = 0; i < p.size(); ++i)
+            EXPECT_EQ(p[i], undisturbed[i]) << "point " << i;
+        if (c.byClient) {
+            EXPECT_EQ(client.Lines(std::size_t(tunings)),
+                      std::vector<std::string>(std::size_t(tunings), "RPRT -14"));
+            EXPECT_EQ(ForeignSettings(setup), std::vector<std::string>{});
+        } else {
+            // The panel's tunings reached the receiver, each one.
+            EXPECT_EQ(ForeignSettings(setup).size(), std::size_t(tunings));
+        }
+    }
+    // After the scan the client tunes again.
+    EXPECT_EQ(client.Ask("F 7100000"), "RPRT 0");
+    EXPECT_EQ(sim->State().freqHz, OtherHz);
+}
 
 }   // namespace

@@ -275,7 +275,7 @@ TEST_F(ScanWindowsTest, ProgramRunScanEndsWhenThePowerGoesOffOrTheProgramExits)
         QElapsedTimer since, all;
         all.start();
         EventProbe probe([&] {
-            // In the dwell: a click during an exchange is ignored by the power switch.
+            // In the dwell, outside an exchange: the click acts at once.
             if (!acted && ChannelsSent().size() >= 1 && !window->ReceiverOperationRunning()) {
                 acted = true;
                 c.action(*window);

@@ -20,6 +20,7 @@
 #include "tests/support/fakeport.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/modal_box.h"
+#include "tests/support/rigclient.h"
 #include "tests/support/scoped_override.h"
 #include "tests/support/sim_link.h"
 #include "tools/sim/de3701sim.h"
@@ -242,6 +243,13 @@ protected:
         for (QFrame *p : {window->PLEFT, window->PCENTER, window->PRIGHT})
             EXPECT_EQ(p->palette().color(QPalette::Window), ColorFromBGR(PanelLitColor));
         EXPECT_EQ(window->MessageLines().last(), "Ready!");
+    }
+    // The click that waited is taken: switched off, and no other switch to come.
+    void ExpectWaitingClickSwitchedOff()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return PanelState == Panel::Off; }, 10000));
+        EXPECT_TRUE(LeverOff());
+        EXPECT_FALSE(window->PowerClickWaiting()) << "a second switch to come";
     }
 
     std::unique_ptr<TReceiverSimulator> sim;
@@ -497,25 +505,30 @@ TEST_F(PowerSimTest, PowerOffHandsTheReceiverBackAndSaves)
     EXPECT_EQ(sim->Commands(), PowerOnCommands(sim->State().filters, true));
 }
 
-TEST_F(PowerSimTest, ClickWhileBusyDoesNothing)
+// A click while a handler's exchange is flagged busy waits for its end and
+// is then taken without another click.
+TEST_F(PowerSimTest, ClickWhileBusyIsTakenWhenTheExchangeEnds)
 {
     StartSim();
     Configure(sim->SlavePath(), 0, false, false, false);
     Click();
     ASSERT_EQ(PanelState, Panel::Normal);
     sim->ClearLog();
+    int retries = 0;
+    QObject::connect(window->PowerClickTimer, &QTimer::timeout, window.get(), [&] { ++retries; });
     BusyFlag = true;
     Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return retries >= 3; }, 10000));
     EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_TRUE(LeverOn());
     EXPECT_TRUE(sim->Commands().empty());
+    EXPECT_TRUE(window->PowerClickWaiting());
     BusyFlag = false;
-    Click();
-    EXPECT_EQ(PanelState, Panel::Off);
+    ExpectWaitingClickSwitchedOff();
     EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"REM1", "REM0"}));
 }
 
-TEST_F(PowerSimTest, ClicksInsideARunningSequenceAreIgnored)
+TEST_F(PowerSimTest, ClicksInsideARunningSequenceAreTakenAfterIt)
 {
     StartSim();
     Configure(sim->SlavePath(), 0, false, false, false);
@@ -531,6 +544,76 @@ TEST_F(PowerSimTest, ClicksInsideARunningSequenceAreIgnored)
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(sim->Commands(), PowerOnCommands(sim->State().filters, false));
     ExpectSwitchedOn();
+    // The lever showed "on" at both clicks: one switch, to off.
+    sim->ClearLog();
+    ExpectWaitingClickSwitchedOff();
+    EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"REM1", "REM0"}));
+}
+
+// A click on the switch while an exchange runs (it processes events when it
+// logs) is not lost: the exchange ends undisturbed, then the click is taken,
+// once however often the user clicked meanwhile.
+TEST_F(PowerSimTest, ClickDuringAnExchangeIsTakenWhenItEnds)
+{
+    StartSim();
+    Configure(sim->SlavePath(), 0, false, false, false);
+    struct Case {
+        const char *name;
+        bool logLink;       // the link logs its frames: every one runs events
+        int lostMessages;   // a lossy line: each retry is logged and runs events
+        int clicks;
+        bool byClient;   // the exchange is a rig-control client's "F"
+    };
+    const Case cases[] = {
+        {"logged exchange", true, 0, 1, false},
+        {"retries on a lossy line", false, 2, 1, false},
+        {"two clicks", true, 0, 2, false},
+        {"rig-control command", true, 0, 1, true},
+    };
+    int clicksLeft = 0, clicked = 0;
+    OnLogLine([&](const QString &) {
+        if (clicksLeft > 0 && window->ReceiverOperationRunning()) {
+            --clicksLeft;
+            ++clicked;
+            // The release arrives among the events the exchange runs.
+            QCoreApplication::postEvent(
+                window->SHSW, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3),
+                                              Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        }
+    });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Click();
+        ASSERT_EQ(PanelState, Panel::Normal);
+        window->MSHOWC->setChecked(c.logLink);
+        sim->ClearLog();
+        sim->SetFault(SimFault::Silence, c.lostMessages);
+        clicked = 0;
+        clicksLeft = c.clicks;
+        std::string exchange;
+        TRigTestClient client;
+        if (c.byClient) {
+            exchange = "F7100000";
+            ASSERT_TRUE(client.Connect(window->DE3701Server->serverPort()));
+            client.Send("F 7100000\n");
+            EXPECT_EQ(client.Line(), "RPRT 0");   // answered before the power-off
+        } else {
+            exchange = "QALL";
+            EXPECT_TRUE(window->Exchange(exchange, "", {.Parse = true}));
+            EXPECT_EQ(PanelState, Panel::Normal) << "switched inside the exchange";
+        }
+        EXPECT_EQ(clicked, c.clicks);
+        ExpectWaitingClickSwitchedOff();
+        if (HasFatalFailure())
+            return;
+        std::vector<std::string> commands = sim->Commands();
+        ASSERT_FALSE(commands.empty());
+        EXPECT_EQ(commands.front(), exchange);
+        const std::size_t sent = std::erase(commands, exchange);
+        EXPECT_EQ(sent > 1, c.lostMessages > 0) << "sent again only on the lossy line";
+        EXPECT_EQ(commands, (std::vector<std::string>{"REM1", "REM0"}));
+        window->MSHOWC->setChecked(false);
+    }
 }
 
 TEST_F(PowerSimTest, ReceiverSelectorSwitchesToTheOtherAddress)

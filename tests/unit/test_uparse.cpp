@@ -34,6 +34,7 @@ struct TFakeRigHost : IRigHost {
     std::vector<int32_t> keys;
     std::vector<int32_t> tunedTo;
     bool sendOk = true, replyOk = true, tuneOk = true;
+    bool held = false;
     std::map<int32_t, double> levelOverride;
     std::function<void(int32_t)> onKey;
 
@@ -64,6 +65,7 @@ struct TFakeRigHost : IRigHost {
         const auto it = levelOverride.find(code);
         return it != levelOverride.end() ? it->second : ::InterpolateRFLevel(code);
     }
+    bool ReceiverHeld() const override { return held; }
 };
 
 TBandwidth Filter(int32_t type, int32_t number, int32_t hz)
@@ -330,6 +332,47 @@ TEST_F(UParseTest, BusyReceiverRefusesChangesAndStillAnswersQueries)
     EXPECT_TRUE(host.sent.empty());
     EXPECT_TRUE(BusyFlag);   // not the parser's to clear
     BusyFlag = false;
+}
+
+// A scan or another long operation has the receiver: every setting is refused
+// as busy, nothing reaches the receiver, and queries answer from the state.
+TEST_F(UParseTest, HeldReceiverRefusesEverySettingAndStillAnswersQueries)
+{
+    host.held = true;
+    RXState.AGCMode = 0;
+    RXState.AGCTime = 2;
+    const struct Case {
+        const char *text, *answer;
+        bool redraw;   // DisplayDirty afterwards
+    } cases[] = {
+        {"F 7100000", "RPRT -14\n", false},
+        {"\\set_freq 7100000", "RPRT -14\n", false},
+        {"F nonsense", "RPRT -14\n", false},
+        {"M USB 2700", "RPRT -14\n", false},
+        {"M nonsense", "RPRT -14\n", false},
+        {"L AGC 3", "RPRT -14\n", true},
+        {"L RF 5", "RPRT -14\n", true},
+        {"f", "7000000\n", false},
+        {"m", "USB\n2700\n", false},
+        {"l AGC", "3\n", false},
+        {"v", "VFOA\n", false},
+    };
+    for (const Case &c : cases) {
+        DisplayDirty = false;
+        EXPECT_EQ(Run(c.text), c.answer) << c.text;
+        EXPECT_EQ(DisplayDirty, c.redraw) << c.text;
+    }
+    EXPECT_TRUE(host.tunedTo.empty());
+    EXPECT_TRUE(host.keys.empty());
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_EQ(RXState.FreqHz, 7000000);
+    EXPECT_EQ(RXState.Mode, 1);
+    EXPECT_EQ(RXState.AGCTime, 2);
+
+    // Released: the same settings act again.
+    host.held = false;
+    EXPECT_EQ(Run("F 7100000"), "RPRT 0\n");
+    EXPECT_EQ(host.tunedTo, std::vector<int32_t>{7100000});
 }
 
 TEST_F(UParseTest, SetLevelAgcValues)
