@@ -2,7 +2,7 @@
 # Installs what building, running and testing Ombrix needs on Debian 12, and
 # the de_DE.UTF-8 locale the decimal-comma test runs under.
 set -e
-PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-charts-dev libqt6opengl6-dev \
+PACKAGES="cmake ninja-build g++ clang clang-format libclang-rt-14-dev qt6-base-dev qt6-charts-dev libqt6opengl6-dev \
 libgtest-dev libgmock-dev libhamlib-utils xvfb xauth locales"
 LOCALE="de_DE.UTF-8"
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
