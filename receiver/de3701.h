@@ -376,7 +376,7 @@ private:
     void SetLCDColor(QAction *entry, const char *name, uint32_t colour);
 
 public:
-    // ---- Built-in tests (de3701_bite.cpp)
+    // ---- Built-in tests (de3701_bite.cpp; the procedures' steps in biterun.h)
     void MBITEUCONFClick();
     void MFACTBITEClick();
     void MFFBITEClick();
@@ -388,14 +388,16 @@ public:
     bool BiteActive() const { return biteActive; }   // a run, a test or the error list is in progress
 
 private:
+    // The procedures' steps (biterun.h) work on the window's controls and link.
+    friend class TBiteProcedure;
+    friend class TBiteRun;
+    friend class TFaultFindingTest;
+    friend class TErrorList;
     void NoteBiteTimers();
     void RestoreBiteTimers();
-    bool AskTestNumber(int32_t expectedState, int32_t &test);
-    void AbandonBite(int32_t runState);
-    void BitePause(int stepMs, int times);
     void SetBiteLook(bool alarm);
-    bool biteActive = false;
-    bool biteDisplayActive = false;
+    bool biteActive = false;          // a run, a fault-finding test or the error list: one at a time
+    bool biteDisplayActive = false;   // the continuous display's exchanges run
 
 public:
     // ---- Rig-control server (de3701_net.cpp)

@@ -4,6 +4,8 @@
 #include "receiver/logic/textconv.h"
 #include "receiver/logic/textpos.h"
 
+std::string BiteTestText(int32_t test) { return Format("%3.3d", {test}); }
+
 std::string BiteLevelName(int32_t level)
 {
     switch (level) {

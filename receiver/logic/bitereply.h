@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// A test number as the commands and the test table spell it: "%3.3d" (5 gives "005").
+std::string BiteTestText(int32_t test);
+
 // ---- Runs of a level (confidence, factory)
 
 // "Confidence BITE", "Fault finding BITE", "Factory BITE"; any other level "level %4d".

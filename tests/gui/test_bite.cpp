@@ -519,6 +519,46 @@ TEST_F(BiteTest, ListsAndSelectorComeBackWhenARunEnds)
     }
 }
 
+// Only a failed first "BITE" ends a run before it polls. A level run then
+// leaves the timers off and the panel in its BITE state for RCL to give back;
+// a fault-finding test, which nothing waits on, gives the panel back at once.
+TEST_F(BiteTest, FailedStartCommandEndsTheRunBeforeItPolls)
+{
+    struct Case {
+        const char *name;
+        QAction *TDE3701::*entry;
+        QString typed;
+        int32_t stateAfter;
+        bool timersOn;
+    } cases[] = {
+        {"confidence", &TDE3701::MBITEUCONF, "1", Panel::BiteConfidence, false},
+        {"factory", &TDE3701::MFACTBITE, "1", Panel::BiteFactory, false},
+        {"fault finding", &TDE3701::MFFBITE, "206", Panel::Normal, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartTimers();
+        sim->ScriptAnswers("BITE", {{SimAnswer::Silent, {}}}, true);
+        entries = {c.typed};
+        Run((*window).*c.entry);
+        EXPECT_TRUE(Logged("Command failed."));
+        EXPECT_TRUE(CommandsStartingWith("QBITE").empty());
+        EXPECT_EQ(PanelState, c.stateAfter);
+        EXPECT_EQ(window->TSmeter->isActive(), c.timersOn);
+        EXPECT_EQ(window->TBITE->isActive(), c.timersOn);
+        EXPECT_FALSE(window->BiteActive());
+        EXPECT_FALSE(FFBiteMode);
+
+        sim->ClearScripts();
+        Click(window->BRCL);
+        EXPECT_EQ(PanelState, Panel::Normal);
+        EXPECT_TRUE(window->TSmeter->isActive());
+        EXPECT_TRUE(window->TBITE->isActive());
+        EXPECT_TRUE(window->BENTER->isEnabled());
+        EXPECT_FALSE(BusyFlag);
+    }
+}
+
 TEST_F(BiteTest, DialogRefusesTextThatIsNotANumber)
 {
     entries = {"12a", "554"};

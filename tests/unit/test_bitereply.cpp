@@ -74,6 +74,10 @@ TEST(BiteTexts, CaptionsAndMessages)
     EXPECT_EQ(NextBiteTest("005"), "6");
     EXPECT_FALSE(NextBiteTest(""));
     EXPECT_FALSE(NextBiteTest("0x5"));
+    // Test numbers as the table knows them: three digits at least.
+    EXPECT_EQ(BiteTestText(1), "001");
+    EXPECT_EQ(BiteTestText(206), "206");
+    EXPECT_EQ(BiteTestText(1234), "1234");
 }
 
 TEST(ContinuousDisplay, ReadsLevelTestAndFaultCodeByPosition)
