@@ -97,9 +97,12 @@ void TFSCAN::UpdateAxisMarks()
 
 void TFSCAN::SetFrequencyRange(double lo, double hi)
 {
+    // Points at one frequency, or at frequencies no double tells apart, get
+    // a kHz around them: the marks of a range lost in rounding never advance.
+    const TAxisRange r = DrawableRange(lo, hi, 0.001);
     // A fixed number of marks while the range changes; the range's own follow.
     BottomAxis->setTickType(QValueAxis::TicksFixed);
-    BottomAxis->setRange(lo, hi);
+    BottomAxis->setRange(r.Lo, r.Hi);
     UpdateAxisMarks();
 }
 
@@ -244,10 +247,6 @@ void TFSCAN::FollowPoints()
     double lo = 0, hi = 0;
     if (!ScanSignalLevel->XExtent(lo, hi))
         return;
-    if (hi <= lo) {
-        lo -= 0.0005;
-        hi += 0.0005;
-    }
     SetFrequencyRange(lo, hi);
 }
 

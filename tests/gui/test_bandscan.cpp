@@ -547,6 +547,57 @@ TEST_F(BandScanTest, BadFilesGiveTheirMessageAndNeverAHalfFilledChart)
     EXPECT_EQ(scan->BottomAxis->max(), 6);
 }
 
+// Files whose values sit at the edge of what a double holds: each is drawn
+// (the frequency axis a finite range with a bounded number of marks that
+// advance) or refused, and neither hangs the chart.
+TEST_F(BandScanTest, FilesAtTheLimitsOfNumbersAreDrawnOrRefused)
+{
+    const QByteArray setup = "\"SETUP\";\"1000000:1029900:100:3:2:1:\"\n";
+    const QByteArray huge = "17" + QByteArray(307, '0') + ".0";      // 1.7e308, as fixed-point text
+    const QByteArray far = "1" + QByteArray(300, '0') + ".000000";   // 1e300 MHz
+    const QByteArray beyond = "1" + QByteArray(309, '0');            // not a double at all
+    struct Case {
+        const char *name;
+        QByteArray points;
+        std::size_t count;   // 0: refused as invalid data
+    };
+    const Case cases[] = {
+        {"nextdouble.csv", "1.0;050\n1.0000000000000002;060\n", 2},
+        {"tengiga.csv", "10000000000.000000;050\n10000000000.000001;060\n10000000000.000002;070\n", 3},
+        {"extremes.csv", huge + ";050\n-" + huge + ";060\n", 2},
+        {"extremelevels.csv", "01.000000;" + huge + "\n01.000100;-" + huge + "\n", 2},
+        {"farone.csv", far + ";050\n", 1},
+        {"fartwo.csv", far + ";050\n" + far + ";060\n", 2},
+        {"beyond.csv", "01.000000;050\n" + beyond + ";060\n", 0},
+        {"infinite.csv", "01.000000;050\ninf;060\n", 0},
+        {"nan.csv", "01.000000;nan\n", 0},
+    };
+    for (const Case &c : cases) {
+        Write(ScanFile(c.name), setup + c.points);
+        dialogs.shown.clear();
+        Load(ScanFile(c.name));
+        const QStringList expected =
+            c.count ? QStringList()
+                    : QStringList{
+                          QString("Band scan file \"%1\" has invalid data, loading aborted.").arg(c.name)};
+        EXPECT_EQ(Boxes(), expected) << c.name;
+        EXPECT_EQ(Points().size(), c.count) << c.name;
+        for (const QValueAxis *axis : {scan->BottomAxis, scan->LeftAxis}) {
+            const double lo = axis->min(), hi = axis->max(), step = axis->tickInterval();
+            ASSERT_TRUE(std::isfinite(lo) && std::isfinite(hi) && std::isfinite(hi - lo)) << c.name;
+            ASSERT_GT(hi, lo) << c.name;
+            ASSERT_GT(step, 0) << c.name;
+            EXPECT_LE((hi - lo) / step, 1000) << c.name;
+            // A mark one interval on is another number.
+            EXPECT_GT(hi + step, hi) << c.name;
+            EXPECT_LT(lo - step, lo) << c.name;
+        }
+        scan->resize(900, 500);
+        EXPECT_FALSE(scan->grab().isNull()) << c.name;
+        Screenshot(scan.get(), QString("bandscan-%1.png").arg(c.name));
+    }
+}
+
 TEST_F(BandScanTest, AMillionLinesLoadExactly)
 {
     QByteArray text = "\"SETUP\";\"15000:29999999:30:3:1:0:\"\n";
