@@ -7,10 +7,7 @@
 namespace {
 // A reduced curve made in one go gets at most about this many series: a
 // curve that no column reduces (points in no order) stays a few series.
-constexpr std::size_t RebuiltPieces = 64;
-// Columns of a quarter pixel: a run of many points, drawn smoothed with a
-// pen two pixels wide, then inks as wide a stripe as all its points did.
-constexpr double ColumnsPerPixel = 4;
+constexpr std::size_t RebuiltPieces = 8;
 // Before the chart is laid out: more columns than any screen has.
 constexpr int UnlaidColumns = 16384;
 constexpr double UnlaidRows = 2048;
@@ -154,4 +151,5 @@ void TScanSeries::Clear()
     columns.Reset(CurrentMap());
     starts.clear();
     TrimPieces(0);
+    ReturnFreedMemory();
 }

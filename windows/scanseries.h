@@ -1,7 +1,7 @@
 #pragma once
 // The band scan's curve on a Qt chart. Every point lives here, in the
 // window's compact array; the chart gets only what its pixels can show: the
-// curve reduced to columns of a quarter pixel (first, lowest, highest and
+// curve reduced to columns of half a pixel (first, lowest, highest and
 // last point of each run of points in one column), drawn as a step line (a
 // horizontal run to each new x, then a vertical run to its y). The reduction is made
 // again when the plot area or an axis changes and extended point by point
@@ -26,6 +26,10 @@ class TScanSeries : public QObject {
 public:
     // Reduced points per series while a scan adds them.
     static constexpr std::size_t PiecePoints = 64;
+    // Columns of half a pixel: a run of many points, drawn smoothed with a
+    // pen two pixels wide, then inks nearly as wide a stripe as all its
+    // points did, at half the points of quarter-pixel columns.
+    static constexpr int ColumnsPerPixel = 2;
 
     // `view` shows the chart; its pixel ratio counts the device's pixels.
     TScanSeries(QChart *chart, QValueAxis *xAxis, QValueAxis *yAxis, QWidget *view,

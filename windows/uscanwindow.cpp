@@ -1,9 +1,9 @@
 #include "windows/uscanwindow.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -350,7 +350,11 @@ void TFSCAN::BSAVESCANClick()
         text += '\n';
     }
     // Written beside the old file, flushed to disk and only then put in its place.
-    if (!ReplaceFile(path, QByteArray::fromRawData(text.data(), qsizetype(text.size()))))
+    const bool written = ReplaceFile(path, QByteArray::fromRawData(text.data(), qsizetype(text.size())));
+    // The text of a long curve leaves no trace in the program's size.
+    std::string().swap(text);
+    ReturnFreedMemory();
+    if (!written)
         Inform(tr("Can't write file \"%1\".").arg(path));
 }
 
@@ -432,8 +436,11 @@ void TFSCAN::BLOADCSVClick()
         return;
     default: break;
     }
+    // The released axis first, so the curve is reduced once, for the range it is drawn on.
+    double lo = 0, hi = 0;
+    if (r.Points.XExtent(lo, hi))
+        SetFrequencyRange(lo, hi);
     ScanSignalLevel->Replace(std::move(r.Points));
-    FollowPoints();
     if (r.Status == TBandScanStatus::ReadError)
         Inform(tr("Can't read file \"%1\".").arg(path));
 }

@@ -8,16 +8,6 @@ namespace {
 constexpr double OutsidePixels = 4;
 }   // namespace
 
-int64_t TPlotMap::Column(double x) const
-{
-    if (!(x >= XLo))
-        return -1;
-    if (x > XHi)
-        return Columns;
-    const double c = std::floor((x - XLo) / (XHi - XLo) * Columns);
-    return std::min<int64_t>(static_cast<int64_t>(c), Columns - 1);
-}
-
 TScanPoint TPlotMap::Clamped(const TScanPoint &p) const
 {
     const double dx = (XHi - XLo) / Columns * OutsidePixels;
@@ -31,7 +21,7 @@ void TColumnCurve::Reset(const TPlotMap &m)
     map.Columns = std::max(map.Columns, 1);
     if (!(map.Rows > 0))
         map.Rows = 1;
-    out.clear();
+    std::vector<TScanPoint>().swap(out);
     run = {};
     count = 0;
     startedRun = false;

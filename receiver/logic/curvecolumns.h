@@ -22,7 +22,16 @@ struct TPlotMap {
     bool operator==(const TPlotMap &) const = default;
 
     // -1 left of the plot, Columns right of it.
-    int64_t Column(double x) const;
+    int64_t Column(double x) const
+    {
+        if (!(x >= XLo))
+            return -1;
+        if (x > XHi)
+            return Columns;
+        // Not below zero here: truncation is the floor.
+        const auto c = static_cast<int64_t>((x - XLo) / (XHi - XLo) * Columns);
+        return c < Columns ? c : Columns - 1;
+    }
     // The point as drawn: inside the plot as it is, outside just beyond the edge.
     TScanPoint Clamped(const TScanPoint &p) const;
 };

@@ -1,5 +1,8 @@
 #include "receiver/logic/scanpoints.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -107,4 +110,11 @@ bool TScanPoints::XExtent(double &lo, double &hi) const
     lo = xLo;
     hi = xHi;
     return true;
+}
+
+void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }

@@ -47,3 +47,7 @@ private:
 // Tests replace it to run out of memory at will; nullptr puts the real one back.
 using PointMemoryFunction = void *(*)(void *old, std::size_t oldBytes, std::size_t newBytes);
 PointMemoryFunction SetPointMemoryFunction(PointMemoryFunction memory);
+
+// Gives what the C library keeps of freed memory back to the system, so that
+// a large curve or file gone leaves no trace in the program's size.
+void ReturnFreedMemory();

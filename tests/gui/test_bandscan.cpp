@@ -123,12 +123,13 @@ void BandScanTest::ExpectChartHoldsTheColumnsOfThePoints() const
 {
     const TPlotMap &map = scan->ScanSignalLevel->Columns().Map();
     const QRectF area = scan->ScanChart->plotArea();
-    // Made for the plot as it is: its axes, and quarter-pixel columns across it.
+    // Made for the plot as it is: its axes, and half-pixel columns across it.
     ASSERT_EQ(map.XLo, scan->BottomAxis->min());
     ASSERT_EQ(map.XHi, scan->BottomAxis->max());
     ASSERT_EQ(map.YLo, scan->LeftAxis->min());
     ASSERT_EQ(map.YHi, scan->LeftAxis->max());
-    ASSERT_EQ(map.Columns, int(std::ceil(area.width() * scan->ScanPlot->devicePixelRatioF() * 4)));
+    ASSERT_EQ(map.Columns, int(std::ceil(area.width() * scan->ScanPlot->devicePixelRatioF() *
+                                         TScanSeries::ColumnsPerPixel)));
 
     // The series, one after the other, are one step line: each begins where
     // the one before it ended, then a horizontal and a vertical run per corner.
@@ -709,8 +710,8 @@ TEST_F(BandScanTest, TheChartDrawsEachColumnsFirstLowestHighestAndLastOfTheArray
     Load(ScanFile("band.csv"));
     ASSERT_EQ(Points().size(), 10'000u);
     EXPECT_FALSE(scan->grab().isNull());
-    // Far fewer than the points: a column of a quarter pixel holds several.
-    EXPECT_LT(ChartPoints(), 2 * 4 * 4 * 900);
+    // Far fewer than the points: a column of half a pixel holds several.
+    EXPECT_LT(ChartPoints(), 2 * 4 * TScanSeries::ColumnsPerPixel * 900);
     ExpectChartHoldsTheColumnsOfThePoints();
     Screenshot(scan.get(), "bandscan-10000.png");
 
