@@ -62,7 +62,8 @@ void TFSCAN::BuildForm()
     ScanChart->addAxis(BottomAxis, Qt::AlignBottom);
     ScanChart->addAxis(LeftAxis, Qt::AlignLeft);
 
-    ScanSignalLevel = Named(new TScanSeries(ScanChart, BottomAxis, LeftAxis, this), "ScanSignalLevel");
+    ScanSignalLevel =
+        Named(new TScanSeries(ScanChart, BottomAxis, LeftAxis, ScanPlot, this), "ScanSignalLevel");
     ScanSignalLevel->SetPen(QPen(QColor(0x00, 0x80, 0x00), 2));
 
     IEFSTART = Named(new TJLabeledIntegerEdit(tr("Start frequency"), 15000, 8, this), "IEFSTART");

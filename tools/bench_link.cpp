@@ -6,8 +6,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +13,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
@@ -53,39 +52,6 @@ Result Run(TDE3701 &w, const std::string &query, int count)
     r.cpuMs = ThreadCpuMs() - cpu0;
     r.receivedChars = r.ok ? double(chars) / r.ok : 0;
     return r;
-}
-
-// The same exchanges by the simplest possible client on the same line: what the
-// simulator and the kernel cost by themselves, without the link layer.
-double RawClientMs(const std::string &device, const std::string &query, int count, double &cpuMs)
-{
-    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    const std::string frames = "\n" + query + "\r\n\r";
-    const double t0 = NowMs(), cpu0 = ThreadCpuMs();
-    int done = 0;
-    for (int i = 0; i < count; ++i) {
-        if (::write(fd, frames.data(), frames.size()) != ssize_t(frames.size()))
-            break;
-        int crs = 0;
-        while (crs < 2) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 300) <= 0)
-                break;
-            char buf[256];
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            for (ssize_t k = 0; k < n; ++k)
-                crs += buf[k] == '\r';
-        }
-        if (crs < 2)
-            break;
-        ++done;
-    }
-    const double ms = NowMs() - t0;
-    cpuMs = (ThreadCpuMs() - cpu0) / count;
-    ::close(fd);
-    return done == count ? ms / count : -1;
 }
 
 bool Connect(TDE3701 &w, std::unique_ptr<TReceiverSimulator> &sim, int charDelayUs)
@@ -142,7 +108,13 @@ int main(int argc, char **argv)
         return 1;
     }
     double rawCpuMs = 0;
-    const double rawMs = RawClientMs(sim->SlavePath(), "QF", count / 4 + 1, rawCpuMs);
+    const int rawCount = count / 4 + 1;
+    double rawMs =
+        BareClientMs(sim->SlavePath(), std::vector<std::string>(std::size_t(rawCount), "QF"), rawCpuMs);
+    if (rawMs >= 0) {
+        rawMs /= rawCount;
+        rawCpuMs /= rawCount;
+    }
     const Result slow = Run(w, "QF", count);
     const double perExchange = slow.wallMs / count;
     const double floorMs = slow.receivedChars * BitsPerChar / BaudRate * 1e3;

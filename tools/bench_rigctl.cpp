@@ -208,17 +208,6 @@ void Print(const char *title, const TResult &ours, const TResult &theirs, int re
     std::fflush(stdout);
 }
 
-long ResidentKiB()
-{
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // Switched on as by the power switch, with the simulator as the receiver.
 bool SwitchOnWithSimulator(TDE3701 &window, TReceiverSimulator &sim)
 {

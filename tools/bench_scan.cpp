@@ -1,10 +1,13 @@
 // Band-scan benchmark: scans of 100, 1,000 and 10,000 points through the
 // band-scan window against the receiver simulator, both directions of the
-// line paced like 9600 baud 7E1 (10 bits per character), protocol NONE.
-// Prints per point the time, the wire-time floor from the characters the
-// simulator took and sent, their ratio, and the GUI thread's CPU time; during
-// the longest scan a rig-control client asks "f" now and then and the answer
-// latency is printed next to the time of one point.
+// line paced like 9600 baud 7E1 (one character at a time each way, 10 bits
+// per character), protocol NONE. Prints per point the time, the line's floor
+// (what that line has to carry one character after the other for the
+// exchanges of a point, as the simulator counted it: no program can be
+// quicker), their ratio, the time of a bare client replaying the same frames
+// on the same line and the program's ratio to it, and the GUI thread's CPU
+// time; during the longest scan a rig-control client asks "f" now and then
+// and the answer latency is printed next to the time of one point.
 //
 //   bench_scan [--no-delay] [--every MS] [--rx-log] [POINTS ...]
 //
@@ -63,18 +66,19 @@ constexpr int32_t StepHz = 1000;
 struct Sample {
     int points = 0;
     double wallMs = 0, cpuMs = 0;
-    uint64_t chars = 0;   // both directions, as the simulator counted them
+    uint64_t chars = 0;        // both directions, as the simulator counted them
+    uint64_t floorChars = 0;   // what the line carries one after the other
 };
 
 struct ScanFigures {
-    int points = 0;         // points between the first and the last sample
-    double wallMs = 0;      // per point
-    double cpuMs = 0;       // per point
-    double floorMs = 0;     // per point: characters x 10 bits at 9600 baud, plus mandated pauses
-    double overlapMs = 0;   // per point: of the floor, what the line carries both ways at once
-    double chars = 0;       // per point
-    double worstMs = 0;     // the longest pass, from one pause for events to the next
-    int worstAt = 0;        // the points on the chart when it ended
+    int points = 0;      // points between the first and the last sample
+    double wallMs = 0;   // per point
+    double cpuMs = 0;    // per point
+    double floorMs =
+        0;              // per point: the line's floor characters x 10 bits at 9600 baud, plus mandated pauses
+    double chars = 0;   // per point, both directions
+    double worstMs = 0;   // the longest pass, from one pause for events to the next
+    int worstAt = 0;      // the points on the chart when it ended
 };
 
 // A blocking loopback client on a thread of the benchmark: the program under
@@ -176,8 +180,8 @@ ScanFigures Scan(TFSCAN &scan, TReceiverSimulator &sim, int points, bool paced,
             return;
         if (samples.empty() && started)
             started();
-        samples.push_back(
-            {scan.ScanSignalLevel->Count(), NowMs(), ThreadCpuMs(), sim.BytesReceived() + sim.BytesSent()});
+        samples.push_back({scan.ScanSignalLevel->Count(), NowMs(), ThreadCpuMs(),
+                           sim.BytesReceived() + sim.BytesSent(), sim.LineFloorChars()});
     });
     probe.start();
     scan.BSTARTScaNClick();
@@ -200,10 +204,33 @@ ScanFigures Scan(TFSCAN &scan, TReceiverSimulator &sim, int points, bool paced,
             f.worstAt = samples[i].points;
         }
     }
-    f.floorMs = paced ? f.chars * CharMs + MandatedPauseMsPerPoint : 0;
-    // Two exchanges per point, each with a poll of 2 characters that crosses
-    // its 2-character acknowledgement on the line.
-    f.overlapMs = paced ? 2 * 2 * CharMs : 0;
+    f.floorMs = paced ? double(b.floorChars - a.floorChars) / f.points * CharMs + MandatedPauseMsPerPoint : 0;
+    return f;
+}
+
+// The frames of `points` scan points, as the window sends them after its
+// set-up, replayed by a bare client on the same line: per point the level
+// query and the next frequency. Per point: the time, the line's floor and
+// the CPU time.
+struct BareFigures {
+    double wallMs = -1, floorMs = 0, cpuMs = 0;
+};
+BareFigures BareScan(TReceiverSimulator &sim, int points, bool paced)
+{
+    std::vector<std::string> commands;
+    for (int i = 0; i < points; ++i) {
+        commands.push_back("QRFL");
+        commands.push_back("F" + std::to_string(StartHz + (i + 1) * StepHz));
+    }
+    BareFigures f;
+    const uint64_t floor0 = sim.LineFloorChars();
+    double cpuMs = 0;
+    const double ms = BareClientMs(sim.SlavePath(), commands, cpuMs);
+    if (ms < 0)
+        return f;
+    f.wallMs = ms / points;
+    f.cpuMs = cpuMs / points;
+    f.floorMs = paced ? double(sim.LineFloorChars() - floor0) / points * CharMs + MandatedPauseMsPerPoint : 0;
     return f;
 }
 
@@ -268,11 +295,8 @@ int main(int argc, char **argv)
     if (!home.Valid())
         return 1;
     TDE3701 window;
-    if (window.FormCreateAborted()) {
-        std::fprintf(stderr, "main window could not be created (documentation folder?)\n");
+    if (!MainWindowShown(window))
         return 1;
-    }
-    window.show();
     TFSCAN scan;
 
     SimConfig config;
@@ -290,16 +314,23 @@ int main(int argc, char **argv)
                     config.charDelayUs, MandatedPauseMsPerPoint);
     else
         std::printf("Band scans without line delay (CPU figures only), handshake NONE\n");
-    std::printf("%8s %10s %10s %12s %10s %10s %12s %12s %10s %16s\n", "points", "points/s", "wall ms",
-                "floor ms", "chars", "ratio", "floor-ovl ms", "ratio-ovl", "CPU ms", "worst pass ms");
+    std::printf("%8s %10s %10s %10s %8s %8s %10s %10s %10s %16s\n", "points", "points/s", "wall ms",
+                "floor ms", "chars", "ratio", "bare ms", "x bare", "CPU ms", "worst pass ms");
     std::fflush(stdout);
 
-    int failures = 0;
+    // The program's port is not read while no scan runs: the bare client has
+    // the line to itself, before the scans and again after them.
+    const int bareCount = std::min(1000, *std::max_element(counts.begin(), counts.end()));
+    const BareFigures bareBefore = BareScan(sim, bareCount, paced);
+    int failures = bareBefore.wallMs < 0;
+    BareFigures bare = bareBefore;
+
     double onePointMs = 0;
     std::vector<double> latencies;
     int unanswered = 0;
     const int longest = *std::max_element(counts.begin(), counts.end());
     bool asked = false;
+    std::vector<ScanFigures> rows;
     for (const int n : counts) {
         FrequencyAsker asker(TCPServerPort, everyMs);
         const bool ask = n == longest && !asked;
@@ -315,19 +346,29 @@ int main(int argc, char **argv)
         }
         const bool complete = scan.ScanSignalLevel->Count() == n;
         failures += !complete;
-        const double floorOvl = f.floorMs - f.overlapMs;
-        std::printf("%8d %10.1f %10.3f %12.3f %10.1f %10.3f %12.3f %12.3f %10.4f %8.3f (at %d)%s\n", n,
-                    f.wallMs > 0 ? 1e3 / f.wallMs : 0, f.wallMs, f.floorMs, f.chars,
-                    f.floorMs > 0 ? f.wallMs / f.floorMs : 0, floorOvl,
-                    floorOvl > 0 ? f.wallMs / floorOvl : 0, f.cpuMs, f.worstMs, f.worstAt,
-                    complete ? "" : "  (scan incomplete)");
-        std::fflush(stdout);
+        rows.push_back(f);
+        rows.back().points = complete ? n : -n;
     }
-    std::printf(
-        "  floor: the characters both ways (as the simulator took and sent them) x 10 bits at 9600 baud"
-        "%s;\n  floor-ovl: less the poll that crosses its acknowledgement on the line (2 x 2 characters "
-        "per point)\n",
-        paced ? " + mandated pauses" : "");
+    const BareFigures bareAfter = BareScan(sim, bareCount, paced);
+    failures += bareAfter.wallMs < 0;
+    bare.wallMs = (bareBefore.wallMs + bareAfter.wallMs) / 2;
+    bare.floorMs = (bareBefore.floorMs + bareAfter.floorMs) / 2;
+    bare.cpuMs = (bareBefore.cpuMs + bareAfter.cpuMs) / 2;
+    for (const ScanFigures &f : rows) {
+        std::printf("%8d %10.1f %10.3f %10.3f %8.1f %8.3f %10.3f %10.3f %10.4f %8.3f (at %d)%s\n",
+                    std::abs(f.points), f.wallMs > 0 ? 1e3 / f.wallMs : 0, f.wallMs, f.floorMs, f.chars,
+                    f.floorMs > 0 ? f.wallMs / f.floorMs : 0, bare.wallMs,
+                    bare.wallMs > 0 ? f.wallMs / bare.wallMs : 0, f.cpuMs, f.worstMs, f.worstAt,
+                    f.points > 0 ? "" : "  (scan incomplete)");
+    }
+    std::printf("  floor: per point, what the line carries one character after the other (as the simulator "
+                "counted it: command, the longer of poll and acknowledgement, which cross, reply) x 10 bits "
+                "at 9600 baud%s\n",
+                paced ? " + mandated pauses" : "");
+    std::printf("  bare: a bare client replaying the frames of %d points on the same line, before and after "
+                "the scans: %.3f and %.3f ms per point, floor %.3f ms (ratio %.3f), CPU %.4f ms per point\n",
+                bareCount, bareBefore.wallMs, bareAfter.wallMs, bare.floorMs,
+                bare.floorMs > 0 ? bare.wallMs / bare.floorMs : 0, bare.cpuMs);
 
     std::sort(latencies.begin(), latencies.end());
     if (unanswered < 0) {

@@ -5,8 +5,10 @@
 // never touched.
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <string>
 
+#include "receiver/de3701.h"
 #include "receiver/logic/globals.h"
 #include "receiver/logic/startup.h"
 #include "tests/support/scoped_override.h"
@@ -28,9 +30,23 @@ public:
         InitVersionAndFolders(&version, home.path().toStdString(), DefaultDocDir());
     }
     bool Valid() const { return home.isValid(); }
+    // The answers the file choosers give, among others.
+    TScriptedDialogs &Dialogs() { return dialogs; }
 
 private:
     QTemporaryDir home;
     TScriptedDialogs dialogs;
     TDialogsGuard dialogsGuard{&dialogs};
 };
+
+// The main window as the program shows it at start; false, after a word on
+// why, when it could not be created.
+inline bool MainWindowShown(TDE3701 &window)
+{
+    if (window.FormCreateAborted()) {
+        std::fprintf(stderr, "main window could not be created (documentation folder?)\n");
+        return false;
+    }
+    window.show();
+    return true;
+}

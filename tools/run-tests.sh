@@ -18,10 +18,18 @@ ctest --test-dir build --output-on-failure -j "$JOBS"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_SANITIZE=ON \
     -DOMBRIX_FUZZ=ON -DOMBRIX_FUZZ_ONLY=ON -DOMBRIX_WERROR=ON
 cmake --build build-fuzz -j "$JOBS"
+# A target's seed files in tests/fuzz/corpus/<target>/ are run first; what the
+# fuzzer finds goes into the build folder, never into the seeds.
 for f in build-fuzz/tests/fuzz_*; do
     [ -x "$f" ] || continue
-    echo "fuzzing $(basename "$f")"
-    "$f" -max_total_time=20 -print_final_stats=0 >"$f.log" 2>&1 || { tail -40 "$f.log"; exit 1; }
+    name=$(basename "$f")
+    echo "fuzzing $name"
+    found="build-fuzz/corpus/$name"
+    mkdir -p "$found"
+    seeds=""
+    [ -d "tests/fuzz/corpus/$name" ] && seeds="tests/fuzz/corpus/$name"
+    # shellcheck disable=SC2086
+    "$f" -max_total_time=20 -print_final_stats=0 "$found" $seeds >"$f.log" 2>&1 || { tail -40 "$f.log"; exit 1; }
 done
 
 # Leaks inside system libraries (fontconfig and friends) are suppressed; our own code gets none.

@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -10,6 +12,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QValueAxis>
 
+#include "receiver/appexit.h"
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
 #include "receiver/logic/axisticks.h"
@@ -97,9 +100,12 @@ void TFSCAN::UpdateAxisMarks()
 
 void TFSCAN::SetFrequencyRange(double lo, double hi)
 {
+    // Points at one frequency, or at frequencies no double tells apart, get
+    // a kHz around them: the marks of a range lost in rounding never advance.
+    const TAxisRange r = DrawableRange(lo, hi, 0.001);
     // A fixed number of marks while the range changes; the range's own follow.
     BottomAxis->setTickType(QValueAxis::TicksFixed);
-    BottomAxis->setRange(lo, hi);
+    BottomAxis->setRange(r.Lo, r.Hi);
     UpdateAxisMarks();
 }
 
@@ -233,7 +239,11 @@ int32_t TFSCAN::ReadLevelCode(int32_t previous)
 
 void TFSCAN::AddPoint(double mhz, double dbuv)
 {
-    ScanSignalLevel->Add(mhz, dbuv);
+    // No memory for another point: the scan ends after this pass.
+    if (!ScanSignalLevel->Add(mhz, dbuv)) {
+        StopScan = true;
+        return;
+    }
     if (bottomAuto && (mhz < BottomAxis->min() || mhz > BottomAxis->max()))
         FollowPoints();
 }
@@ -244,16 +254,13 @@ void TFSCAN::FollowPoints()
     double lo = 0, hi = 0;
     if (!ScanSignalLevel->XExtent(lo, hi))
         return;
-    if (hi <= lo) {
-        lo -= 0.0005;
-        hi += 0.0005;
-    }
     SetFrequencyRange(lo, hi);
 }
 
 void TFSCAN::BSTARTScaNClick()
 {
-    if (Scanning)
+    // A scan begun inside a load would hold the load up until it ends.
+    if (Scanning || Loading)
         return;
     if (!SetupChart() || !SetupRX())
         return;
@@ -315,6 +322,8 @@ void TFSCAN::BSTOPSCANClick()
 
 void TFSCAN::BCLEARSCANClick()
 {
+    // A load under way ends without its points.
+    LoadCancelled = Loading;
     ScanSignalLevel->Clear();
     bottomAuto = false;
     SetFrequencyRange(0, 30);
@@ -341,15 +350,19 @@ void TFSCAN::BSAVESCANClick()
     }
     const TBandScanSetup setup{IEFSTART->Value(),      IEFSTOP->Value(),        IEFSTEP->Value(),
                                CBMODE->currentIndex(), CBBANDW->currentIndex(), CBAGC->currentIndex()};
-    const std::vector<QPointF> points = ScanSignalLevel->Points();
-    QByteArray text = QByteArray::fromStdString(BandScanSetupLine(setup)) + '\n';
-    text.reserve(text.size() + qsizetype(points.size()) * 14);
-    for (const QPointF &p : points) {
-        text += BandScanPointLine(p.x(), p.y());
+    const TScanPoints &points = ScanSignalLevel->Points();
+    std::string text = BandScanSetupLine(setup) + '\n';
+    text.reserve(text.size() + points.Size() * 14);
+    for (const TScanPoint &p : points.View()) {
+        AppendBandScanPointLine(text, p.X, p.Y);
         text += '\n';
     }
     // Written beside the old file, flushed to disk and only then put in its place.
-    if (!ReplaceFile(path, text))
+    const bool written = ReplaceFile(path, QByteArray::fromRawData(text.data(), qsizetype(text.size())));
+    // The text of a long curve leaves no trace in the program's size.
+    std::string().swap(text);
+    ReturnFreedMemory();
+    if (!written)
         Inform(tr("Can't write file \"%1\".").arg(path));
 }
 
@@ -385,6 +398,9 @@ bool TFSCAN::ApplySetup(const TBandScanSetup &s)
 
 void TFSCAN::BLOADCSVClick()
 {
+    // One load at a time; Clear ends it.
+    if (Loading)
+        return;
     // Released also when the choice is cancelled; the next scan or Clear sets them again.
     bottomAuto = true;
     FollowPoints();
@@ -396,23 +412,15 @@ void TFSCAN::BLOADCSVClick()
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
     // Only a plain file: a folder or a device is no scan.
-    if (!IsPlainFile(path.toStdString()) || !file.open(QIODevice::ReadOnly)) {
+    if (!IsPlainFile(path.toStdString()) || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         Inform(tr("Can't open file \"%1\".").arg(name));
         return;
     }
-    const TBandScanLoad r = LoadBandScan([&file](std::string &line) {
-        if (file.atEnd())
-            return file.error() == QFileDevice::NoError ? TLineRead::End : TLineRead::Error;
-        char buf[MaxBandScanLineLength + 2];
-        const qint64 got = file.readLine(buf, sizeof buf);
-        if (got < 0)
-            return TLineRead::Error;
-        line.assign(buf, std::size_t(got));
-        if (!line.empty() && line.back() == '\n')
-            line.pop_back();
-        return TLineRead::Line;
-    });
+    std::optional<TBandScanLoad> read = ReadScanFile(file);
     file.close();
+    if (!read)
+        return;   // cleared, or the window or the program ended meanwhile
+    TBandScanLoad r = std::move(*read);
 
     const QString badSetup =
         tr("Band scan file \"%1\" has an invalid SETUP line, not loading file.").arg(name);
@@ -431,21 +439,62 @@ void TFSCAN::BLOADCSVClick()
     case TBandScanStatus::BadPoint:
         Inform(tr("Band scan file \"%1\" has invalid data, loading aborted.").arg(name));
         return;
-    case TBandScanStatus::TooManyPoints:
-        Inform(tr("Band scan file \"%1\" has more than %2 points, loading aborted.")
-                   .arg(name)
-                   .arg(qulonglong(MaxBandScanPoints)));
+    case TBandScanStatus::OutOfMemory:
+        Inform(tr("Band scan file \"%1\" does not fit into memory, loading aborted.").arg(name));
         return;
     default: break;
     }
-    std::vector<QPointF> points;
-    points.reserve(r.Points.size());
-    for (const TScanPoint &p : r.Points)
-        points.emplace_back(p.X, p.Y);
-    ScanSignalLevel->AddMany(points);
-    FollowPoints();
+    // The released axis first, so the curve is reduced once, for the range it is drawn on.
+    double lo = 0, hi = 0;
+    if (r.Points.XExtent(lo, hi))
+        SetFrequencyRange(lo, hi);
+    ScanSignalLevel->Replace(std::move(r.Points));
     if (r.Status == TBandScanStatus::ReadError)
         Inform(tr("Can't read file \"%1\".").arg(path));
+}
+
+// The file's points straight into an array of their own, the window
+// answering between pieces of the file; nothing when Clear, or the end of
+// the window or of the program, came meanwhile.
+std::optional<TBandScanLoad> TFSCAN::ReadScanFile(QFile &file)
+{
+    constexpr qint64 PieceBytes = 256 * 1024;
+    constexpr qint64 PauseMs = 25;   // at most this long without an answer
+    TBandScanReader reader;
+    // Lines the window writes are about 14 bytes; a wrong guess costs nothing
+    // but address space.
+    reader.Expect(std::size_t(std::max<qint64>(file.size(), 0) / 14 + 1));
+    const QPointer<TFSCAN> self(this);
+    Loading = true;
+    LoadCancelled = false;
+    QByteArray piece(PieceBytes, Qt::Uninitialized);
+    QElapsedTimer sincePause;
+    sincePause.start();
+    bool readError = false;
+    for (;;) {
+        const qint64 got = file.read(piece.data(), PieceBytes);
+        if (got <= 0) {
+            readError = got < 0;
+            break;
+        }
+        if (!reader.Feed(std::string_view(piece.constData(), std::size_t(got))))
+            break;
+        if (sincePause.elapsed() >= PauseMs) {
+            if (DE3701)
+                DE3701->DoMessages();
+            else
+                QCoreApplication::processEvents();
+            if (!self)
+                return std::nullopt;
+            if (LoadCancelled || ProcessExitRequested()) {
+                Loading = false;
+                return std::nullopt;
+            }
+            sincePause.restart();
+        }
+    }
+    Loading = false;
+    return reader.Finish(readError);
 }
 
 // ---- Showing and closing

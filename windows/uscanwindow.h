@@ -5,6 +5,7 @@
 // lets other handlers run after every point.
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "receiver/logic/rxstate.h"
@@ -18,6 +19,8 @@ class TJButton;
 class TJLabeledIntegerEdit;
 class TScanSeries;
 struct TBandScanSetup;
+struct TBandScanLoad;
+class QFile;
 
 class TFSCAN : public QWidget {
     Q_OBJECT
@@ -39,6 +42,7 @@ public:
     void FormClose();
 
     bool IsScanning() const { return Scanning; }
+    bool IsLoading() const { return Loading; }
     // The frequency axis follows the points (after Load) rather than the scan range.
     bool FrequencyAxisReleased() const { return bottomAuto; }
 
@@ -67,10 +71,13 @@ private:
     void AddPoint(double mhz, double dbuv);
     void FollowPoints();
     bool ApplySetup(const TBandScanSetup &setup);
+    std::optional<TBandScanLoad> ReadScanFile(QFile &file);
     void Inform(const QString &text);
 
     bool Scanning = false;
     bool StopScan = false;
+    bool Loading = false;         // a file is being read, the window answering meanwhile
+    bool LoadCancelled = false;   // Clear came while it was
     bool SavedSMeterEnabled = false;
     bool SavedBITEEnabled = false;
     bool TimersStopped = false;   // this window stopped the timers since it was shown

@@ -9,6 +9,19 @@ struct TAxisTicks {
 };
 
 // lo..hi: the axis range; lengthPx: its length on screen; marks between minPx
-// and maxPx apart when a nice interval allows it.
+// and maxPx apart when a nice interval allows it. Never more than MaxAxisMarks
+// intervals, and one interval on from a mark is always another number.
 TAxisTicks ChooseTicks(double lo, double hi, double lengthPx, int targetIntervals, double minPx,
                        double maxPx);
+inline constexpr int MaxAxisMarks = 1000;
+
+// A range an axis can draw and mark: both limits finite, their distance finite
+// and wide against the spacing of doubles there. One value, a distance lost in
+// rounding or limits not in order become `defaultSpan` (or the narrowest
+// drawable width there, if wider) around their middle; limits beyond
+// 1e300 are brought to it.
+struct TAxisRange {
+    double Lo = 0, Hi = 1;
+    bool operator==(const TAxisRange &) const = default;
+};
+TAxisRange DrawableRange(double lo, double hi, double defaultSpan);

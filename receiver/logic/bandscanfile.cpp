@@ -1,5 +1,6 @@
 #include "receiver/logic/bandscanfile.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "receiver/logic/paramformat.h"
@@ -22,19 +23,23 @@ namespace {
 
 // `value` rounded to `decimals` places, with at least `intDigits` digits
 // before the point and a minus sign before negative values.
-std::string Pattern(double value, int intDigits, int decimals)
+void AppendPattern(std::string &out, double value, int intDigits, int decimals, double scale)
 {
-    const double scale = std::pow(10.0, decimals);
     const double scaled = std::round(std::fabs(value) * scale);
-    if (!std::isfinite(scaled))
-        return FormatFixed(value, 0, decimals);   // beyond any frequency or level
-    const bool negative = value < 0 && scaled != 0;
-    std::string digits = FormatFixed(scaled / scale, 0, decimals);
+    if (!std::isfinite(scaled)) {
+        out += FormatFixed(value, 0, decimals);   // beyond any frequency or level
+        return;
+    }
+    if (value < 0 && scaled != 0)
+        out += '-';
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, scaled / scale, std::chars_format::fixed, decimals);
+    const std::string_view digits(buf, std::size_t(r.ptr - buf));
     const std::size_t point = digits.find('.');
-    const std::size_t intLen = point == std::string::npos ? digits.size() : point;
+    const std::size_t intLen = point == std::string_view::npos ? digits.size() : point;
     if (intLen < std::size_t(intDigits))
-        digits.insert(0, std::size_t(intDigits) - intLen, '0');
-    return negative ? "-" + digits : digits;
+        out.append(std::size_t(intDigits) - intLen, '0');
+    out += digits;
 }
 
 std::string_view Trimmed(std::string_view s)
@@ -46,9 +51,18 @@ std::string_view Trimmed(std::string_view s)
 
 }   // namespace
 
+void AppendBandScanPointLine(std::string &out, double mhz, double dbuv)
+{
+    AppendPattern(out, mhz, 2, 6, 1e6);
+    out += ';';
+    AppendPattern(out, dbuv, 3, 0, 1);
+}
+
 std::string BandScanPointLine(double mhz, double dbuv)
 {
-    return Pattern(mhz, 2, 6) + ";" + Pattern(dbuv, 3, 0);
+    std::string line;
+    AppendBandScanPointLine(line, mhz, dbuv);
+    return line;
 }
 
 TSetupLine ParseBandScanSetupLine(std::string_view line, TBandScanSetup &setup)
@@ -66,7 +80,7 @@ TSetupLine ParseBandScanSetupLine(std::string_view line, TBandScanSetup &setup)
         const auto end = i < 5 ? rest.find(':') : rest.find_first_of(":\"");
         if (end == std::string_view::npos)
             return TSetupLine::BadValues;
-        if (!TextToInt(std::string(rest.substr(0, end)), v[i]))
+        if (!TextToInt(rest.substr(0, end), v[i]))
             return TSetupLine::BadValues;
         rest.remove_prefix(end + 1);
     }
@@ -83,60 +97,98 @@ bool ParseBandScanPointLine(std::string_view line, TScanPoint &point)
     std::string_view second = line.substr(semi + 1);
     second = second.substr(0, second.find(';'));
     TScanPoint p;
-    if (!TextToDouble(std::string(line.substr(0, semi)), p.X) || !TextToDouble(std::string(second), p.Y))
+    if (!TextToDouble(line.substr(0, semi), p.X) || !TextToDouble(second, p.Y))
         return false;
     point = p;
     return true;
 }
 
-TBandScanLoad LoadBandScan(const TLineSource &next)
+bool TBandScanReader::End(TBandScanStatus status)
 {
-    TBandScanLoad r;
-    std::string line;
-    r.Line = 1;
-    if (next(line) != TLineRead::Line) {
-        r.Status = TBandScanStatus::FirstLineUnreadable;
-        return r;
+    r.Status = status;
+    ended = true;
+    // A load that failed on a line leaves nothing half loaded.
+    if (status == TBandScanStatus::BadPoint || status == TBandScanStatus::OutOfMemory)
+        r.Points.Clear();
+    return false;
+}
+
+bool TBandScanReader::TakeLine(std::string_view line)
+{
+    if (!setupRead) {
+        setupRead = true;
+        r.Line = 1;
+        // What a line too long holds does not count, however it was read.
+        if (line.size() > MaxBandScanLineLength) {
+            const bool setup =
+                line.substr(0, MaxBandScanLineLength + 1).find("SETUP") != std::string_view::npos;
+            return End(setup ? TBandScanStatus::BadSetup : TBandScanStatus::NoSetup);
+        }
+        switch (ParseBandScanSetupLine(line, r.Setup)) {
+        case TSetupLine::Ok: return true;
+        case TSetupLine::NoSetup: return End(TBandScanStatus::NoSetup);
+        case TSetupLine::BadValues: return End(TBandScanStatus::BadSetup);
+        }
     }
-    switch (ParseBandScanSetupLine(line, r.Setup)) {
-    case TSetupLine::Ok: break;
-    case TSetupLine::NoSetup: r.Status = TBandScanStatus::NoSetup; return r;
-    case TSetupLine::BadValues: r.Status = TBandScanStatus::BadSetup; return r;
+    ++r.Line;
+    TScanPoint p;
+    if (line.size() > MaxBandScanLineLength || !ParseBandScanPointLine(line, p))
+        return End(TBandScanStatus::BadPoint);
+    if (!r.Points.Append(p))
+        return End(TBandScanStatus::OutOfMemory);
+    return true;
+}
+
+bool TBandScanReader::Feed(std::string_view bytes)
+{
+    // Of a line that goes on in the next bytes, only as much as makes it too long.
+    const auto keep = [this](std::string_view piece) {
+        partial.append(
+            piece.substr(0, MaxBandScanLineLength + 1 - std::min(partial.size(), MaxBandScanLineLength + 1)));
+    };
+    while (!ended && !bytes.empty()) {
+        const std::size_t lf = bytes.find('\n');
+        if (lf == std::string_view::npos) {
+            keep(bytes);
+            return true;
+        }
+        const std::string_view piece = bytes.substr(0, lf);
+        bytes.remove_prefix(lf + 1);
+        if (partial.empty()) {
+            TakeLine(piece);
+        } else {
+            keep(piece);
+            TakeLine(partial);
+            partial.clear();
+        }
     }
-    for (;;) {
-        ++r.Line;
-        const TLineRead got = next(line);
-        if (got == TLineRead::End) {
-            --r.Line;
-            return r;
+    return !ended;
+}
+
+TBandScanLoad TBandScanReader::Finish(bool readError)
+{
+    if (!ended) {
+        if (readError) {
+            // The line being read when it failed does not count.
+            ++r.Line;
+            End(setupRead ? TBandScanStatus::ReadError : TBandScanStatus::FirstLineUnreadable);
+            if (!setupRead)
+                r.Line = 1;
+        } else if (!partial.empty()) {
+            TakeLine(partial);
+        } else if (!setupRead) {
+            r.Line = 1;
+            End(TBandScanStatus::FirstLineUnreadable);
         }
-        if (got == TLineRead::Error) {
-            r.Status = TBandScanStatus::ReadError;
-            return r;
-        }
-        TScanPoint p;
-        if (line.size() > MaxBandScanLineLength || !ParseBandScanPointLine(line, p)) {
-            r.Status = TBandScanStatus::BadPoint;
-            r.Points.clear();
-            return r;
-        }
-        if (r.Points.size() >= MaxBandScanPoints) {
-            r.Status = TBandScanStatus::TooManyPoints;
-            r.Points.clear();
-            return r;
-        }
-        r.Points.push_back(p);
     }
+    partial.clear();
+    ended = true;
+    return std::move(r);
 }
 
 TBandScanLoad LoadBandScanText(std::string_view text)
 {
-    return LoadBandScan([&text](std::string &line) {
-        if (text.empty())
-            return TLineRead::End;
-        const auto lf = text.find('\n');
-        line.assign(text.substr(0, lf));
-        text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
-        return TLineRead::Line;
-    });
+    TBandScanReader reader;
+    reader.Feed(text);
+    return reader.Finish();
 }

@@ -9,10 +9,10 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "receiver/logic/scanpoints.h"
 
 struct TBandScanSetup {
     int32_t Start = 0, Stop = 0, Step = 0;         // Hz
@@ -20,17 +20,12 @@ struct TBandScanSetup {
     bool operator==(const TBandScanSetup &) const = default;
 };
 
-struct TScanPoint {
-    double X = 0;   // MHz
-    double Y = 0;   // dBuV
-    bool operator==(const TScanPoint &) const = default;
-};
-
 // "Scan-<DD-MM-YYYY-hh-mm-ss>-<start>-<stop>.csv", the name the save dialog offers.
 QString BandScanFileName(const QDateTime &when, int32_t start, int32_t stop);
 
 std::string BandScanSetupLine(const TBandScanSetup &setup);   // without the line feed
 std::string BandScanPointLine(double mhz, double dbuv);       // without the line feed
+void AppendBandScanPointLine(std::string &out, double mhz, double dbuv);
 
 enum class TSetupLine {
     Ok,
@@ -41,34 +36,48 @@ TSetupLine ParseBandScanSetupLine(std::string_view line, TBandScanSetup &setup);
 // The fields before and after the first ";" as numbers; further fields are ignored.
 bool ParseBandScanPointLine(std::string_view line, TScanPoint &point);
 
-// Loading a whole file, line by line from `next`, which gives each line
-// without its line feed (a CR before it is dropped here).
-enum class TLineRead { Line, End, Error };
-using TLineSource = std::function<TLineRead(std::string &line)>;
-
 enum class TBandScanStatus {
     Ok,
     FirstLineUnreadable,   // no first line: empty or unreadable file
     NoSetup,
     BadSetup,
-    ReadError,       // a later line could not be read; Points holds those before it
-    BadPoint,        // a point line that is not two numbers; Points is empty
-    TooManyPoints,   // more than MaxBandScanPoints; Points is empty
+    ReadError,     // a later line could not be read; Points holds those before it
+    BadPoint,      // a point line that is not two numbers; Points is empty
+    OutOfMemory,   // no memory for the next point; Points is empty
 };
 
-// More points than any scan the window can run in a reasonable time; a
-// larger file is refused rather than filling the memory.
-inline constexpr std::size_t MaxBandScanPoints = 2'000'000;
 // Longer than any line the window writes by far: such a line is not a point.
 inline constexpr std::size_t MaxBandScanLineLength = 1024;
 
 struct TBandScanLoad {
     TBandScanStatus Status = TBandScanStatus::Ok;
     TBandScanSetup Setup;
-    std::vector<TScanPoint> Points;
+    TScanPoints Points;
     std::size_t Line = 0;   // number of the line that ended the load, counted from 1
 };
 
-TBandScanLoad LoadBandScan(const TLineSource &next);
-// The same from a text in memory (lines ended by LF; a last line may lack it).
+// Loading a file from its bytes as they are read, in pieces of any size; the
+// points go straight into the load's array. Lines end at a line feed (a CR
+// before it is dropped); the last one may lack it.
+class TBandScanReader {
+public:
+    // The next bytes of the file; false once the load has ended (a bad line).
+    bool Feed(std::string_view bytes);
+    // After the last bytes, or when reading failed (readError): the outcome.
+    TBandScanLoad Finish(bool readError = false);
+    std::size_t PointCount() const { return r.Points.Size(); }
+    // Room for this many points at once (a guess from the file's size).
+    void Expect(std::size_t points) { r.Points.Reserve(points); }
+
+private:
+    bool TakeLine(std::string_view line);
+    bool End(TBandScanStatus status);
+
+    TBandScanLoad r;
+    std::string partial;   // a line begun in an earlier piece
+    bool ended = false;
+    bool setupRead = false;
+};
+
+// A whole file in memory.
 TBandScanLoad LoadBandScanText(std::string_view text);

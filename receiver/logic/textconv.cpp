@@ -5,19 +5,19 @@
 #include <limits>
 
 namespace {
-std::string Trimmed(const std::string &t)
+std::string_view Trimmed(std::string_view t)
 {
     const auto b = t.find_first_not_of(' ');
-    if (b == std::string::npos)
+    if (b == std::string_view::npos)
         return {};
     const auto e = t.find_last_not_of(' ');
     return t.substr(b, e - b + 1);
 }
 }   // namespace
 
-bool TextToDouble(const std::string &text, double &value)
+bool TextToDouble(std::string_view text, double &value)
 {
-    const std::string t = Trimmed(text);
+    const std::string_view t = Trimmed(text);
     if (t.empty())
         return false;
     const char *first = t.data();
@@ -32,9 +32,9 @@ bool TextToDouble(const std::string &text, double &value)
     return true;
 }
 
-bool TextToInt(const std::string &text, int32_t &value)
+bool TextToInt(std::string_view text, int32_t &value)
 {
-    const std::string t = Trimmed(text);
+    const std::string_view t = Trimmed(text);
     if (t.empty())
         return false;
     const char *first = t.data();

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <clocale>
@@ -14,6 +16,7 @@
 #include <functional>
 
 #include "receiver/logic/bandscanfile.h"
+#include "receiver/logic/curvecolumns.h"
 #include "receiver/logic/fileio.h"
 #include "receiver/logic/rflevel.h"
 #include "tests/support/event_probe.h"
@@ -67,7 +70,13 @@ protected:
         scan->IEFSTOP->SetValue(stop);
         scan->IEFSTEP->SetValue(step);
     }
-    std::vector<QPointF> Points() const { return scan->ScanSignalLevel->Points(); }
+    std::vector<QPointF> Points() const
+    {
+        std::vector<QPointF> r;
+        for (const TScanPoint &p : scan->ScanSignalLevel->Points().View())
+            r.emplace_back(p.X, p.Y);
+        return r;
+    }
     QStringList Boxes() const
     {
         QStringList r;
@@ -75,6 +84,18 @@ protected:
             r << s.text;
         return r;
     }
+    // Everything the chart's line series hold.
+    qsizetype ChartPoints() const
+    {
+        qsizetype n = 0;
+        for (const QLineSeries *s : scan->ScanSignalLevel->Pieces())
+            n += s->count();
+        return n;
+    }
+    // The chart draws the array's points reduced to the columns of its plot:
+    // a step line whose corners are, for each run of consecutive points in
+    // one column, its first, lowest, highest and last point.
+    void ExpectChartHoldsTheColumnsOfThePoints() const;
     QString ScanFile(const QString &name) const { return QString::fromStdString(BandScansDir) + name; }
     static void Write(const QString &path, const QByteArray &bytes)
     {
@@ -97,6 +118,88 @@ protected:
 };
 
 double Db(int code) { return InterpolateRFLevel(code); }
+
+void BandScanTest::ExpectChartHoldsTheColumnsOfThePoints() const
+{
+    const TPlotMap &map = scan->ScanSignalLevel->Columns().Map();
+    const QRectF area = scan->ScanChart->plotArea();
+    // Made for the plot as it is: its axes, and half-pixel columns across it.
+    ASSERT_EQ(map.XLo, scan->BottomAxis->min());
+    ASSERT_EQ(map.XHi, scan->BottomAxis->max());
+    ASSERT_EQ(map.YLo, scan->LeftAxis->min());
+    ASSERT_EQ(map.YHi, scan->LeftAxis->max());
+    ASSERT_EQ(map.Columns, int(std::ceil(area.width() * scan->ScanPlot->devicePixelRatioF() *
+                                         TScanSeries::ColumnsPerPixel)));
+
+    // The series, one after the other, are one step line: each begins where
+    // the one before it ended, then a horizontal and a vertical run per corner.
+    std::vector<QPointF> line;
+    for (const QLineSeries *piece : scan->ScanSignalLevel->Pieces()) {
+        const QList<QPointF> p = piece->points();
+        ASSERT_FALSE(p.isEmpty());
+        if (!line.empty()) {
+            ASSERT_EQ(p.front(), line.back());
+            line.insert(line.end(), p.begin() + 1, p.end());
+        } else {
+            line.insert(line.end(), p.begin(), p.end());
+        }
+    }
+    std::vector<TScanPoint> corners;
+    if (!line.empty()) {
+        ASSERT_EQ(line.size() % 2, 1u);
+        corners.push_back({line[0].x(), line[0].y()});
+        for (std::size_t i = 1; i < line.size(); i += 2) {
+            ASSERT_EQ(line[i].y(), line[i - 1].y()) << i;   // horizontal
+            ASSERT_EQ(line[i + 1].x(), line[i].x()) << i;   // vertical
+            corners.push_back({line[i + 1].x(), line[i + 1].y()});
+        }
+    }
+
+    const auto points = scan->ScanSignalLevel->Points().View();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < points.size();) {
+        const int64_t column = map.Column(points[i].X);
+        std::size_t j = i;
+        double lo = points[i].Y, hi = points[i].Y;
+        for (; j < points.size() && map.Column(points[j].X) == column; ++j) {
+            lo = std::min(lo, points[j].Y);
+            hi = std::max(hi, points[j].Y);
+        }
+        // first, lowest, highest, last: at most four corners, two for a run of two or more
+        const std::size_t n = std::min<std::size_t>(j - i, 4);
+        ASSERT_LT(at, corners.size()) << "run at point " << i;
+        std::size_t k = at;
+        double clo = corners[k].Y, chi = corners[k].Y;
+        for (; k < corners.size() && k < at + n && map.Column(corners[k].X) == column; ++k) {
+            clo = std::min(clo, corners[k].Y);
+            chi = std::max(chi, corners[k].Y);
+        }
+        ASSERT_GE(k - at, std::min<std::size_t>(j - i, 2)) << "run at point " << i;
+        EXPECT_EQ(corners[at], map.Clamped(points[i])) << "run at point " << i;
+        EXPECT_EQ(corners[k - 1], map.Clamped(points[j - 1])) << "run at point " << i;
+        EXPECT_EQ(clo, map.Clamped({points[i].X, lo}).Y) << "run at point " << i;
+        EXPECT_EQ(chi, map.Clamped({points[i].X, hi}).Y) << "run at point " << i;
+        at = k;
+        i = j;
+    }
+    EXPECT_EQ(at, corners.size());
+}
+
+// A band of noise with carriers on it, as a file the window wrote.
+QByteArray NoisyBand(int points, double fromMHz, double toMHz)
+{
+    QByteArray text = "\"SETUP\";\"15000:29999999:1000:-1:-1:-1:\"\n";
+    uint64_t h = 3701;
+    for (int i = 0; i < points; ++i) {
+        const double mhz = fromMHz + (toMHz - fromMHz) * i / (points - 1);
+        h = h * 6364136223846793005ull + 1442695040888963407ull;
+        double level = 15 + double(h >> 54) / 1024.0 * 12;
+        for (double c : {3.3, 5.96, 6.09, 7.2, 9.5, 15.4, 21.6})
+            level = std::max(level, 85 * std::exp(-std::pow((mhz - c) / 0.05, 2)));
+        text += QByteArray::fromStdString(BandScanPointLine(mhz, level)) + '\n';
+    }
+    return text;
+}
 
 }   // namespace
 
@@ -523,6 +626,7 @@ TEST_F(BandScanTest, BadFilesGiveTheirMessageAndNeverAHalfFilledChart)
         Load(ScanFile(c.name));
         EXPECT_EQ(Boxes(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.name;
         EXPECT_EQ(Points().size(), c.points) << c.name;
+        EXPECT_EQ(ChartPoints() == 0, c.points == 0) << c.name;
         // The set-up is applied only from a set-up line that is whole.
         const bool applied = QByteArray(c.content).startsWith(setup);
         EXPECT_EQ(scan->IEFSTART->Value(), applied ? 1'000'000 : 7) << c.name;
@@ -536,6 +640,7 @@ TEST_F(BandScanTest, BadFilesGiveTheirMessageAndNeverAHalfFilledChart)
     Load(ScanFile("missing.csv"));
     EXPECT_EQ(Boxes(), QStringList{"Can't open file \"missing.csv\"."});
     EXPECT_TRUE(Points().empty());
+    EXPECT_EQ(ChartPoints(), 0);
 
     // Cancelled: the chart stays, and the axis limits are released all the same.
     scan->ScanSignalLevel->Add(5, 5);
@@ -547,15 +652,191 @@ TEST_F(BandScanTest, BadFilesGiveTheirMessageAndNeverAHalfFilledChart)
     EXPECT_EQ(scan->BottomAxis->max(), 6);
 }
 
-TEST_F(BandScanTest, AMillionLinesLoadExactly)
+// Files whose values sit at the edge of what a double holds: each is drawn
+// (the frequency axis a finite range with a bounded number of marks that
+// advance) or refused, and neither hangs the chart.
+TEST_F(BandScanTest, FilesAtTheLimitsOfNumbersAreDrawnOrRefused)
+{
+    const QByteArray setup = "\"SETUP\";\"1000000:1029900:100:3:2:1:\"\n";
+    const QByteArray huge = "17" + QByteArray(307, '0') + ".0";      // 1.7e308, as fixed-point text
+    const QByteArray far = "1" + QByteArray(300, '0') + ".000000";   // 1e300 MHz
+    const QByteArray beyond = "1" + QByteArray(309, '0');            // not a double at all
+    struct Case {
+        const char *name;
+        QByteArray points;
+        std::size_t count;   // 0: refused as invalid data
+    };
+    const Case cases[] = {
+        {"nextdouble.csv", "1.0;050\n1.0000000000000002;060\n", 2},
+        {"tengiga.csv", "10000000000.000000;050\n10000000000.000001;060\n10000000000.000002;070\n", 3},
+        {"extremes.csv", huge + ";050\n-" + huge + ";060\n", 2},
+        {"extremelevels.csv", "01.000000;" + huge + "\n01.000100;-" + huge + "\n", 2},
+        {"farone.csv", far + ";050\n", 1},
+        {"fartwo.csv", far + ";050\n" + far + ";060\n", 2},
+        {"beyond.csv", "01.000000;050\n" + beyond + ";060\n", 0},
+        {"infinite.csv", "01.000000;050\ninf;060\n", 0},
+        {"nan.csv", "01.000000;nan\n", 0},
+    };
+    for (const Case &c : cases) {
+        Write(ScanFile(c.name), setup + c.points);
+        dialogs.shown.clear();
+        Load(ScanFile(c.name));
+        const QStringList expected =
+            c.count ? QStringList()
+                    : QStringList{
+                          QString("Band scan file \"%1\" has invalid data, loading aborted.").arg(c.name)};
+        EXPECT_EQ(Boxes(), expected) << c.name;
+        EXPECT_EQ(Points().size(), c.count) << c.name;
+        for (const QValueAxis *axis : {scan->BottomAxis, scan->LeftAxis}) {
+            const double lo = axis->min(), hi = axis->max(), step = axis->tickInterval();
+            ASSERT_TRUE(std::isfinite(lo) && std::isfinite(hi) && std::isfinite(hi - lo)) << c.name;
+            ASSERT_GT(hi, lo) << c.name;
+            ASSERT_GT(step, 0) << c.name;
+            EXPECT_LE((hi - lo) / step, 1000) << c.name;
+            // A mark one interval on is another number.
+            EXPECT_GT(hi + step, hi) << c.name;
+            EXPECT_LT(lo - step, lo) << c.name;
+        }
+        scan->resize(900, 500);
+        EXPECT_FALSE(scan->grab().isNull()) << c.name;
+        Screenshot(scan.get(), QString("bandscan-%1.png").arg(c.name));
+    }
+}
+
+TEST_F(BandScanTest, TheChartDrawsEachColumnsFirstLowestHighestAndLastOfTheArray)
+{
+    Write(ScanFile("band.csv"), NoisyBand(10'000, 0.015, 30));
+    scan->resize(900, 500);
+    Load(ScanFile("band.csv"));
+    ASSERT_EQ(Points().size(), 10'000u);
+    EXPECT_FALSE(scan->grab().isNull());
+    // Far fewer than the points: a column of half a pixel holds several.
+    EXPECT_LT(ChartPoints(), 2 * 4 * TScanSeries::ColumnsPerPixel * 900);
+    ExpectChartHoldsTheColumnsOfThePoints();
+    Screenshot(scan.get(), "bandscan-10000.png");
+
+    // Made again for the new width after a resize.
+    const int before = scan->ScanSignalLevel->Columns().Map().Columns;
+    scan->resize(1300, 700);
+    EXPECT_FALSE(scan->grab().isNull());
+    EXPECT_GT(scan->ScanSignalLevel->Columns().Map().Columns, before);
+    ExpectChartHoldsTheColumnsOfThePoints();
+
+    // Extended point by point: a scan over part of the band, and points going
+    // back over it, then the scan range's axis.
+    Range(7'000'000, 7'300'000, 1000);
+    scan->BSTARTScaNClick();
+    ASSERT_EQ(Points().size(), 10'301u);
+    ExpectChartHoldsTheColumnsOfThePoints();
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(scan->ScanSignalLevel->Add(7.3 - i * 1e-4 + (i % 7) * 3e-5, (i * 37) % 120));
+    ExpectChartHoldsTheColumnsOfThePoints();
+    Screenshot(scan.get(), "bandscan-extended.png");
+}
+
+TEST_F(BandScanTest, ClearEmptiesTheArrayAndTheChartAndGivesTheMemoryBack)
+{
+    Write(ScanFile("big.csv"), NoisyBand(200'000, 1, 2));
+    Write(ScanFile("small.csv"), NoisyBand(1000, 1, 2));
+    Load(ScanFile("big.csv"));
+    ASSERT_EQ(Points().size(), 200'000u);
+    EXPECT_GT(ChartPoints(), 0);
+    scan->BCLEARSCANClick();
+    EXPECT_EQ(scan->ScanSignalLevel->Points().Size(), 0u);
+    EXPECT_EQ(scan->ScanSignalLevel->Points().CapacityBytes(), 0u);
+    EXPECT_EQ(ChartPoints(), 0);
+    EXPECT_TRUE(scan->ScanSignalLevel->Columns().Points().empty());
+
+    // A new load holds its own points only, in no more memory than they need and a guess.
+    Load(ScanFile("big.csv"));
+    Load(ScanFile("small.csv"));
+    EXPECT_EQ(Points().size(), 1000u);
+    EXPECT_LE(scan->ScanSignalLevel->Points().CapacityBytes(), 64u * 1024u);
+    ExpectChartHoldsTheColumnsOfThePoints();
+}
+
+// A long load lets the window answer; Clear then ends it without its points,
+// and a second load, a scan or the window's end meanwhile do no harm.
+TEST_F(BandScanTest, LongLoadsLetTheWindowAnswerAndClearEndsThem)
+{
+    Write(ScanFile("long.csv"), NoisyBand(1'000'000, 0.015, 30));
+    int answered = 0;
+    std::function<void()> during;
+    EventProbe probe([&] {
+        if (scan && scan->IsLoading()) {
+            ++answered;
+            if (during)
+                std::exchange(during, nullptr)();
+        }
+    });
+    Load(ScanFile("long.csv"));
+    EXPECT_GT(answered, 0);
+    EXPECT_EQ(Points().size(), 1'000'000u);
+    EXPECT_TRUE(Boxes().isEmpty());
+
+    answered = 0;
+    during = [&] {
+        dialogs.fileAnswers = {ScanFile("long.csv")};
+        scan->BLOADCSVClick();   // one load at a time: nothing
+        Range(7'000'000, 7'010'000, 1000);
+        scan->BSTARTScaNClick();   // would hold the load up: nothing
+        scan->BCLEARSCANClick();
+    };
+    Load(ScanFile("long.csv"));
+    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(Points().empty());
+    EXPECT_EQ(ChartPoints(), 0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_FALSE(scan->IsLoading());
+    EXPECT_TRUE(Boxes().isEmpty());
+
+    during = [&] { scan.reset(); };
+    Load(ScanFile("long.csv"));
+    EXPECT_EQ(scan, nullptr);
+}
+
+TEST_F(BandScanTest, NoMemoryForThePointsSaysSoOrEndsTheScan)
+{
+    static PointMemoryFunction real = nullptr;
+    real = SetPointMemoryFunction([](void *old, std::size_t oldBytes, std::size_t newBytes) -> void * {
+        return newBytes > 64 * 1024 ? nullptr : real(old, oldBytes, newBytes);
+    });
+    Write(ScanFile("band.csv"), NoisyBand(10'000, 1, 2));
+    Load(ScanFile("band.csv"));
+    EXPECT_EQ(Boxes(), QStringList{"Band scan file \"band.csv\" does not fit into memory, loading aborted."});
+    EXPECT_TRUE(Points().empty());
+    EXPECT_EQ(ChartPoints(), 0);
+
+    // The scan ends after the pass whose point found no room.
+    SetPointMemoryFunction([](void *, std::size_t, std::size_t) -> void * { return nullptr; });
+    Range(7'000'000, 7'010'000, 1000);
+    scan->BSTARTScaNClick();
+    SetPointMemoryFunction(real);
+    EXPECT_TRUE(Points().empty());
+    const std::vector<std::string> sent = Sent();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("QRFL")), 2);
+    EXPECT_FALSE(scan->IsScanning());
+}
+
+// What the window saves it loads back, and a file it loads it saves again
+// byte for byte, a million points and more alike: no limit but memory.
+TEST_F(BandScanTest, AMillionLinesAndMoreLoadExactlyAndSaveBackByteForByte)
 {
     QByteArray text = "\"SETUP\";\"15000:29999999:30:3:1:0:\"\n";
-    text.reserve(15'000'000);
+    text.reserve(30'000'000);
     for (int i = 0; i < 1'000'000; ++i)
         text += QByteArray::fromStdString(BandScanPointLine((15000 + 30.0 * i) / 1e6, i % 121)) + '\n';
-    Write(ScanFile("million.csv"), text);
-    Load(ScanFile("million.csv"));
-    EXPECT_TRUE(Boxes().isEmpty());
+    const auto loadAndSave = [&](const char *name, std::size_t points) {
+        Write(ScanFile(name), text);
+        dialogs.shown.clear();
+        Load(ScanFile(name));
+        EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join("|").toStdString();
+        EXPECT_EQ(scan->ScanSignalLevel->Points().Size(), points);
+        dialogs.fileAnswers = {ScanFile("saved.csv")};
+        scan->BSAVESCANClick();
+        EXPECT_TRUE(Read(ScanFile("saved.csv")) == text) << name;
+    };
+    loadAndSave("million.csv", 1'000'000);
     const std::vector<QPointF> p = Points();
     ASSERT_EQ(p.size(), 1'000'000u);
     EXPECT_EQ(p.front(), QPointF(0.015, 0));
@@ -564,19 +845,10 @@ TEST_F(BandScanTest, AMillionLinesLoadExactly)
     scan->resize(900, 500);
     EXPECT_FALSE(scan->grab().isNull());   // drawn, not hung
 
-    // Past the limit: refused as a whole.
-    dialogs.shown.clear();
-    QFile f(ScanFile("million.csv"));
-    ASSERT_TRUE(f.open(QIODevice::Append));
-    const QByteArray more = "01.000000;010\n";
-    for (std::size_t i = 1'000'000; i <= MaxBandScanPoints; ++i)
-        f.write(more);
-    f.close();
-    Load(ScanFile("million.csv"));
-    EXPECT_EQ(Boxes(),
-              QStringList{QString("Band scan file \"million.csv\" has more than %1 points, loading aborted.")
-                              .arg(MaxBandScanPoints)});
-    EXPECT_TRUE(Points().empty());
+    // Past two million points (once the load's limit) all the same.
+    for (int i = 0; i < 1'000'001; ++i)
+        text += "01.000000;010\n";
+    loadAndSave("twomillion.csv", 2'000'001);
 }
 
 TEST_F(BandScanTest, UnwritableFileSaysSo)

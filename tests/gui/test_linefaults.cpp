@@ -257,9 +257,9 @@ TEST_F(LineFaultTest, VanishedDeviceEndsAScanAndThenTurnsThePanelOff)
         EventProbe probe([&] {
             if (gone || window->ReceiverOperationRunning())
                 return;
-            if (band ? bandScan.ScanSignalLevel->Points().size() >= 3 : sim->Commands().size() >= 3) {
+            if (band ? bandScan.ScanSignalLevel->Points().Size() >= 3 : sim->Commands().size() >= 3) {
                 gone = true;
-                pointsAtLoss = bandScan.ScanSignalLevel->Points().size();
+                pointsAtLoss = bandScan.ScanSignalLevel->Points().Size();
                 sim.reset();
             }
         });
@@ -272,7 +272,7 @@ TEST_F(LineFaultTest, VanishedDeviceEndsAScanAndThenTurnsThePanelOff)
             bandScan.IEFSTEP->SetValue(1'000);
             bandScan.BSTARTScaNClick();
             EXPECT_FALSE(bandScan.IsScanning());
-            EXPECT_EQ(bandScan.ScanSignalLevel->Points().size(), pointsAtLoss);
+            EXPECT_EQ(bandScan.ScanSignalLevel->Points().Size(), pointsAtLoss);
         } else {
             for (std::size_t n = 0; n < 100; ++n)
                 RXChannels[n] = RXState;

@@ -3,6 +3,14 @@
 #include "receiver/logic/bandscanfile.h"
 #include "receiver/logic/rflevel.h"
 
+namespace {
+std::vector<TScanPoint> Points(const TBandScanLoad &r)
+{
+    const auto v = r.Points.View();
+    return {v.begin(), v.end()};
+}
+}   // namespace
+
 TEST(BandScanFile, LinesAsTheWindowWritesThem)
 {
     EXPECT_EQ(BandScanSetupLine({15000, 29999999, 1000, 3, 2, 1}),
@@ -98,7 +106,7 @@ TEST(BandScanFile, WhatTheWindowWritesLoadsBackToTheSamePoints)
     const TBandScanLoad r = LoadBandScanText(text);
     EXPECT_EQ(r.Status, TBandScanStatus::Ok);
     EXPECT_EQ(r.Setup, setup);
-    EXPECT_EQ(r.Points, expected);
+    EXPECT_EQ(Points(r), expected);
 }
 
 TEST(BandScanFile, LoadOutcomes)
@@ -125,42 +133,74 @@ TEST(BandScanFile, LoadOutcomes)
     for (const Case &c : cases) {
         const TBandScanLoad r = LoadBandScanText(c.text);
         EXPECT_EQ(r.Status, c.status) << c.text;
-        EXPECT_EQ(r.Points.size(), c.points) << c.text;
+        EXPECT_EQ(r.Points.Size(), c.points) << c.text;
         EXPECT_EQ(r.Line, c.line) << c.text;
     }
 }
 
 TEST(BandScanFile, ReadErrorKeepsThePointsBeforeIt)
 {
-    int calls = 0;
-    const TBandScanLoad r = LoadBandScan([&calls](std::string &line) {
-        switch (calls++) {
-        case 0: line = "\"SETUP\";\"1:2:3:4:5:6:\""; return TLineRead::Line;
-        case 1: line = "01.000000;010"; return TLineRead::Line;
-        default: return TLineRead::Error;
-        }
-    });
+    TBandScanReader reader;
+    EXPECT_TRUE(reader.Feed("\"SETUP\";\"1:2:3:4:5:6:\"\n01.000000;010\n02.0000"));
+    const TBandScanLoad r = reader.Finish(true);
     EXPECT_EQ(r.Status, TBandScanStatus::ReadError);
-    EXPECT_EQ(r.Points, (std::vector<TScanPoint>{{1, 10}}));
+    EXPECT_EQ(Points(r), (std::vector<TScanPoint>{{1, 10}}));
     EXPECT_EQ(r.Line, 3u);
+
+    // Before the set-up line was whole: the first line could not be read.
+    TBandScanReader early;
+    EXPECT_TRUE(early.Feed("\"SETUP\";\"1:2"));
+    EXPECT_EQ(early.Finish(true).Status, TBandScanStatus::FirstLineUnreadable);
 }
 
-TEST(BandScanFile, AMillionPointsLoadAndOneMoreThanTheLimitIsRefused)
+// However the file's bytes come in pieces, the load is the same.
+TEST(BandScanFile, PiecesOfAnySizeLoadAlike)
 {
-    std::size_t served = 0, total = 1'000'000;
-    auto source = [&](std::string &line) {
-        if (served > total)
-            return TLineRead::End;
-        line = served++ == 0 ? "\"SETUP\";\"1:2:3:4:5:6:\"" : "07.050000;038";
-        return TLineRead::Line;
+    const std::string setup = "\"SETUP\";\"1:2:3:4:5:6:\"\r\n";
+    const std::string texts[] = {
+        setup + "01.000000;010\r\n02.500000;020\n03.000000;-030",
+        setup + "01.000000;010\n" + std::string(MaxBandScanLineLength + 1, '1') + ";1\n",
+        std::string(MaxBandScanLineLength - 20, ' ') + setup + "01.000000;010\n",
+        std::string(MaxBandScanLineLength + 1, ' ') + setup + "01.000000;010\n",
+        setup + "01.000000;010\n\n02.000000;020\n",
     };
-    TBandScanLoad r = LoadBandScan(source);
-    EXPECT_EQ(r.Status, TBandScanStatus::Ok);
-    EXPECT_EQ(r.Points.size(), total);
+    for (const std::string &text : texts) {
+        const TBandScanLoad whole = LoadBandScanText(text);
+        for (std::size_t size : {1u, 2u, 7u, 1000u, 1025u}) {
+            TBandScanReader reader;
+            for (std::size_t at = 0; at < text.size(); at += size)
+                if (!reader.Feed(std::string_view(text).substr(at, size)))
+                    break;
+            const TBandScanLoad r = reader.Finish();
+            EXPECT_EQ(r.Status, whole.Status) << size << ": " << text.substr(0, 60);
+            EXPECT_EQ(r.Line, whole.Line) << size << ": " << text.substr(0, 60);
+            EXPECT_EQ(Points(r), Points(whole)) << size << ": " << text.substr(0, 60);
+        }
+    }
+}
 
-    served = 0;
-    total = MaxBandScanPoints + 1;
-    r = LoadBandScan(source);
-    EXPECT_EQ(r.Status, TBandScanStatus::TooManyPoints);
-    EXPECT_TRUE(r.Points.empty());
+// No limit but memory: more points than the former limit load, and a load
+// that runs out of memory leaves nothing behind.
+TEST(BandScanFile, PointsAreLimitedByMemoryOnly)
+{
+    std::string text = "\"SETUP\";\"1:2:3:4:5:6:\"\n";
+    const std::size_t total = 2'000'001;
+    text.reserve(text.size() + total * 14);
+    for (std::size_t i = 0; i < total; ++i)
+        text += "07.050000;038\n";
+    TBandScanLoad r = LoadBandScanText(text);
+    EXPECT_EQ(r.Status, TBandScanStatus::Ok);
+    EXPECT_EQ(r.Points.Size(), total);
+    EXPECT_EQ(r.Points[total - 1], (TScanPoint{7.05, 38}));
+
+    static PointMemoryFunction real = nullptr;
+    real = SetPointMemoryFunction([](void *old, std::size_t oldBytes, std::size_t newBytes) -> void * {
+        return newBytes > 1'000'000 ? nullptr : real(old, oldBytes, newBytes);
+    });
+    r = LoadBandScanText(text);
+    SetPointMemoryFunction(real);
+    EXPECT_EQ(r.Status, TBandScanStatus::OutOfMemory);
+    EXPECT_TRUE(r.Points.Empty());
+    EXPECT_EQ(r.Points.CapacityBytes(), 0u);
+    EXPECT_GT(r.Line, 2u);
 }

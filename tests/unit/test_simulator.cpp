@@ -642,7 +642,8 @@ TEST_F(SimulatorTest, CharacterDelayPacesTheReply)
 // The program's characters reach a paced receiver one character time apart,
 // the first one a character time after the write: the acknowledgement cannot
 // start before the command frame is through, nor the reply before the poll.
-// Both directions are counted character by character, junk included.
+// Both directions are counted character by character, junk included, and
+// the line's floor exchange by exchange.
 TEST_F(SimulatorTest, PacedInputTakesTheFramesAtTheLinesSpeedAndEveryCharacterIsCounted)
 {
     using Clock = std::chrono::steady_clock;
@@ -675,12 +676,15 @@ TEST_F(SimulatorTest, PacedInputTakesTheFramesAtTheLinesSpeedAndEveryCharacterIs
     EXPECT_GE(arrivals[1], chars(junk.size() + command.size() + poll.size() + 2)) << "reply too early";
     EXPECT_EQ(sim->State().freqHz, 12345678);
 
-    // Both directions are counted as the characters go, each one once.
+    // Both directions are counted as the characters go, each one once; the
+    // line's floor counts the poll and the acknowledgement it crosses once.
     EXPECT_EQ(sim->BytesReceived(), junk.size() + command.size() + poll.size());
     EXPECT_EQ(sim->BytesSent(), received.size());
+    EXPECT_EQ(sim->LineFloorChars(), command.size() + 2 + 2);
     EXPECT_EQ(Ask("QF"), "F12345678;");
     EXPECT_EQ(sim->BytesReceived(), junk.size() + command.size() + 2 * poll.size() + 4);
     EXPECT_EQ(sim->BytesSent(), received.size() + 2 + 12);
+    EXPECT_EQ(sim->LineFloorChars(), command.size() + 2 + 2 + 4 + 2 + 12);
 }
 
 TEST_F(SimulatorTest, LineSurvivesTheProgramClosingAndReopeningIt)

@@ -70,6 +70,7 @@ struct TReceiverSimulator::Impl {
     std::atomic<bool> stop{false};
     std::atomic<unsigned> faultChanges{0};   // an endless reply lasts until the fault is set anew
     std::atomic<uint64_t> bytesIn{0}, bytesOut{0};
+    std::atomic<uint64_t> lineFloor{0};
 };
 
 // The serving thread: collects frames from the master side, hands them to the
@@ -94,6 +95,33 @@ void TReceiverSimulator::Impl::Run()
     Clock::time_point nextIn{}, lastIn{};
     constexpr std::size_t InputRoom = 4096;   // beyond it the kernel's buffer holds the program back
 
+    // The line's floor: a command frame and its acknowledgement wait for
+    // the poll, which crosses the acknowledgement on the line.
+    uint64_t commandChars = 0, ackChars = 0;
+    bool commandPending = false;
+    const auto countExchange = [&](std::size_t frameChars, const std::vector<sim::Outgoing> &answers) {
+        uint64_t answerChars = 0;
+        bool ack = false;
+        for (const auto &a : answers) {
+            answerChars += a.bytes.size();
+            ack = ack || a.ack;
+        }
+        if (commandPending && !ack && !answers.empty()) {
+            lineFloor += commandChars + std::max<uint64_t>(frameChars, ackChars) + answerChars;
+            commandPending = false;
+            return;
+        }
+        if (commandPending)
+            lineFloor += commandChars + ackChars;
+        commandPending = ack;
+        if (ack) {
+            commandChars = frameChars;
+            ackChars = answerChars;
+        } else {
+            lineFloor += frameChars + answerChars;
+        }
+    };
+
     // One character arrived at `at`.
     const auto take = [&](char c, Clock::time_point at, int delayUs) {
         ++bytesIn;
@@ -109,6 +137,7 @@ void TReceiverSimulator::Impl::Run()
                 answers = rx.HandleFrame(frame, at);
                 faultGeneration = faultChanges.load();
             }
+            countExchange(frame.size() + 2, answers);
             for (const auto &a : answers) {
                 // A new command means the computer gave up on an endless
                 // reply; until then nothing else gets through.
@@ -424,3 +453,5 @@ void TReceiverSimulator::ClearScripts()
 uint64_t TReceiverSimulator::BytesReceived() const { return d->bytesIn.load(); }
 
 uint64_t TReceiverSimulator::BytesSent() const { return d->bytesOut.load(); }
+
+uint64_t TReceiverSimulator::LineFloorChars() const { return d->lineFloor.load(); }

@@ -231,6 +231,13 @@ public:
     // one counted (noise and filler too); safe to read from any thread.
     uint64_t BytesReceived() const;
     uint64_t BytesSent() const;
+    // Of the frames taken and answered since construction, the characters a
+    // line carrying one character at a time each way has to carry one after
+    // the other: per exchange the command frame, then the longer of its poll
+    // and the acknowledgement that crosses it, then the reply (frames with
+    // no poll to cross count whole). Times the character time, the time no
+    // computer on that line can beat.
+    uint64_t LineFloorChars() const;
 
 private:
     struct Impl;
