@@ -119,11 +119,12 @@ protected:
         scan->IEFSTOP->SetValue(1'050'000);
         scan->IEFSTEP->SetValue(1000);   // 51 points
     }
-    std::vector<QPointF> Scan()
+    std::vector<TScanPoint> Scan()
     {
         scan->BCLEARSCANClick();
         scan->BSTARTScaNClick();
-        return scan->ScanSignalLevel->Points();
+        const std::span<const TScanPoint> points = scan->ScanSignalLevel->Points().View();
+        return {points.begin(), points.end()};
     }
     // Settings that reached the receiver other than the scan's own: its
     // set-up (as in `own`) and its frequencies.
@@ -143,7 +144,7 @@ protected:
 // goes through, and the next point tunes back before it reads the level.
 TEST_F(BandScanOwnFrequencyTest, EveryPointIsMeasuredAtItsOwnFrequencyWhateverTunesBetweenPoints)
 {
-    const std::vector<QPointF> undisturbed = Scan();
+    const std::vector<TScanPoint> undisturbed = Scan();
     ASSERT_EQ(undisturbed.size(), 51u);
     std::set<std::string> setup;   // mode, filter and AGC
     for (const std::string &c : SettingCommands(*sim))
@@ -176,7 +177,7 @@ TEST_F(BandScanOwnFrequencyTest, EveryPointIsMeasuredAtItsOwnFrequencyWhateverTu
                 c.tune(tunings++);
             }
         });
-        const std::vector<QPointF> p = Scan();
+        const std::vector<TScanPoint> p = Scan();
         EXPECT_GE(tunings, 10);
         ASSERT_EQ(p.size(), undisturbed.size());
         for (std::size_t i = 0; i < p.size(); ++i)

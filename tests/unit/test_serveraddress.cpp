@@ -46,7 +46,10 @@ TEST(ServerAddress, HostBeforeTheFirstColonAndAPortToListenOn)
         {"1270.0.0.1:4538", TServerAddressError::BadHost, {}},
         {"myhost:4538", TServerAddressError::BadHost, {}},
         {"localhost.:4538", TServerAddressError::BadHost, {}},
-        {"l\xC3\xB6" "calhost:4538", TServerAddressError::BadHost, {}},
+        {"l\xC3\xB6"
+         "calhost:4538",
+         TServerAddressError::BadHost,
+         {}},
         {"\xD9\xA1\xD9\xA2\xD9\xA7.0.0.1:4538", TServerAddressError::BadHost, {}},   // Arabic-Indic digits
         {std::string(250, 'a') + ":4538", TServerAddressError::BadHost, {}},
         {std::string(255, 'a') + ":4538", TServerAddressError::NoColon, {}},   // cut to 255
