@@ -13,11 +13,17 @@
 // or "RPRT -11" (not available).
 enum class TAnswerGroup { Own, NotImplemented, NotAvailable };
 
+// Whether a command sends settings to the receiver: such a command runs only
+// outside other exchanges, and is refused as busy while an operation holds
+// the receiver.
+enum class TReceiverUse { None, Changes };
+
 struct TRemoteCommand {
     std::string_view LongName;
     std::string_view ShortName;   // empty or one byte; empty never matches
     int32_t Code;                 // 0 .. 69, selects the action
     TAnswerGroup Group;
+    TReceiverUse Receiver;
 };
 
 struct TRemoteName {
@@ -57,8 +63,8 @@ void SendReply(IRigHost &host, std::string &text, IRigClient &client);
 // Handles one received text (cut to MaxRemoteText, may be changed).
 void ParseRemoteCommand(IRigHost &host, std::string &text, IRigClient &client);
 
-// The text's command may send to the receiver ("set_freq", "set_mode",
-// "set_level"); the server runs such commands only outside other exchanges.
+// The text's command may send to the receiver (TReceiverUse::Changes); the
+// server runs such commands only outside other exchanges.
 bool CommandNeedsReceiver(std::string_view text);
 
 // Start-up values of ReplyCode and LockMode; tests run several sessions in one process.
