@@ -2,6 +2,14 @@
 // The rig-control command parser: one received text of a client becomes one
 // command of the Hamlib rig-control network protocol, carried out on the
 // receiver through the main window's operations and answered to that client.
+//
+// For example, a client sends the bytes "F 14230000\n". The server takes the
+// line "F 14230000" off the socket and calls ParseRemoteCommand with it; "F"
+// is the short name of "set_freq", which needs the receiver, so the server
+// runs it as a receiver operation. The parser stores 14230000 in
+// RXState.FreqHz, tunes through IRigHost::SetRXFreq and answers with the
+// bytes "RPRT 0\n" ("RPRT -8\n" when the receiver did not take it, "RPRT
+// -14\n" while it is busy). A following "f\n" is answered "14230000\n".
 #include <array>
 #include <cstdint>
 #include <string>
