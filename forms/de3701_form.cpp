@@ -5,7 +5,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QTcpServer>
 #include <QTimer>
 
 #include "receiver/de3701.h"
@@ -393,8 +392,6 @@ void TDE3701::BuildForm()
     TNET = new QTimer(this);
     TNET->setObjectName("TNET");
     TNET->setInterval(300);
-    DE3701Server = new QTcpServer(this);
-    DE3701Server->setObjectName("DE3701Server");
 
     BuildMenu();
 }

@@ -13,12 +13,12 @@
 #include "receiver/logic/windowplace.h"
 #include "receiver/logic/serialport.h"
 #include "receiver/widgets.h"
+#include "remote/server/rigserver.h"
 
 class QAction;
 class QMenu;
 class QPlainTextEdit;
 class QTimer;
-class QTcpServer;
 class QTcpSocket;
 class QFrame;
 class TXMLConfig;
@@ -137,7 +137,6 @@ public:
 private:
     int receiverOperations = 0;
     uint64_t commandsSent = 0;
-    bool rigCommandRunning = false;   // a rig-control client's command runs (it may pump events)
     bool WaitForCTS(int limitMs);
     bool WriteFrame(const std::string &frame);
     void NoteLineRefused(bool setup);
@@ -407,9 +406,7 @@ public:
     void DE3701ServerAccept(TRigConnection *client);
     void DE3701ServerDisconnect(TRigConnection *client);
     void DE3701ServerError(const QString &msg, TRigConnection *client);
-    // Runs the client's complete command lines in order, each answered on
-    // its connection; waits with the rest while a receiver operation or
-    // another client's command runs.
+    // The server's own events, forwarded to it.
     void DE3701ServerReceive(TRigConnection *client);
     void ResumeWaitingRigClients();
     void ResumeRigClientsBetweenExchanges();   // from an event pump outside any exchange
@@ -464,8 +461,7 @@ public:
     // Non-visual.
     QTimer *TSmeter, *TSMDISP, *TUPDDISP, *TNET;
     TStartTimer *TBITE;   // its handler also runs each time it is switched on
-    QTcpServer *DE3701Server = nullptr;
-    QTimer *RigResumeTimer = nullptr;   // serves the clients that waited for their turn
+    TRigServer *DE3701Server = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -486,6 +482,10 @@ private:
     void WireFiles();     // de3701_files.cpp
     void WireNet();       // de3701_net.cpp
     void WireDisplay();   // de3701_display.cpp
+    // The window as the rig-control server sees it. The server, a child of
+    // the window, outlives it; it calls it only from events, and none come
+    // while the window is being destroyed.
+    std::unique_ptr<IRigServerHost> rigServerHost;
 
     // One run of power-on up to its end, or up to a failure question.
     enum class PowerOnEnd { On, Stopped, Retry };

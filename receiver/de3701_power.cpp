@@ -114,7 +114,8 @@ void TDE3701::SHSWMouseUp()
 // Power-off also waits for a handler's exchange (BusyFlag).
 bool TDE3701::PowerSwitchMustWait(bool on) const
 {
-    return ReceiverOperationRunning() || rigCommandRunning || firstShowRunning || (!on && BusyFlag);
+    return ReceiverOperationRunning() || DE3701Server->CommandRunning() || firstShowRunning ||
+           (!on && BusyFlag);
 }
 
 void TDE3701::TakeWaitingPowerClick()

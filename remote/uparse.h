@@ -2,6 +2,14 @@
 // The rig-control command parser: one received text of a client becomes one
 // command of the Hamlib rig-control network protocol, carried out on the
 // receiver through the main window's operations and answered to that client.
+//
+// For example, a client sends the bytes "F 14230000\n". The server takes the
+// line "F 14230000" off the socket and calls ParseRemoteCommand with it; "F"
+// is the short name of "set_freq", which needs the receiver, so the server
+// runs it as a receiver operation. The parser stores 14230000 in
+// RXState.FreqHz, tunes through IRigHost::SetRXFreq and answers with the
+// bytes "RPRT 0\n" ("RPRT -8\n" when the receiver did not take it, "RPRT
+// -14\n" while it is busy). A following "f\n" is answered "14230000\n".
 #include <array>
 #include <cstdint>
 #include <string>
@@ -13,11 +21,17 @@
 // or "RPRT -11" (not available).
 enum class TAnswerGroup { Own, NotImplemented, NotAvailable };
 
+// Whether a command sends settings to the receiver: such a command runs only
+// outside other exchanges, and is refused as busy while an operation holds
+// the receiver.
+enum class TReceiverUse { None, Changes };
+
 struct TRemoteCommand {
     std::string_view LongName;
     std::string_view ShortName;   // empty or one byte; empty never matches
     int32_t Code;                 // 0 .. 69, selects the action
     TAnswerGroup Group;
+    TReceiverUse Receiver;
 };
 
 struct TRemoteName {
@@ -57,8 +71,8 @@ void SendReply(IRigHost &host, std::string &text, IRigClient &client);
 // Handles one received text (cut to MaxRemoteText, may be changed).
 void ParseRemoteCommand(IRigHost &host, std::string &text, IRigClient &client);
 
-// The text's command may send to the receiver ("set_freq", "set_mode",
-// "set_level"); the server runs such commands only outside other exchanges.
+// The text's command may send to the receiver (TReceiverUse::Changes); the
+// server runs such commands only outside other exchanges.
 bool CommandNeedsReceiver(std::string_view text);
 
 // Start-up values of ReplyCode and LockMode; tests run several sessions in one process.

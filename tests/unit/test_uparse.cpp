@@ -569,6 +569,43 @@ TEST_F(UParseTest, EveryTableEntryAnswersByItsGroup)
     EXPECT_EQ(FindRemoteFunc("nb"), 32);
 }
 
+// The server lets a command that needs the receiver run only outside other
+// exchanges: exactly the commands that reach the receiver through the host,
+// by whichever name they are given.
+TEST_F(UParseTest, CommandsThatReachTheReceiverNeedIt)
+{
+    for (const TRemoteCommand &c : RemoteCommands) {
+        const std::string name(c.LongName);
+        bool reached = false;
+        for (const char *args : {" 7100000", " USB 2700", " AGC 3", " ISBU 6000"}) {
+            host.tunedTo.clear();
+            host.keys.clear();
+            host.sent.clear();
+            (void)Run("\\" + name + args);
+            reached = reached || !host.tunedTo.empty() || !host.keys.empty() || !host.sent.empty();
+        }
+        EXPECT_EQ(CommandNeedsReceiver("\\" + name + " 1"), reached) << name;
+        if (!c.ShortName.empty()) {
+            EXPECT_EQ(CommandNeedsReceiver(std::string(c.ShortName) + " 1"), reached) << name;
+        }
+    }
+    const struct Case {
+        std::string text;
+        bool needs;
+    } cases[] = {
+        {" \t F\t7100000\r", true},
+        {"L", true},
+        {"\\set_mode", true},
+        {"set_freq 7100000", false},
+        {"+F 7100000", false},
+        {"", false},
+        {"\n\n", false},
+        {std::string(255, ' ') + "F 7100000", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CommandNeedsReceiver(c.text), c.needs) << c.text;
+}
+
 TEST_F(UParseTest, ExtendedProtocolIsRefusedAndAlwaysLogged)
 {
     for (const char *text : {"+\\get_freq", ";\\get_freq", ",f", "|f", "+f"}) {

@@ -1,4 +1,4 @@
-#include "receiver/rigconnection.h"
+#include "remote/server/rigconnection.h"
 
 #include <QTcpSocket>
 

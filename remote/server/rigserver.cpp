@@ -1,0 +1,159 @@
+#include "remote/server/rigserver.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QTcpSocket>
+
+#include "remote/server/rigconnection.h"
+#include "remote/uparse.h"
+
+namespace {
+
+// Bytes a client's socket may hold unread; beyond them the client is held
+// back by TCP itself until its earlier lines have been run.
+constexpr qint64 ClientReadBufferBytes = 64 * 1024;
+// How soon clients that waited for their turn are tried again.
+constexpr int ResumeIntervalMs = 10;
+// Lines of one client run in one go; a client that keeps sending then lets
+// the others, and the handler it was called from, have their turn.
+constexpr int LinesPerTurn = 8;
+
+// The server's client connections, guarded: handling one of them may delete another.
+QList<QPointer<TRigConnection>> Connections(const QTcpServer &server)
+{
+    QList<QPointer<TRigConnection>> out;
+    for (TRigConnection *c : server.findChildren<TRigConnection *>(Qt::FindDirectChildrenOnly))
+        out.append(c);
+    return out;
+}
+
+QHostAddress ListenAddress(const std::string &host)
+{
+    const QString h = QString::fromStdString(host).trimmed();
+    if (h.compare("localhost", Qt::CaseInsensitive) == 0)
+        return QHostAddress(QHostAddress::LocalHost);
+    return QHostAddress(h);   // null unless a numeric address
+}
+
+}   // namespace
+
+TRigServer::TRigServer(IRigServerHost &host, QObject *parent) : QTcpServer(parent), host(host)
+{
+    resumeTimer.setSingleShot(true);
+    resumeTimer.setInterval(ResumeIntervalMs);
+    connect(&resumeTimer, &QTimer::timeout, this, &TRigServer::ResumeWaiting);
+    connect(this, &QTcpServer::newConnection, this, &TRigServer::AcceptPending);
+    connect(this, &QTcpServer::acceptError, this,
+            [this](QAbstractSocket::SocketError) { this->host.ServerError(errorString(), nullptr); });
+}
+
+bool TRigServer::Start(const std::string &address, uint16_t port)
+{
+    if (isListening())
+        close();
+    const QHostAddress listenAddress = ListenAddress(address);
+    return !listenAddress.isNull() && listen(listenAddress, port);
+}
+
+void TRigServer::Stop()
+{
+    close();
+    for (const QPointer<TRigConnection> &client : Connections(*this))
+        if (client)
+            client->Drop();
+}
+
+void TRigServer::AcceptPending()
+{
+    while (QTcpSocket *socket = nextPendingConnection()) {
+        // Answers are short lines waited for one by one; do not hold them back.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        socket->setReadBufferSize(ClientReadBufferBytes);
+        auto *client = new TRigConnection(socket, this);
+        Watch(client);
+        host.ClientAccepted(*client);
+    }
+}
+
+void TRigServer::Watch(TRigConnection *client)
+{
+    QTcpSocket *socket = client->Socket();
+    connect(socket, &QTcpSocket::readyRead, client, [this, client] { Receive(client); });
+    connect(socket, &QTcpSocket::disconnected, client, [this, client] {
+        const TRigConnection::TUse use(*client);
+        client->MarkGone();
+        host.ClientGone(*client);
+        // Lines that came before the close are still carried out.
+        Receive(client);
+    });
+    connect(socket, &QTcpSocket::errorOccurred, client, [this, client](QAbstractSocket::SocketError e) {
+        // A client leaving is no error; the disconnect reports it.
+        if (e == QAbstractSocket::RemoteHostClosedError)
+            return;
+        const TRigConnection::TUse use(*client);
+        host.ServerError(client->Socket()->errorString(), client);
+    });
+}
+
+void TRigServer::ResumeWaiting()
+{
+    for (const QPointer<TRigConnection> &client : Connections(*this))
+        if (client && client->waiting)
+            Receive(client);
+}
+
+// Lines that waited for an exchange also run at the first event pump after
+// it, such as a long loop's pause between two of its exchanges: with the
+// receiver's messages logged, events run inside every exchange, and the retry
+// timer would nearly always strike in one of them.
+void TRigServer::ResumeBetweenExchanges()
+{
+    if (resumeTimer.isActive() && !host.ReceiverOperationRunning() && !commandRunning) {
+        resumeTimer.stop();
+        ResumeWaiting();
+    }
+}
+
+void TRigServer::Receive(TRigConnection *client)
+{
+    // Re-entered from an event pump inside one of this client's own
+    // commands: the loop further up the stack takes the new text in order.
+    if (client->serving)
+        return;
+    const TRigConnection::TUse use(*client);
+    const QScopedValueRollback serving(client->serving, true);
+    client->waiting = false;
+    for (int lines = 0; !client->Closing() && client->NextLineReady(); ++lines) {
+        if (lines == LinesPerTurn) {
+            QMetaObject::invokeMethod(
+                client, [this, client] { Receive(client); }, Qt::QueuedConnection);
+            return;
+        }
+        if (host.ReceiverOperationRunning() || commandRunning) {
+            // Nothing runs inside an exchange or a power sequence, and the
+            // commands of different clients run one after the other, each to
+            // its end: the line and whatever follows it wait their turn.
+            client->waiting = true;
+            if (!resumeTimer.isActive())   // restarting it again and again would put it off for ever
+                resumeTimer.start();
+            return;
+        }
+        RunCommand(*client);
+    }
+    // A client that asked to quit is finished when its close is reported.
+    if (client->Gone())
+        client->Finish();
+}
+
+void TRigServer::RunCommand(TRigConnection &client)
+{
+    std::string text = client.TakeLine();
+    const QScopedValueRollback running(commandRunning, true);
+    IRigHost &commands = host.CommandHost();
+    if (CommandNeedsReceiver(text))
+        host.RunAsReceiverOperation([&] { ParseRemoteCommand(commands, text, client); });
+    else
+        ParseRemoteCommand(commands, text, client);
+    client.SendAnswers();
+}

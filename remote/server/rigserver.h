@@ -1,0 +1,50 @@
+#pragma once
+// The rig-control server: accepts clients on one address and port, collects
+// each client's command lines and runs them through the parser, one command
+// at a time, each answered on the connection it came from.
+//
+// Turn-taking. Commands pump events (logging, display updates, exchanges),
+// so a client's text can arrive while another command, or an exchange of the
+// program's own, is half-way through. Such a line waits, unread, and is
+// resumed by a short timer or by the next event pump between two exchanges.
+// A client runs at most a few lines per turn, then lets the others go.
+#include <QTcpServer>
+#include <QTimer>
+#include <string>
+
+#include "remote/server/rigserverhost.h"
+
+class TRigConnection;
+
+class TRigServer : public QTcpServer {
+    Q_OBJECT
+public:
+    explicit TRigServer(IRigServerHost &host, QObject *parent = nullptr);
+
+    // Listens on address ("localhost" or a numeric address) and port, after
+    // closing what listened before; false when that cannot be done.
+    bool Start(const std::string &address, uint16_t port);
+    // Stops listening and drops every client at once, its input discarded.
+    void Stop();
+
+    // Runs the client's complete command lines in order; waits with the rest
+    // while a receiver operation or another client's command runs.
+    void Receive(TRigConnection *client);
+    // The clients whose lines waited for their turn try again.
+    void ResumeWaiting();
+    // From an event pump outside any exchange: waiting clients need not wait
+    // for the timer.
+    void ResumeBetweenExchanges();
+
+    // A client's command runs (it may pump events).
+    bool CommandRunning() const { return commandRunning; }
+
+private:
+    void AcceptPending();
+    void Watch(TRigConnection *client);
+    void RunCommand(TRigConnection &client);
+
+    IRigServerHost &host;
+    QTimer resumeTimer;   // not a child: the server's children are its connections
+    bool commandRunning = false;
+};
