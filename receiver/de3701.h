@@ -23,6 +23,7 @@ class QTcpSocket;
 class QFrame;
 class TXMLConfig;
 class TRigConnection;
+struct TConfigValues;
 
 inline constexpr uint32_t PanelLitColor = 0x085DCC;   // 0x00BBGGRR
 
@@ -323,6 +324,9 @@ public:
     void SetDefaultConfig();
 
 private:
+    TConfigValues ConfigInForce() const;
+    void PutConfigInForce(const TConfigValues &values);
+    void ConvertConfigValues();
     bool KeepDamagedConfig();
     bool configInForce = false;         // a read or the defaults have set the settings in this run
     bool configDamaged = false;         // the file failed to read and has not been moved aside yet
