@@ -279,6 +279,15 @@ public:
     void ShowMenuNotImplemented(int page);
     bool KeyForwarding = false;   // a previewed key is being handed to its control
 
+private:
+    // ENTER in each panel state.
+    void EnterFrequency();
+    void EnterChannelRecall();
+    void EnterChannelStore();
+    void EnterReceiverChannel(const char *command);
+    bool EnterAddress();
+
+public:
     // ---- Mode, squelch, AGC and bandwidth (de3701_modes.cpp)
     void BUSBClick();
     void BLSBClick();
