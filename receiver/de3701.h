@@ -501,6 +501,19 @@ private:
     // One run of power-on up to its end, or up to a failure question.
     enum class PowerOnEnd { On, Stopped, Retry };
     PowerOnEnd PowerOnAttempt();
+    // Its steps, in order.
+    void BeginPowerOn();
+    PowerOnEnd AskAfterPortFailure();
+    void StopLevelReading();   // also at power-off
+    PowerOnEnd AskAfterWakeUpFailure();
+    void TakeRemoteControl();
+    void ReadIdentity();
+    void ReadFilterTable();
+    void ReadGainSettings();
+    void ReadSquelchLevel();
+    void ReadReceiverState();
+    void StartLevelReading();
+    void ShowPanelOn();
 
     void BuildForm();   // forms/de3701_form.cpp
     void BuildMenu();   // forms/de3701_menu_form.cpp
