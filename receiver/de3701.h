@@ -327,6 +327,14 @@ public:
     void SHPHMouseEnter();
     bool ChannelChain(int32_t channel);   // "CHAN" with the channel, "QALL", ParseStatus
 
+private:
+    // What a move over the knob does.
+    std::optional<int32_t> KnobStep(QPoint pos);
+    void TurnFrequency(int32_t step);
+    void TurnBFO(int32_t step);
+    void TurnChannel(int direction);
+
+public:
     // ---- Configuration (de3701_config.cpp)
     void ReadConfig();
     void SaveConfig();
