@@ -141,6 +141,43 @@ static int32_t ShownChannel(const TDE3701 &w)
     return IsChannel(CurChannel) ? CurChannel : 0;
 }
 
+// The receiver's scan settings into the channel-scan window: channels,
+// dwell time, COR mode, direction and COR level. Fields that do not hold a
+// number keep the window's previous values.
+static void ReadScanSettings(TDE3701 &w)
+{
+    if (w.Exchange(CMD_QSCCH)) {
+        const std::size_t at = RXReply.find("SCCH");
+        if (at != std::string::npos && FCHSCAN) {
+            const std::size_t p = at + 1;
+            int32_t v = 0;
+            if (IntAt(RXReply, p + 4, 2, v) && IsChannel(v))
+                FCHSCAN->SPCHSTART->setValue(v);
+            if (IntAt(RXReply, p + 7, 2, v) && IsChannel(v))
+                FCHSCAN->SPCHEND->setValue(v);
+            double dwell = 0;
+            if (p + 9 < RXReply.size() &&
+                TextToDouble(TDE3701::AdjustDecimalSeparator(RXReply.substr(p + 9, 5)), dwell))
+                FCHSCAN->FSPDWELL->setValue(dwell);
+            if (IntAt(RXReply, p + 16, 1, v) && v >= 0 && v < FCHSCAN->CBCOR->count())
+                FCHSCAN->CBCOR->setCurrentIndex(v);
+        }
+    }
+    if (w.Exchange(CMD_QSCAN)) {
+        const std::size_t at = RXReply.find("SCAN");
+        int32_t v = 0;
+        if (at != std::string::npos && FCHSCAN && IntAt(RXReply, at + 1 + 6, 1, v) && v >= 0 &&
+            v < FCHSCAN->CBDIR->count())
+            FCHSCAN->CBDIR->setCurrentIndex(v);
+    }
+    if (w.Exchange(CMD_QCORL)) {
+        const std::size_t at = RXReply.find("CORL");
+        int32_t v = 0;
+        if (at != std::string::npos && FCHSCAN && IntAt(RXReply, at + 1 + 4, 3, v) && v >= 0 && v <= 255)
+            FCHSCAN->SPCORLEVEL->setValue(v);
+    }
+}
+
 void TDE3701::BSCANClick()
 {
     if (MUSEPROGCH->isChecked()) {
@@ -164,37 +201,7 @@ void TDE3701::BSCANClick()
         if (BusyFlag)
             return;
         BusyFlag = true;
-        // Fields that do not hold a number keep the window's previous values.
-        if (Exchange(CMD_QSCCH)) {
-            const std::size_t at = RXReply.find("SCCH");
-            if (at != std::string::npos && FCHSCAN) {
-                const std::size_t p = at + 1;
-                int32_t v = 0;
-                if (IntAt(RXReply, p + 4, 2, v) && IsChannel(v))
-                    FCHSCAN->SPCHSTART->setValue(v);
-                if (IntAt(RXReply, p + 7, 2, v) && IsChannel(v))
-                    FCHSCAN->SPCHEND->setValue(v);
-                double dwell = 0;
-                if (p + 9 < RXReply.size() &&
-                    TextToDouble(AdjustDecimalSeparator(RXReply.substr(p + 9, 5)), dwell))
-                    FCHSCAN->FSPDWELL->setValue(dwell);
-                if (IntAt(RXReply, p + 16, 1, v) && v >= 0 && v < FCHSCAN->CBCOR->count())
-                    FCHSCAN->CBCOR->setCurrentIndex(v);
-            }
-        }
-        if (Exchange(CMD_QSCAN)) {
-            const std::size_t at = RXReply.find("SCAN");
-            int32_t v = 0;
-            if (at != std::string::npos && FCHSCAN && IntAt(RXReply, at + 1 + 6, 1, v) && v >= 0 &&
-                v < FCHSCAN->CBDIR->count())
-                FCHSCAN->CBDIR->setCurrentIndex(v);
-        }
-        if (Exchange(CMD_QCORL)) {
-            const std::size_t at = RXReply.find("CORL");
-            int32_t v = 0;
-            if (at != std::string::npos && FCHSCAN && IntAt(RXReply, at + 1 + 4, 3, v) && v >= 0 && v <= 255)
-                FCHSCAN->SPCORLEVEL->setValue(v);
-        }
+        ReadScanSettings(*this);
         BusyFlag = false;
         if (FCHSCAN) {
             FCHSCAN->show();
