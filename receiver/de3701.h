@@ -23,6 +23,7 @@ class QTcpSocket;
 class QFrame;
 class TXMLConfig;
 class TRigConnection;
+struct TConfigValues;
 
 inline constexpr uint32_t PanelLitColor = 0x085DCC;   // 0x00BBGGRR
 
@@ -277,6 +278,15 @@ public:
     void ShowMenuNotImplemented(int page);
     bool KeyForwarding = false;   // a previewed key is being handed to its control
 
+private:
+    // ENTER in each panel state.
+    void EnterFrequency();
+    void EnterChannelRecall();
+    void EnterChannelStore();
+    void EnterReceiverChannel(const char *command);
+    bool EnterAddress();
+
+public:
     // ---- Mode, squelch, AGC and bandwidth (de3701_modes.cpp)
     void BUSBClick();
     void BLSBClick();
@@ -316,12 +326,23 @@ public:
     void SHPHMouseEnter();
     bool ChannelChain(int32_t channel);   // "CHAN" with the channel, "QALL", ParseStatus
 
+private:
+    // What a move over the knob does.
+    std::optional<int32_t> KnobStep(QPoint pos);
+    void TurnFrequency(int32_t step);
+    void TurnBFO(int32_t step);
+    void TurnChannel(int direction);
+
+public:
     // ---- Configuration (de3701_config.cpp)
     void ReadConfig();
     void SaveConfig();
     void SetDefaultConfig();
 
 private:
+    TConfigValues ConfigInForce() const;
+    void PutConfigInForce(const TConfigValues &values);
+    void ConvertConfigValues();
     bool KeepDamagedConfig();
     bool configInForce = false;         // a read or the defaults have set the settings in this run
     bool configDamaged = false;         // the file failed to read and has not been moved aside yet
@@ -490,6 +511,19 @@ private:
     // One run of power-on up to its end, or up to a failure question.
     enum class PowerOnEnd { On, Stopped, Retry };
     PowerOnEnd PowerOnAttempt();
+    // Its steps, in order.
+    void BeginPowerOn();
+    PowerOnEnd AskAfterPortFailure();
+    void StopLevelReading();   // also at power-off
+    PowerOnEnd AskAfterWakeUpFailure();
+    void TakeRemoteControl();
+    void ReadIdentity();
+    void ReadFilterTable();
+    void ReadGainSettings();
+    void ReadSquelchLevel();
+    void ReadReceiverState();
+    void StartLevelReading();
+    void ShowPanelOn();
 
     void BuildForm();   // forms/de3701_form.cpp
     void BuildMenu();   // forms/de3701_menu_form.cpp

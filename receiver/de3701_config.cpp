@@ -13,21 +13,13 @@
 
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
+#include "receiver/logic/configkeys.h"
 #include "receiver/logic/displayformat.h"
 #include "receiver/logic/serverconfig.h"
-#include "receiver/logic/xmlconfig.h"
 
 namespace {
 
-const QString kRoot = QStringLiteral("OmbrixConfig");
-const QString kVersion = QStringLiteral("1");
-const QString kComms = QStringLiteral("CommsSetup");
-const QString kProgram = QStringLiteral("ProgramConfig");
-constexpr int32_t kMaxRX = 99;   // CommParms.RXAddr holds receivers 1..99
-
 QString ConfigPath() { return QString::fromStdString(ConfigDir) + QStringLiteral("Config.xml"); }
-
-QString RXAddressKey(int i) { return QStringLiteral("RX%1Address").arg(i); }
 
 QSize ScreenSize(const QWidget *w)
 {
@@ -78,64 +70,29 @@ void TDE3701::ReadConfig()
     }
     configDamaged = false;
 
-    const QString version = cfg.GetValue(QString(), QStringLiteral("ConfigVersion"), QString());
-    if (version != kVersion)
+    const QString version = ConfigVersionOf(cfg);
+    if (version != ConfigFileVersion())
         LogMessage(QStringLiteral("WARNING: unsupported config file version %1\nTrying to read it anyway.")
                        .arg(version));
 
-    // Link settings and receiver addresses.
-    CommParms.PortName = cfg.GetValue(kComms, "SerialPortName", "ttyS0").toStdString();
-    CommParms.Speed = cfg.GetValue(kComms, "SerialPortSpeed", int32_t{9600});
-    CommParms.Parity = cfg.GetValue(kComms, "SerialPortParity", int32_t{0});
-    CommParms.Protocol = cfg.GetValue(kComms, "SerialPortProtocol", int32_t{0});
-    CommParms.WaitCTS = cfg.GetValue(kComms, "WaitCTSinRTSProtocol", false);
-    CommParms.NumLCCChars = cfg.GetValue(kComms, "NumLCCChars", int32_t{0});
-    CommParms.NumAddrChars = cfg.GetValue(kComms, "NumAddrChars", int32_t{0});
-    CommParms.CRCEnabled = cfg.GetValue(kComms, "CRCEnabled", false);
-    CommParms.NumRX = cfg.GetValue(kComms, "NumRX", int32_t{1});
-    // 0 is kept as read, for the save to report; what cannot be served becomes 1.
-    if (CommParms.NumRX < 0 || CommParms.NumRX > kMaxRX)
-        CommParms.NumRX = 1;
-    if (CommParms.NumAddrChars > 0)
-        for (int i = 1; i <= CommParms.NumRX; ++i)
-            CommParms.RXAddr[static_cast<std::size_t>(i)] = cfg.GetValue(kComms, RXAddressKey(i), int32_t{i});
+    TConfigValues values = ConfigInForce();
+    ReadConfigValues(cfg, values);
+    PutConfigInForce(values);
     LBRXNUM->setText(QStringLiteral("RX#"));
-    CurrentRXNumber = cfg.GetValue(kComms, "CurrentRXNumber", int32_t{1});
-    if (CurrentRXNumber < 1 || CurrentRXNumber > CommParms.NumRX)
-        CurrentRXNumber = 1;
-    RXAddress = CommParms.RXAddr[static_cast<std::size_t>(CurrentRXNumber)];
     {
         // Reading the file selects no receiver: the selector's change handler must not run.
         const QSignalBlocker block(SPRXNUM);
         SPRXNUM->setRange(1, std::max(CommParms.NumRX, int32_t{1}));
         SPRXNUM->setValue(CurrentRXNumber);
     }
+    ConvertConfigValues();
+    configInForce = true;
+}
 
-    // Program settings.
-    MSmeter->setChecked(cfg.GetValue(kProgram, "ShowMeter", false));
-    RXState.MeterMode = cfg.GetValue(kProgram, "MeterMode", false);
-    MSHOWHAMLIB->setChecked(cfg.GetValue(kProgram, "ShowHamlibCmds", false));
-    MSHOWC->setChecked(cfg.GetValue(kProgram, "ShowRXCmds", false));
-    MENALL->setChecked(cfg.GetValue(kProgram, "EnableAllCmds", false));
-    MCONTBITE->setChecked(cfg.GetValue(kProgram, "ContinuousBITE", true));
-    LCDColor = cfg.GetValue(kProgram, "LCDColor", "yellow").toStdString();
-    HzPerTurn = cfg.GetValue(kProgram, "HzPerTurn", int32_t{1000});
-    MUSEPROGCH->setChecked(cfg.GetValue(kProgram, "UseProgramChannels", false));
-    FontMagnification = cfg.GetValue(kProgram, "FontMagnification", int32_t{100});
-    MMAGALLF->setChecked(cfg.GetValue(kProgram, "MagnifyAllFonts", false));
-    MLOCKRX->setChecked(cfg.GetValue(kProgram, "LockRXInRemote", true));
-    RXState.RFAmp = cfg.GetValue(kProgram, "RFAmplifier", int32_t{0});
-    MRESTSTATE->setChecked(cfg.GetValue(kProgram, "RestoreStateAfterScan", false));
-    MainWindowWidth = cfg.GetValue(kProgram, "MainWindowWidth", int32_t{1077});
-    MainWindowHeight = cfg.GetValue(kProgram, "MainWindowHeight", int32_t{371});
-    MainWindowLeft = cfg.GetValue(kProgram, "MainWindowLeft", int32_t{0});
-    MainWindowTop = cfg.GetValue(kProgram, "MainWindowTop", int32_t{0});
-    // Taken by the server at its next start; a running server is not restarted.
-    TCPServerHost = cfg.GetValue(kProgram, "TCPServerHost", DefaultTCPServerHost).toStdString();
-    TCPServerPort =
-        static_cast<uint16_t>(cfg.GetValue(kProgram, "TCPServerPort", int32_t{DefaultTCPServerPort}));
-
-    // Conversions.
+// The values read and the menu entries that show them: the colour applied,
+// an unknown kHz per turn back to 1 kHz.
+void TDE3701::ConvertConfigValues()
+{
     const QString colour = QString::fromStdString(LCDColor);
     LCDFontColor = DisplayFormat::LCDColorValue(colour);
     if (colour == QLatin1String("blue"))
@@ -159,7 +116,68 @@ void TDE3701::ReadConfig()
     }
     CheckIfFound({MMAG100, MMAG110, MMAG125, MMAG150, MMAG175, MMAG200}, FontMagnification);
     CheckIfFound({MRFAMPOFF, MRFAMPON, MRFAMPAUTO}, RXState.RFAmp);
-    configInForce = true;
+}
+
+// What the file holds of the settings in force. The geometry is the live
+// window's (or the one it is about to be shown with), as FormShow applies it
+// at the next start, kept on the screen.
+TConfigValues TDE3701::ConfigInForce() const
+{
+    TConfigValues v;
+    static_cast<TCommParms &>(v) = CommParms;
+    v.CurrentRXNumber = CurrentRXNumber;
+    v.ShowMeter = MSmeter->isChecked();
+    v.MeterMode = RXState.MeterMode;
+    v.ShowHamlibCmds = MSHOWHAMLIB->isChecked();
+    v.ShowRXCmds = MSHOWC->isChecked();
+    v.EnableAllCmds = MENALL->isChecked();
+    v.ContinuousBITE = MCONTBITE->isChecked();
+    v.LCDColor = LCDColor;
+    v.HzPerTurn = HzPerTurn;
+    v.UseProgramChannels = MUSEPROGCH->isChecked();
+    v.FontMagnification = FontMagnification;
+    v.MagnifyAllFonts = MMAGALLF->isChecked();
+    v.LockRXInRemote = MLOCKRX->isChecked();
+    v.RFAmplifier = RXState.RFAmp;
+    v.RestoreStateAfterScan = MRESTSTATE->isChecked();
+    const QSize screen = ScreenSize(this);
+    const TWindowRect live = plannedGeometrySave ? ShownGeometry() : TWindowRect{x(), y(), width(), height()};
+    v.MainWindowWidth = std::min(live.Width, screen.width());
+    v.MainWindowHeight = std::min(live.Height, screen.height());
+    v.MainWindowLeft = std::max(live.Left, 0);
+    v.MainWindowTop = std::max(live.Top, 0);
+    v.TCPServerHost = TCPServerHost;
+    v.TCPServerPort = TCPServerPort;
+    return v;
+}
+
+// The geometry goes to the variables FormShow applies; the server takes its
+// address at its next start, a running one is not restarted.
+void TDE3701::PutConfigInForce(const TConfigValues &v)
+{
+    CommParms = v;
+    CurrentRXNumber = v.CurrentRXNumber;
+    RXAddress = CommParms.RXAddr[static_cast<std::size_t>(CurrentRXNumber)];
+    MSmeter->setChecked(v.ShowMeter);
+    RXState.MeterMode = v.MeterMode;
+    MSHOWHAMLIB->setChecked(v.ShowHamlibCmds);
+    MSHOWC->setChecked(v.ShowRXCmds);
+    MENALL->setChecked(v.EnableAllCmds);
+    MCONTBITE->setChecked(v.ContinuousBITE);
+    LCDColor = v.LCDColor;
+    HzPerTurn = v.HzPerTurn;
+    MUSEPROGCH->setChecked(v.UseProgramChannels);
+    FontMagnification = v.FontMagnification;
+    MMAGALLF->setChecked(v.MagnifyAllFonts);
+    MLOCKRX->setChecked(v.LockRXInRemote);
+    RXState.RFAmp = v.RFAmplifier;
+    MRESTSTATE->setChecked(v.RestoreStateAfterScan);
+    MainWindowWidth = v.MainWindowWidth;
+    MainWindowHeight = v.MainWindowHeight;
+    MainWindowLeft = v.MainWindowLeft;
+    MainWindowTop = v.MainWindowTop;
+    TCPServerHost = v.TCPServerHost;
+    TCPServerPort = v.TCPServerPort;
 }
 
 // The file that failed to read goes to "Config.xml.bad" (replacing an older
@@ -190,52 +208,12 @@ void TDE3701::SaveConfig()
         }
         configDamaged = false;
     }
-    TXMLConfig cfg;
-    cfg.Clear(kRoot);
-    cfg.SetValue(QString(), "ConfigVersion", kVersion);
-
-    cfg.SetValue(kComms, "SerialPortName", QString::fromStdString(CommParms.PortName));
-    cfg.SetValue(kComms, "SerialPortSpeed", CommParms.Speed);
-    cfg.SetValue(kComms, "SerialPortParity", CommParms.Parity);
-    cfg.SetValue(kComms, "SerialPortProtocol", CommParms.Protocol);
-    cfg.SetValue(kComms, "WaitCTSinRTSProtocol", CommParms.WaitCTS);
-    cfg.SetValue(kComms, "NumLCCChars", CommParms.NumLCCChars);
-    cfg.SetValue(kComms, "NumAddrChars", CommParms.NumAddrChars);
-    cfg.SetValue(kComms, "CRCEnabled", CommParms.CRCEnabled);
     if (CommParms.NumRX == 0) {
         LogMessage("NumRX = 0 ???");
         CommParms.NumRX = 1;
     }
-    cfg.SetValue(kComms, "NumRX", CommParms.NumRX);
-    if (CommParms.NumAddrChars > 0)
-        for (int i = 1; i <= std::min(CommParms.NumRX, kMaxRX); ++i)
-            cfg.SetValue(kComms, RXAddressKey(i), CommParms.RXAddr[static_cast<std::size_t>(i)]);
-    cfg.SetValue(kComms, "CurrentRXNumber", CurrentRXNumber);
-
-    cfg.SetValue(kProgram, "ShowMeter", MSmeter->isChecked());
-    cfg.SetValue(kProgram, "MeterMode", RXState.MeterMode);
-    cfg.SetValue(kProgram, "ShowHamlibCmds", MSHOWHAMLIB->isChecked());
-    cfg.SetValue(kProgram, "ShowRXCmds", MSHOWC->isChecked());
-    cfg.SetValue(kProgram, "EnableAllCmds", MENALL->isChecked());
-    cfg.SetValue(kProgram, "ContinuousBITE", MCONTBITE->isChecked());
-    cfg.SetValue(kProgram, "LCDColor", QString::fromStdString(LCDColor));
-    cfg.SetValue(kProgram, "HzPerTurn", HzPerTurn);
-    cfg.SetValue(kProgram, "UseProgramChannels", MUSEPROGCH->isChecked());
-    cfg.SetValue(kProgram, "FontMagnification", FontMagnification);
-    cfg.SetValue(kProgram, "MagnifyAllFonts", MMAGALLF->isChecked());
-    cfg.SetValue(kProgram, "LockRXInRemote", MLOCKRX->isChecked());
-    cfg.SetValue(kProgram, "RFAmplifier", RXState.RFAmp);
-    cfg.SetValue(kProgram, "RestoreStateAfterScan", MRESTSTATE->isChecked());
-    // The live window, as FormShow applies it at the next start.
-    const QSize screen = ScreenSize(this);
-    const TWindowRect live = plannedGeometrySave ? ShownGeometry() : TWindowRect{x(), y(), width(), height()};
-    cfg.SetValue(kProgram, "MainWindowWidth", std::min(live.Width, screen.width()));
-    cfg.SetValue(kProgram, "MainWindowHeight", std::min(live.Height, screen.height()));
-    cfg.SetValue(kProgram, "MainWindowLeft", std::max(live.Left, 0));
-    cfg.SetValue(kProgram, "MainWindowTop", std::max(live.Top, 0));
-    cfg.SetValue(kProgram, "TCPServerHost", QString::fromStdString(TCPServerHost));
-    cfg.SetValue(kProgram, "TCPServerPort", int32_t{TCPServerPort});
-
+    TXMLConfig cfg;
+    WriteConfigValues(cfg, ConfigInForce());
     QString error;
     if (!cfg.SaveToFile(ConfigPath(), &error))
         LogMessage(QStringLiteral("Unable to save config file %1: %2").arg(ConfigPath(), error));
@@ -244,20 +222,11 @@ void TDE3701::SaveConfig()
 
 void TDE3701::SetDefaultConfig()
 {
-    CommParms.PortName = "/dev/ttyS0";
-    CommParms.Speed = 9600;
-    MSmeter->setChecked(true);
-    CommParms.CRCEnabled = false;
-    CommParms.NumAddrChars = 0;
-    CommParms.NumLCCChars = 0;
-    CommParms.NumRX = 1;
-    CommParms.RXAddr[1] = 1;
-    CommParms.Parity = 1;
-    CommParms.Protocol = 1;
-    CurrentRXNumber = 1;
-    RXAddress = 1;
+    TConfigValues values = ConfigInForce();
+    const QSize screen = ScreenSize(this);
+    SetConfigDefaults(values, screen.width(), screen.height());
+    PutConfigInForce(values);
     MRFAMPOFF->setChecked(true);
-    LCDColor = "yellow";
     LCDFontColor = DisplayFormat::LCDYellow;   // the name and its value stay a pair
     MYellow->setChecked(true);
     MBlack->setChecked(false);
@@ -265,13 +234,4 @@ void TDE3701::SetDefaultConfig()
     MMAG100->setChecked(true);
     // HzPerTurn is kept (1000 at a first start); its entry shows it.
     CheckIfFound({MTIMED, M0P5KHZT, M1KHZT, M10KHZT, M100KHZT}, HzPerTurn);
-    MLOCKRX->setChecked(true);
-    MUSEPROGCH->setChecked(false);
-    RXState.MeterMode = true;
-    RXState.RFAmp = 0;
-    MainWindowWidth = 1109;
-    MainWindowHeight = 320;
-    const QSize screen = ScreenSize(this);
-    MainWindowLeft = (screen.width() - 1109) / 2;
-    MainWindowTop = (screen.height() - 320) / 2;
 }

@@ -141,6 +141,43 @@ static int32_t ShownChannel(const TDE3701 &w)
     return IsChannel(CurChannel) ? CurChannel : 0;
 }
 
+// The receiver's scan settings into the channel-scan window: channels,
+// dwell time, COR mode, direction and COR level. Fields that do not hold a
+// number keep the window's previous values.
+static void ReadScanSettings(TDE3701 &w)
+{
+    if (w.Exchange(CMD_QSCCH)) {
+        const std::size_t at = RXReply.find("SCCH");
+        if (at != std::string::npos && FCHSCAN) {
+            const std::size_t p = at + 1;
+            int32_t v = 0;
+            if (IntAt(RXReply, p + 4, 2, v) && IsChannel(v))
+                FCHSCAN->SPCHSTART->setValue(v);
+            if (IntAt(RXReply, p + 7, 2, v) && IsChannel(v))
+                FCHSCAN->SPCHEND->setValue(v);
+            double dwell = 0;
+            if (p + 9 < RXReply.size() &&
+                TextToDouble(TDE3701::AdjustDecimalSeparator(RXReply.substr(p + 9, 5)), dwell))
+                FCHSCAN->FSPDWELL->setValue(dwell);
+            if (IntAt(RXReply, p + 16, 1, v) && v >= 0 && v < FCHSCAN->CBCOR->count())
+                FCHSCAN->CBCOR->setCurrentIndex(v);
+        }
+    }
+    if (w.Exchange(CMD_QSCAN)) {
+        const std::size_t at = RXReply.find("SCAN");
+        int32_t v = 0;
+        if (at != std::string::npos && FCHSCAN && IntAt(RXReply, at + 1 + 6, 1, v) && v >= 0 &&
+            v < FCHSCAN->CBDIR->count())
+            FCHSCAN->CBDIR->setCurrentIndex(v);
+    }
+    if (w.Exchange(CMD_QCORL)) {
+        const std::size_t at = RXReply.find("CORL");
+        int32_t v = 0;
+        if (at != std::string::npos && FCHSCAN && IntAt(RXReply, at + 1 + 4, 3, v) && v >= 0 && v <= 255)
+            FCHSCAN->SPCORLEVEL->setValue(v);
+    }
+}
+
 void TDE3701::BSCANClick()
 {
     if (MUSEPROGCH->isChecked()) {
@@ -164,37 +201,7 @@ void TDE3701::BSCANClick()
         if (BusyFlag)
             return;
         BusyFlag = true;
-        // Fields that do not hold a number keep the window's previous values.
-        if (Exchange(CMD_QSCCH)) {
-            const std::size_t at = RXReply.find("SCCH");
-            if (at != std::string::npos && FCHSCAN) {
-                const std::size_t p = at + 1;
-                int32_t v = 0;
-                if (IntAt(RXReply, p + 4, 2, v) && IsChannel(v))
-                    FCHSCAN->SPCHSTART->setValue(v);
-                if (IntAt(RXReply, p + 7, 2, v) && IsChannel(v))
-                    FCHSCAN->SPCHEND->setValue(v);
-                double dwell = 0;
-                if (p + 9 < RXReply.size() &&
-                    TextToDouble(AdjustDecimalSeparator(RXReply.substr(p + 9, 5)), dwell))
-                    FCHSCAN->FSPDWELL->setValue(dwell);
-                if (IntAt(RXReply, p + 16, 1, v) && v >= 0 && v < FCHSCAN->CBCOR->count())
-                    FCHSCAN->CBCOR->setCurrentIndex(v);
-            }
-        }
-        if (Exchange(CMD_QSCAN)) {
-            const std::size_t at = RXReply.find("SCAN");
-            int32_t v = 0;
-            if (at != std::string::npos && FCHSCAN && IntAt(RXReply, at + 1 + 6, 1, v) && v >= 0 &&
-                v < FCHSCAN->CBDIR->count())
-                FCHSCAN->CBDIR->setCurrentIndex(v);
-        }
-        if (Exchange(CMD_QCORL)) {
-            const std::size_t at = RXReply.find("CORL");
-            int32_t v = 0;
-            if (at != std::string::npos && FCHSCAN && IntAt(RXReply, at + 1 + 4, 3, v) && v >= 0 && v <= 255)
-                FCHSCAN->SPCORLEVEL->setValue(v);
-        }
+        ReadScanSettings(*this);
         BusyFlag = false;
         if (FCHSCAN) {
             FCHSCAN->show();
@@ -234,55 +241,10 @@ void TDE3701::BENTERClick()
         return;   // nothing to complete while the receiver is off
     BusyFlag = true;
     switch (PanelState) {
-    case Panel::FreqEntry: {
-        QString s = GetRxstring();
-        const qsizetype p = s.indexOf(QChar('-'));
-        if (p >= 0)
-            s[p] = QChar('0');
-        int32_t hz = 0;
-        // Nearest Hz of a three-decimal kHz text is its exact value.
-        if (KHzTextToHz(s.toStdString(), hz) && hz >= 0 && hz <= MaxFreqHz) {
-            RXState.FreqHz = hz;
-            SetRXFreq();
-        } else {
-            LogMessage("RX can't tune to that frequency.");
-        }
-        PanelState = Panel::Normal;
-        break;
-    }
+    case Panel::FreqEntry: EnterFrequency(); break;
     case Panel::BFOAdjust: PanelState = Panel::Normal; break;
-    case Panel::ChanRecall:
-    case Panel::ChanStore: {
-        const bool recall = PanelState == Panel::ChanRecall;
-        ChanTarget = ShownChannel(*this);
-        if (MUSEPROGCH->isChecked()) {
-            if (recall) {
-                RXState = RXChannels[ChanTarget];
-                RXState.TuneEnabled = false;
-                UpdateDisplay();
-                RestoreState();
-            } else {
-                RXChannels[ChanTarget] = SavedRXState;
-                RXChannels[ChanTarget].ScanFlag = !LBSCAN->isHidden();
-                RXState = SavedRXState;
-                RXState.TuneEnabled = false;
-                UpdateDisplay();
-            }
-            CurChannel = CurChanIdx = ChanTarget;
-            PanelState = Panel::Normal;
-        } else {
-            CurChannel = CurChanIdx = ChanTarget;
-            Exchange(CMD_RCL);
-            if (Exchange(recall ? CMD_CHAN : CMD_STRE, ChanParamZero(ChanTarget))) {
-                GetStatus();
-                if (!ParseStatus())
-                    LogMessage(ParseFailedText());
-                UpdateDisplay();
-                PanelState = Panel::Normal;
-            }
-        }
-        break;
-    }
+    case Panel::ChanRecall: EnterChannelRecall(); break;
+    case Panel::ChanStore: EnterChannelStore(); break;
     case Panel::BiteConfidence:
     case Panel::BiteFaultFinding:
     case Panel::BiteFactory:
@@ -291,24 +253,12 @@ void TDE3701::BENTERClick()
         // A run waiting for the operator must not be left waiting once the panel is back in normal mode.
         EndBite();
         break;
-    case Panel::AddrEntry: {
-        int32_t n = 0;
-        if (!TextToInt(GetAddrString().toStdString(), n) || n < 0 || n > 99) {
+    case Panel::AddrEntry:
+        if (!EnterAddress()) {
             BusyFlag = false;
             return;   // the entry stays on the display for another try
         }
-        {
-            PanelState = Panel::Normal;
-            BusyFlag = false;
-            SHSWMouseUp();
-            if (CurrentRXNumber >= 0 && CurrentRXNumber < int32_t(CommParms.RXAddr.size()))
-                CommParms.RXAddr[static_cast<std::size_t>(CurrentRXNumber)] = n;
-            RXAddress = n;
-            SaveConfig();
-            SHSWMouseUp();
-        }
         break;
-    }
     default:
         PanelState = Panel::Normal;
         UpdateRightPanel();
@@ -317,6 +267,88 @@ void TDE3701::BENTERClick()
     UpdateDisplay();
     SetActiveButtons();
     BusyFlag = false;
+}
+
+void TDE3701::EnterFrequency()
+{
+    QString s = GetRxstring();
+    const qsizetype p = s.indexOf(QChar('-'));
+    if (p >= 0)
+        s[p] = QChar('0');
+    int32_t hz = 0;
+    // Nearest Hz of a three-decimal kHz text is its exact value.
+    if (KHzTextToHz(s.toStdString(), hz) && hz >= 0 && hz <= MaxFreqHz) {
+        RXState.FreqHz = hz;
+        SetRXFreq();
+    } else {
+        LogMessage("RX can't tune to that frequency.");
+    }
+    PanelState = Panel::Normal;
+}
+
+void TDE3701::EnterChannelRecall()
+{
+    ChanTarget = ShownChannel(*this);
+    if (!MUSEPROGCH->isChecked()) {
+        EnterReceiverChannel(CMD_CHAN);
+        return;
+    }
+    RXState = RXChannels[ChanTarget];
+    RXState.TuneEnabled = false;
+    UpdateDisplay();
+    RestoreState();
+    CurChannel = CurChanIdx = ChanTarget;
+    PanelState = Panel::Normal;
+}
+
+void TDE3701::EnterChannelStore()
+{
+    ChanTarget = ShownChannel(*this);
+    if (!MUSEPROGCH->isChecked()) {
+        EnterReceiverChannel(CMD_STRE);
+        return;
+    }
+    // The state from before the entry began, not the channel shown meanwhile.
+    RXChannels[ChanTarget] = SavedRXState;
+    RXChannels[ChanTarget].ScanFlag = !LBSCAN->isHidden();
+    RXState = SavedRXState;
+    RXState.TuneEnabled = false;
+    UpdateDisplay();
+    CurChannel = CurChanIdx = ChanTarget;
+    PanelState = Panel::Normal;
+}
+
+// A receiver channel: its channel display ended, then recalled or stored. The
+// entry stays when the receiver does not take it.
+void TDE3701::EnterReceiverChannel(const char *command)
+{
+    CurChannel = CurChanIdx = ChanTarget;
+    Exchange(CMD_RCL);
+    if (Exchange(command, ChanParamZero(ChanTarget))) {
+        GetStatus();
+        if (!ParseStatus())
+            LogMessage(ParseFailedText());
+        UpdateDisplay();
+        PanelState = Panel::Normal;
+    }
+}
+
+// The address typed in for the selected receiver: power-off, the new address
+// saved, power-on. False when the entry is no address.
+bool TDE3701::EnterAddress()
+{
+    int32_t n = 0;
+    if (!TextToInt(GetAddrString().toStdString(), n) || n < 0 || n > 99)
+        return false;
+    PanelState = Panel::Normal;
+    BusyFlag = false;
+    SHSWMouseUp();
+    if (CurrentRXNumber >= 0 && CurrentRXNumber < int32_t(CommParms.RXAddr.size()))
+        CommParms.RXAddr[static_cast<std::size_t>(CurrentRXNumber)] = n;
+    RXAddress = n;
+    SaveConfig();
+    SHSWMouseUp();
+    return true;
 }
 
 void TDE3701::BRCLClick()

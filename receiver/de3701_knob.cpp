@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "receiver/de3701.h"
 #include "receiver/logic/commands.h"
@@ -33,7 +34,34 @@ void TDE3701::SHKNOB1MouseMove(QPoint pos, Qt::MouseButtons)
         (PanelState == Panel::Normal && !RXState.TuneEnabled))
         return;
     BusyFlag = KnobBusy = true;
+    const std::optional<int32_t> step = KnobStep(pos);
+    if (!step) {
+        KnobBusy = BusyFlag = false;
+        return;
+    }
 
+    DoMessages();
+
+    switch (PanelState) {
+    case Panel::Normal: TurnFrequency(*step); break;
+    case Panel::BFOAdjust:
+        if (*step != 0)
+            TurnBFO(*step);
+        break;
+    case Panel::ChanRecall:
+    case Panel::ChanStore:
+        if (*step != 0)
+            TurnChannel(*step > 0 ? 1 : -1);
+        break;
+    default: break;   // frequency entry: only the dot follows
+    }
+    KnobBusy = BusyFlag = false;
+}
+
+// The dot follows the pointer; the step is the angle turned since the last
+// move, in Hz per turn or timed. None outside the knob's disc.
+std::optional<int32_t> TDE3701::KnobStep(QPoint pos)
+{
     const bool timed = MTIMED->isChecked();
     int64_t interval = 0;
     if (timed) {
@@ -43,62 +71,55 @@ void TDE3701::SHKNOB1MouseMove(QPoint pos, Qt::MouseButtons)
         KnobLastTime = static_cast<double>(now);
     }
     const double dx = pos.x() - KnobCX, dy = pos.y() - KnobCY;
-    if (dx * dx + dy * dy > KnobR * KnobR) {
-        KnobBusy = BusyFlag = false;
-        return;
-    }
+    if (dx * dx + dy * dy > KnobR * KnobR)
+        return std::nullopt;
     const double A = std::atan2(pos.y() - SHKNOB1->height() / 2.0, pos.x() - SHKNOB1->width() / 2.0);
     SHKNOB->move(static_cast<int>(KnobRadius * std::cos(A) + KnobDotX0),
                  static_cast<int>(KnobRadius * std::sin(A) + KnobDotY0));
     const double V = A + std::numbers::pi;
     const double D = knob::AngleChange(KnobPrevAngle, V);
     KnobPrevAngle = V;
-    const int32_t step = timed ? knob::TimedStep(interval, D) : knob::FixedStep(HzPerTurn, D);
+    return timed ? knob::TimedStep(interval, D) : knob::FixedStep(HzPerTurn, D);
+}
 
+void TDE3701::TurnFrequency(int32_t step)
+{
+    bool clamped = false;
+    RXState.FreqHz = knob::ClampedFreq(int64_t(RXState.FreqHz) + step, clamped);
+    if (clamped)
+        LogMessage("RX can't tune to that frequency.");
+    SetRXFreq();
+    DispRXf();
+}
+
+void TDE3701::TurnBFO(int32_t step)
+{
+    RXState.BFOHz = knob::StepBFO(RXState.BFOHz, step);
+    Exchange(CMD_BFO, DecimalParam(RXState.BFOHz), {.OnNoReply = NoReplyLog::CommandFailed});
+    BusyFlag = false;
+    UpdateDisplay();
+}
+
+// One channel on or back per move; the receiver's channels are recalled as
+// they pass, the program's shown when recalling.
+void TDE3701::TurnChannel(int direction)
+{
+    ChanKnobPos = knob::StepChannelPos(ChanKnobPos, direction);
+    CurChanIdx = knob::ChannelOfPos(ChanKnobPos);
+    if (CurChanIdx == LastKnobChan)
+        return;
+    LastKnobChan = CurChanIdx;
+    PutChanString(ChanDigits(CurChanIdx));
+    CurChannel = CurChanIdx;
+    if (!MUSEPROGCH->isChecked()) {
+        ChannelChain(CurChanIdx);
+    } else if (PanelState == Panel::ChanRecall) {
+        RXState = RXChannels[CurChanIdx];
+        UpdateDisplay();
+    }
+    UpdateLeftPanel();
+    UpdateRightPanel();
     DoMessages();
-
-    switch (PanelState) {
-    case Panel::Normal: {
-        bool clamped = false;
-        RXState.FreqHz = knob::ClampedFreq(int64_t(RXState.FreqHz) + step, clamped);
-        if (clamped)
-            LogMessage("RX can't tune to that frequency.");
-        SetRXFreq();
-        DispRXf();
-        break;
-    }
-    case Panel::BFOAdjust:
-        if (step != 0) {
-            RXState.BFOHz = knob::StepBFO(RXState.BFOHz, step);
-            Exchange(CMD_BFO, DecimalParam(RXState.BFOHz), {.OnNoReply = NoReplyLog::CommandFailed});
-            BusyFlag = false;
-            UpdateDisplay();
-        }
-        break;
-    case Panel::ChanRecall:
-    case Panel::ChanStore:
-        if (step != 0) {
-            ChanKnobPos = knob::StepChannelPos(ChanKnobPos, step > 0 ? 1 : -1);
-            CurChanIdx = knob::ChannelOfPos(ChanKnobPos);
-            if (CurChanIdx == LastKnobChan)
-                break;
-            LastKnobChan = CurChanIdx;
-            PutChanString(ChanDigits(CurChanIdx));
-            CurChannel = CurChanIdx;
-            if (!MUSEPROGCH->isChecked()) {
-                ChannelChain(CurChanIdx);
-            } else if (PanelState == Panel::ChanRecall) {
-                RXState = RXChannels[CurChanIdx];
-                UpdateDisplay();
-            }
-            UpdateLeftPanel();
-            UpdateRightPanel();
-            DoMessages();
-        }
-        break;
-    default: break;   // frequency entry: only the dot follows
-    }
-    KnobBusy = BusyFlag = false;
 }
 
 void TDE3701::SHKNOBMouseUp(Qt::MouseButton)

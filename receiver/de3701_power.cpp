@@ -65,6 +65,8 @@ private:
     bool &marked;
 };
 
+const ExchangeOptions PowerOnQuery{.Parse = true};
+
 void SetPanelColor(QFrame *panel, uint32_t bgr)
 {
     QPalette pal = panel->palette();
@@ -161,6 +163,34 @@ void TDE3701::PlacePowerLever(bool on)
 
 TDE3701::PowerOnEnd TDE3701::PowerOnAttempt()
 {
+    BeginPowerOn();
+    if (!OpenPort())
+        return AskAfterPortFailure();
+    StopLevelReading();
+    if (!OpenRemote())
+        return AskAfterWakeUpFailure();
+    LogMessage(tr("Receiver reply received."));
+
+    BusyFlag = true;
+    TakeRemoteControl();
+    ReadIdentity();
+    ReadFilterTable();
+    ReadGainSettings();
+    BusyFlag = false;
+    ReadSquelchLevel();
+    ReadReceiverState();
+
+    StartLevelReading();
+    ShowPanelOn();
+    StartServer();
+    Lbnetw->setVisible(ClientCount >= 1);
+    BusyFlag = false;
+    return PowerOnEnd::On;
+}
+
+// The switch on, the pane cleared, the settings and channels as the files hold them.
+void TDE3701::BeginPowerOn()
+{
     PlacePowerLever(true);
     PanelState = Panel::Normal;
     MSGDblClick();   // clears the pane
@@ -168,60 +198,71 @@ TDE3701::PowerOnEnd TDE3701::PowerOnAttempt()
     ReadConfig();
     ReadChanFile();
     SetMainFormCaption();
+}
 
-    if (!OpenPort()) {
-        const QString text = QStringLiteral("Unable to open serial port \"") +
-                             QString::fromStdString(CommParms.PortName) +
-                             QStringLiteral("\".\nCheck name and user privileges.\nRetry?");
-        switch (Dialogs().Message(this, DlgType::Confirmation, QStringLiteral("Error"), text,
-                                  DlgButtons::YesNo)) {
-        case DlgResult::Yes: return PowerOnEnd::Retry;
-        case DlgResult::No: CloseProgram(); break;
-        default: BusyFlag = false; break;   // closed without an answer: the next click powers off
-        }
-        return PowerOnEnd::Stopped;
+// Yes runs power-on again, No ends the program.
+TDE3701::PowerOnEnd TDE3701::AskAfterPortFailure()
+{
+    const QString text = QStringLiteral("Unable to open serial port \"") +
+                         QString::fromStdString(CommParms.PortName) +
+                         QStringLiteral("\".\nCheck name and user privileges.\nRetry?");
+    switch (
+        Dialogs().Message(this, DlgType::Confirmation, QStringLiteral("Error"), text, DlgButtons::YesNo)) {
+    case DlgResult::Yes: return PowerOnEnd::Retry;
+    case DlgResult::No: CloseProgram(); break;
+    default: BusyFlag = false; break;   // closed without an answer: the next click powers off
     }
+    return PowerOnEnd::Stopped;
+}
 
+TDE3701::PowerOnEnd TDE3701::AskAfterWakeUpFailure()
+{
+    ClosePort(false);
+    // Exit chosen while the wake-up pumped events: nothing left to ask.
+    if (ProcessExitRequested())
+        return PowerOnEnd::Stopped;
+    const QString text = tr("Failed to initialize communications.") + QStringLiteral("\n") + tr("Retry?");
+    switch (Dialogs().Message(this, DlgType::Confirmation, tr("Error"), text, DlgButtons::YesNo)) {
+    case DlgResult::Yes: return PowerOnEnd::Retry;
+    case DlgResult::No: CloseProgram(); break;
+    default: break;   // closed without an answer: the next click powers off
+    }
+    return PowerOnEnd::Stopped;
+}
+
+// The level poll, the bar graph and the continuous BITE display stopped, the
+// S-meter switch disabled.
+void TDE3701::StopLevelReading()
+{
     TSmeter->stop();
     TSMDISP->stop();
     TBITE->stop();
     LevelReadEnabled = false;
     MSmeter->setEnabled(false);
+}
 
-    if (!OpenRemote()) {
-        ClosePort(false);
-        // Exit chosen while the wake-up pumped events: nothing left to ask.
-        if (ProcessExitRequested())
-            return PowerOnEnd::Stopped;
-        const QString text = tr("Failed to initialize communications.") + QStringLiteral("\n") + tr("Retry?");
-        switch (Dialogs().Message(this, DlgType::Confirmation, tr("Error"), text, DlgButtons::YesNo)) {
-        case DlgResult::Yes: return PowerOnEnd::Retry;
-        case DlgResult::No: CloseProgram(); break;
-        default: break;   // closed without an answer: the next click powers off
-        }
-        return PowerOnEnd::Stopped;
-    }
+// Remote mode, locked against the receiver's own panel when that is asked for.
+void TDE3701::TakeRemoteControl() { Exchange(CMD_REM, DecimalParam(MLOCKRX->isChecked() ? 2 : 1)); }
 
-    LogMessage(tr("Receiver reply received."));
-    BusyFlag = true;
-
-    Exchange(CMD_REM, DecimalParam(MLOCKRX->isChecked() ? 2 : 1));
-
-    // Queries: command, reply and parse; a failure is logged and the sequence goes on.
-    const ExchangeOptions query{.Parse = true};
-    if (Exchange(CMD_QSN, {}, query))
+// Queries: command, reply and parse; a failure is logged and the sequence goes on.
+void TDE3701::ReadIdentity()
+{
+    if (Exchange(CMD_QSN, {}, PowerOnQuery))
         LogMessage(tr("Reading RX serial number."));
-    if (Exchange(CMD_QID, {}, query))
+    if (Exchange(CMD_QID, {}, PowerOnQuery))
         LogMessage(tr("Reading equipment ID."));
-    if (Exchange(CMD_QSW, {}, query))
+    if (Exchange(CMD_QSW, {}, PowerOnQuery))
         LogMessage(tr("Reading firmware version."));
     LogMessage(tr("Reading serial parameters."));
-    Exchange(CMD_QLINK, {}, query);
-    if (Exchange(CMD_QBWL, {}, query))
-        LogMessage(tr("Reading bandwidths list."));
+    Exchange(CMD_QLINK, {}, PowerOnQuery);
+}
 
-    // Details of every filter the list named; a filter that cannot be read
-    // keeps its old details and goes to no list.
+// The filter list, then the details of every filter it named; a filter that
+// cannot be read keeps its old details and goes to no list.
+void TDE3701::ReadFilterTable()
+{
+    if (Exchange(CMD_QBWL, {}, PowerOnQuery))
+        LogMessage(tr("Reading bandwidths list."));
     ClearFilterLists();
     for (TBandwidth &entry : BWTable) {
         if (entry.BWType < 0)
@@ -238,14 +279,19 @@ TDE3701::PowerOnEnd TDE3701::PowerOnAttempt()
     }
     BWCount = CountFilters(BWTable);
     LogMessage(tr("BW list read: found %1 bandwidths.").arg(BWCount));
+}
 
+void TDE3701::ReadGainSettings()
+{
     LogMessage(tr("Reading RF amplifier status."));
-    Exchange(CMD_QRFAMP, {}, query);
+    Exchange(CMD_QRFAMP, {}, PowerOnQuery);
     LogMessage(tr("Reading IF gain setting."));
-    Exchange(CMD_QG, {}, query);
-    BusyFlag = false;
+    Exchange(CMD_QG, {}, PowerOnQuery);
+}
 
-    // Read by position, not parsed.
+// Read by position, not parsed.
+void TDE3701::ReadSquelchLevel()
+{
     LogMessage(tr("Reading COR/Squelch level."));
     if (Exchange(CMD_QCORL) && RXReply.find("CORL") != std::string::npos) {
         int32_t level = 0;
@@ -254,8 +300,11 @@ TDE3701::PowerOnEnd TDE3701::PowerOnAttempt()
         else
             LogMessage(ParseFailedText());
     }
+}
 
-    // The last state is only loaded; the status read below overwrites what the receiver reports.
+// The last state is only loaded; the status read overwrites what the receiver reports.
+void TDE3701::ReadReceiverState()
+{
     LoadLastState();
     ReadChanFile();
     LogMessage(tr("Reading RX status."));
@@ -264,7 +313,11 @@ TDE3701::PowerOnEnd TDE3701::PowerOnAttempt()
     LogMessage(tr("Ready!"));
     SavedRXState = RXState;
     DoMessages();
+}
 
+// Without the S-meter both levels show as 255.
+void TDE3701::StartLevelReading()
+{
     if (MSmeter->isChecked()) {
         TSmeter->start();
         LevelReadEnabled = true;
@@ -281,19 +334,17 @@ TDE3701::PowerOnEnd TDE3701::PowerOnAttempt()
     else
         TBITE->stop();
     TUPDDISP->start();
-    FontMagnify();
+}
 
+void TDE3701::ShowPanelOn()
+{
+    FontMagnify();
     PanelState = Panel::Normal;
     EnableAllControls();
     EnableAllButtons();
     UpdateSpinAndCombos();
     UpdateDisplay();
     LBMASTER->show();
-
-    StartServer();
-    Lbnetw->setVisible(ClientCount >= 1);
-    BusyFlag = false;
-    return PowerOnEnd::On;
 }
 
 void TDE3701::PowerOff()
@@ -309,11 +360,7 @@ void TDE3701::PowerOff()
             SendRcl();
         ReleaseKBLock();
     }
-    TSmeter->stop();
-    TSMDISP->stop();
-    TBITE->stop();
-    LevelReadEnabled = false;
-    MSmeter->setEnabled(false);
+    StopLevelReading();
     PlacePowerLever(false);
     if (portOpen)
         CloseRemote();

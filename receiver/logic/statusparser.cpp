@@ -90,6 +90,15 @@ public:
     void Parse(std::string_view field);
 
 private:
+    // What a field of a keyword does; none for the keywords whose callers
+    // read the reply by position.
+    using TAction = void (*)(TFieldParser &p, std::string_view field);
+    struct TKeyword {
+        std::string_view Name;
+        TAction Action;
+    };
+    static const std::array<TKeyword, 34> &Keywords();
+
     void Log(const std::string &text) const
     {
         if (ctx.Log)
@@ -101,131 +110,143 @@ private:
         Log("Invalid value in reply field: " + std::string(field));
         outcome.Ok = false;
     }
+    // Integer and kHz fields: convert first, store only when it converted.
+    void SetInt(int32_t &target, std::string_view field, const std::string &text)
+    {
+        if (const auto v = Integer(text))
+            target = *v;
+        else
+            Unconvertible(field);
+    }
+    void SetInts(int32_t &first, int32_t &second, std::string_view field, const std::string &firstText,
+                 const std::string &secondText)
+    {
+        const auto a = Integer(firstText);
+        const auto b = Integer(secondText);
+        if (a && b) {
+            first = *a;
+            second = *b;
+        } else {
+            Unconvertible(field);
+        }
+    }
+    void SetHz(int32_t &target, std::string_view field, const std::string &kHzText)
+    {
+        if (const auto hz = KHzToHz(kHzText))
+            target = *hz;
+        else
+            Unconvertible(field);
+    }
+    TRXState &St() { return ctx.State; }
+
     void FilterList(std::string_view field);
     void Filter(std::string_view field);
+    void FlagChannel(std::string_view field);
+    void LinkParams(std::string_view field);
     void Identity(std::string_view field);
+    void Serial(std::string_view field);
     void ErrorReport(std::string_view field);
 
     TStatusContext &ctx;
     TParseOutcome &outcome;
 };
 
+// Tried in this order; the first keyword a field begins with wins ("BWL"
+// before "B", "CORL" before "COR" before "C", "FLG" and "FAULT" before "F").
+const std::array<TFieldParser::TKeyword, 34> &TFieldParser::Keywords()
+{
+    using P = TFieldParser;
+    using F = std::string_view;
+    static const std::array<TKeyword, 34> keywords = {{
+        {"AFL", [](P &p, F f) { p.SetInt(p.St().AFLevel, f, Chars(f, 4, 6)); }},
+        {"AGC",
+         [](P &p, F f) { p.SetInts(p.St().AGCMode, p.St().AGCTime, f, Chars(f, 4, 4), Chars(f, 6, 6)); }},
+        {"ANT", [](P &p, F f) { p.SetInt(p.St().Antenna, f, CharsToEnd(f, 4)); }},
+        {"AUDIO", [](P &p, F f) { p.St().AudioOn = FlagAt(f, 6); }},
+        {"BFO", [](P &p, F f) { p.SetHz(p.St().BFOHz, f, Chars(f, 4, 8)); }},
+        // Filter details are read by position at power-on only.
+        {"BCON", [](P &p, F) { p.Log("NOT GOOD: Got BCON message in ParseStatus"); }},
+        {"BITE", nullptr},
+        {"BWL", [](P &p, F f) { p.FilterList(f); }},
+        {"B", [](P &p, F f) { p.Filter(f); }},
+        {"CHAN", [](P &p, F f) { p.SetInt(p.ctx.CurChannel, f, Chars(f, 5, 6)); }},
+        {"CORL", [](P &p, F f) { p.SetInt(p.St().CORLevel, f, Chars(f, 5, 7)); }},
+        {"COR",
+         [](P &p, F f) {
+             p.St().COROn = FlagAt(f, 4);
+             p.St().CORValue = 10;
+         }},
+        {"C",
+         [](P &p, F f) {
+             p.St().CFlag1 = FlagAt(f, 2);
+             p.St().CFlag2 = FlagAt(f, 4);
+         }},
+        {"DIVM", [](P &p, F f) { p.St().DiversityOn = FlagAt(f, 5); }},
+        {"DLTA", nullptr},
+        {"FLG", [](P &p, F f) { p.FlagChannel(f); }},
+        {"FAULT", [](P &p, F f) { p.ctx.FaultFlag = f.size() < 6 || f[5] != '0'; }},
+        {"F", [](P &p, F f) { p.SetInt(p.St().FreqHz, f, CharsToEnd(f, 2)); }},
+        {"G", [](P &p, F f) { p.SetInt(p.St().IFGain, f, Chars(f, 2, 4)); }},
+        {"ID", [](P &p, F f) { p.Identity(f); }},
+        {"LINK", [](P &p, F f) { p.LinkParams(f); }},
+        {"MUTE", [](P &p, F f) { p.St().MuteOn = FlagAt(f, 5); }},
+        {"M", [](P &p, F f) { p.SetInt(p.St().Mode, f, Chars(f, 2, 2)); }},
+        {"PASSB",
+         [](P &p, F f) { p.SetInts(p.St().PassB1, p.St().PassB2, f, Chars(f, 6, 7), Chars(f, 9, 10)); }},
+        {"PASSF", [](P &p, F f) { p.SetHz(p.St().PassFHz, f, Chars(f, 6, 10)); }},
+        {"REM", nullptr},
+        {"RFAMP", [](P &p, F f) { p.SetInt(p.St().RFAmp, f, Chars(f, 6, 6)); }},
+        {"RFL", [](P &p, F f) { p.SetInt(p.St().RFLevel, f, Chars(f, 4, 6)); }},
+        {"SCAN", nullptr},
+        {"SCCH", nullptr},
+        {"SN", [](P &p, F f) { p.Serial(f); }},
+        {"SQU", [](P &p, F f) { p.St().SquelchOn = FlagAt(f, 4); }},
+        {"SW", [](P &p, F f) { p.ctx.RXFirmware = Quoted(f, 0) + "/" + Quoted(f, 1); }},
+        {"ERR", [](P &p, F f) { p.ErrorReport(f); }},
+    }};
+    return keywords;
+}
+
 void TFieldParser::Parse(std::string_view field)
 {
-    const auto kw = std::find_if(ReplyKeywords.begin(), ReplyKeywords.end(),
-                                 [&](std::string_view k) { return field.substr(0, k.size()) == k; });
-    if (kw == ReplyKeywords.end()) {
+    const auto &keywords = Keywords();
+    const auto kw = std::find_if(keywords.begin(), keywords.end(),
+                                 [&](const TKeyword &k) { return field.substr(0, k.Name.size()) == k.Name; });
+    if (kw == keywords.end()) {
         Log("Command not found: " + std::string(field));
         outcome.Ok = false;
         return;
     }
-    TRXState &st = ctx.State;
-    // Integer fields: convert first, store only when it converted.
-    auto setInt = [&](int32_t &target, const std::string &text) {
-        if (const auto v = Integer(text))
-            target = *v;
-        else
-            Unconvertible(field);
-    };
-    const std::string_view k = *kw;
+    if (kw->Action)
+        kw->Action(*this, field);
+}
 
-    if (k == "AFL") {
-        setInt(st.AFLevel, Chars(field, 4, 6));
-    } else if (k == "AGC") {
-        const auto mode = Integer(Chars(field, 4, 4));
-        const auto time = Integer(Chars(field, 6, 6));
-        if (mode && time) {
-            st.AGCMode = *mode;
-            st.AGCTime = *time;
-        } else {
-            Unconvertible(field);
-        }
-    } else if (k == "ANT") {
-        setInt(st.Antenna, CharsToEnd(field, 4));
-    } else if (k == "AUDIO") {
-        st.AudioOn = FlagAt(field, 6);
-    } else if (k == "BFO") {
-        if (const auto hz = KHzToHz(Chars(field, 4, 8)))
-            st.BFOHz = *hz;
-        else
-            Unconvertible(field);
-    } else if (k == "BCON") {
-        // Filter details are read by position at power-on only.
-        Log("NOT GOOD: Got BCON message in ParseStatus");
-    } else if (k == "BWL") {
-        FilterList(field);
-    } else if (k == "B") {
-        Filter(field);
-    } else if (k == "CHAN") {
-        setInt(ctx.CurChannel, Chars(field, 5, 6));
-    } else if (k == "CORL") {
-        setInt(st.CORLevel, Chars(field, 5, 7));
-    } else if (k == "COR") {
-        st.COROn = FlagAt(field, 4);
-        st.CORValue = 10;
-    } else if (k == "C") {
-        st.CFlag1 = FlagAt(field, 2);
-        st.CFlag2 = FlagAt(field, 4);
-    } else if (k == "DIVM") {
-        st.DiversityOn = FlagAt(field, 5);
-    } else if (k == "FLG") {
-        // The index comes from the panel; an index outside the table has no channel to flag.
-        if (ctx.CurChanIdx >= 0 && ctx.CurChanIdx < TRXChannels::Count)
-            ctx.Channels[ctx.CurChanIdx].ScanFlag = FlagAt(field, 4);
-    } else if (k == "FAULT") {
-        ctx.FaultFlag = field.size() < 6 || field[5] != '0';
-    } else if (k == "F") {
-        setInt(st.FreqHz, CharsToEnd(field, 2));
-    } else if (k == "G") {
-        setInt(st.IFGain, Chars(field, 2, 4));
-    } else if (k == "ID") {
-        Identity(field);
-    } else if (k == "LINK") {
-        std::string s = CharsToEnd(field, 5);
-        s.erase(std::remove(s.begin(), s.end(), '"'), s.end());
-        ctx.LinkParams = s;
-    } else if (k == "MUTE") {
-        st.MuteOn = FlagAt(field, 5);
-    } else if (k == "M") {
-        setInt(st.Mode, Chars(field, 2, 2));
-    } else if (k == "PASSB") {
-        const auto b1 = Integer(Chars(field, 6, 7));
-        const auto b2 = Integer(Chars(field, 9, 10));
-        if (b1 && b2) {
-            st.PassB1 = *b1;
-            st.PassB2 = *b2;
-        } else {
-            Unconvertible(field);
-        }
-    } else if (k == "PASSF") {
-        if (const auto hz = KHzToHz(Chars(field, 6, 10)))
-            st.PassFHz = *hz;
-        else
-            Unconvertible(field);
-    } else if (k == "RFAMP") {
-        setInt(st.RFAmp, Chars(field, 6, 6));
-    } else if (k == "RFL") {
-        setInt(st.RFLevel, Chars(field, 4, 6));
-    } else if (k == "SN") {
-        // The text after the first quote with the next quote deleted; without quotes, all after "SN".
-        std::string s(field.substr(2));
-        const auto open = s.find('"');
-        if (open != std::string::npos) {
-            s.erase(0, open + 1);
-            const auto close = s.find('"');
-            if (close != std::string::npos)
-                s.erase(close, 1);
-        }
-        ctx.RXSerial = s;
-    } else if (k == "SQU") {
-        st.SquelchOn = FlagAt(field, 4);
-    } else if (k == "SW") {
-        ctx.RXFirmware = Quoted(field, 0) + "/" + Quoted(field, 1);
-    } else if (k == "ERR") {
-        ErrorReport(field);
+void TFieldParser::FlagChannel(std::string_view field)
+{
+    // The index comes from the panel; an index outside the table has no channel to flag.
+    if (ctx.CurChanIdx >= 0 && ctx.CurChanIdx < TRXChannels::Count)
+        ctx.Channels[ctx.CurChanIdx].ScanFlag = FlagAt(field, 4);
+}
+
+void TFieldParser::LinkParams(std::string_view field)
+{
+    std::string s = CharsToEnd(field, 5);
+    s.erase(std::remove(s.begin(), s.end(), '"'), s.end());
+    ctx.LinkParams = s;
+}
+
+void TFieldParser::Serial(std::string_view field)
+{
+    // The text after the first quote with the next quote deleted; without quotes, all after "SN".
+    std::string s(field.substr(2));
+    const auto open = s.find('"');
+    if (open != std::string::npos) {
+        s.erase(0, open + 1);
+        const auto close = s.find('"');
+        if (close != std::string::npos)
+            s.erase(close, 1);
     }
-    // "BITE", "DLTA", "REM", "SCAN" and "SCCH" change nothing here: their
-    // callers read the reply by position.
+    ctx.RXSerial = s;
 }
 
 void TFieldParser::FilterList(std::string_view field)

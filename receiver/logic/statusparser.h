@@ -10,12 +10,6 @@
 
 #include "receiver/logic/rxstate.h"
 
-// The 34 reply keywords, tried in this order; the first one a field begins with wins.
-inline constexpr std::array<std::string_view, 34> ReplyKeywords = {
-    "AFL",   "AGC",  "ANT",   "AUDIO", "BFO",   "BCON", "BITE", "BWL", "B",    "CHAN", "CORL", "COR",
-    "C",     "DIVM", "DLTA",  "FLG",   "FAULT", "F",    "G",    "ID",  "LINK", "MUTE", "M",    "PASSB",
-    "PASSF", "REM",  "RFAMP", "RFL",   "SCAN",  "SCCH", "SN",   "SQU", "SW",   "ERR"};
-
 struct TStatusContext {
     TRXState &State;
     std::array<TBandwidth, 48> &BWTable;
@@ -37,8 +31,10 @@ struct TParseOutcome {
 };
 
 // Parses one reply payload. Fields are cut at every ";" and parsing stops at
-// the first empty one. A field whose values do not convert changes nothing,
-// is logged and makes the outcome not Ok; the other fields are still parsed.
+// the first empty one. A field goes by the first of the reply keywords it
+// begins with; one that begins with none is logged and makes the outcome not
+// Ok. A field whose values do not convert changes nothing, is logged and makes
+// the outcome not Ok; the other fields are still parsed.
 TParseOutcome ParseStatusText(std::string_view reply, TStatusContext &ctx);
 
 // "." replaced by the decimal separator of the number formatting in force.
