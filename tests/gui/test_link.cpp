@@ -587,13 +587,7 @@ protected:
     {
         if (window->Port())
             window->ClosePort(false);
-        if (sim)
-            sim->Stop();
-        sim = std::make_unique<TReceiverSimulator>(config);
-        ASSERT_TRUE(sim->Start());
-        CommParms = {};
-        UseSimulatorLink(sim->SlavePath(), config);
-        CommParms.Parity = 1;
+        ASSERT_TRUE(RestartSimulator(sim, config));
         RXAddress = address;
         ASSERT_TRUE(window->OpenPort());
         window->MSGDblClick();

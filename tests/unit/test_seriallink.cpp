@@ -104,9 +104,10 @@ protected:
     TLink link{host};
 };
 
-// The port calls as short tokens: "R+" RTS raised, "C" CTS looked at (a
-// run of them counts once), "W" a frame written, "r" a byte read, "t" a read
-// that timed out, "F"/"f" input/output flushed.
+// The port calls as short tokens: "O" opened, "S" set up, "D+"/"D-" DTR
+// raised/dropped, "R+"/"R-" the same for RTS, "C" CTS looked at (a run of
+// them counts once), "W" a frame written, "r" a byte read, "t" a read that
+// timed out, "F"/"f" input/output flushed, "X" closed.
 std::string Calls(const std::vector<TFakeLine::Event> &events)
 {
     using K = TFakeLine::Kind;
@@ -314,6 +315,7 @@ TEST_F(SerialLinkFakeTest, TheLevelPollIsHeldOffWhileSendingAndGivenBackAsTheHos
     };
     for (const Case c :
          {Case{std::nullopt, true, false}, Case{true, false, true}, Case{false, true, false}}) {
+        SCOPED_TRACE(c.host ? (*c.host ? "the poll may read" : "the poll stays off") : "the S-meter is off");
         Open();
         host.levelPoll = c.host;
         LevelReadEnabled = c.before;
@@ -479,13 +481,7 @@ protected:
     void Connect(const SimConfig &config)
     {
         link.ClosePort(false);
-        if (sim)
-            sim->Stop();
-        sim = std::make_unique<TReceiverSimulator>(config);
-        ASSERT_TRUE(sim->Start());
-        CommParms = {};
-        UseSimulatorLink(sim->SlavePath(), config);
-        CommParms.Parity = 1;
+        ASSERT_TRUE(RestartSimulator(sim, config));
         ASSERT_TRUE(link.OpenPort());
         host.log.clear();
         sim->ClearLog();
