@@ -109,8 +109,10 @@ void TLink::NoteLineRefused(bool setup)
 
 // ---- A lost line
 
-// Another handler may have closed the port while a log line ran events, or
-// the device itself is gone: either ends the send or read under way.
+// Looks at the line wherever it may have gone since the last look: after a
+// log line (other handlers ran, and one may have closed the port) and after
+// the port was used (the device may be gone). A line gone ends the
+// SendCommand or GetReply under way: only they run this, and they catch it.
 void TLink::EnsureLine()
 {
     if (port && port->Lost())
