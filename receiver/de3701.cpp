@@ -14,22 +14,9 @@
 #include <QTcpServer>
 #include <QTimer>
 
-#include "receiver/logic/seam.h"
-
 QColor ColorFromBGR(uint32_t bgr)
 {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-
-namespace {
-constinit TSeam<TDE3701::PortFactory> portFactorySeam(&MakeTermiosPort);
-}   // namespace
-
-TDE3701::PortFactory TDE3701::SerialPortFactory() { return portFactorySeam.Get(); }
-
-TDE3701::PortFactory TDE3701::SetSerialPortFactory(PortFactory factory)
-{
-    return portFactorySeam.Set(factory);
 }
 
 TDE3701::TDE3701(QWidget *parent) : QMainWindow(parent)

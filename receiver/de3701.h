@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "receiver/link/link.h"
 #include "receiver/logic/globals.h"
 #include "receiver/logic/windowplace.h"
-#include "receiver/logic/serialport.h"
 #include "receiver/widgets.h"
 #include "remote/server/rigserver.h"
 
@@ -30,35 +30,20 @@ inline constexpr uint32_t PanelLitColor = 0x085DCC;   // 0x00BBGGRR
 // Colour values of the panel are 0x00BBGGRR.
 QColor ColorFromBGR(uint32_t bgr);
 
-// What TDE3701::Exchange logs when the reply after an acknowledged command
-// does not come.
-enum class NoReplyLog {
-    NotReceived,                // "Reply not received."
-    NotAcknowledged,            // "Command not acknowledged, reason:"
-    NotAcknowledgedWithReply,   // the same, followed directly by RXReply
-    CommandFailed,              // "Command failed.", as when the command itself fails
-};
-
-struct ExchangeOptions {
-    bool Parse = false;   // parse the reply into RXState ("ParseStatus failed." when it does not)
-    NoReplyLog OnNoReply = NoReplyLog::NotReceived;
-    int ReplyDelayMs = 0;                        // a plain pause between acknowledgement and reply
-    std::optional<std::string> *Ack = nullptr;   // set to the acknowledgement's payload when acknowledged
-    bool Quiet = false;                          // no failure line of its own (the link layer's stay)
-};
-
 class TDE3701 : public QMainWindow {
     Q_OBJECT
 public:
     explicit TDE3701(QWidget *parent = nullptr);   // runs FormCreate
     ~TDE3701() override;
 
-    // Serial ports are made here; tests put in a fake or a simulator port.
-    using PortFactory = std::unique_ptr<ISerialPort> (*)();
-    static PortFactory SerialPortFactory();
-    static PortFactory
-    SetSerialPortFactory(PortFactory factory);   // returns the previous one; nullptr: real ports
-    ISerialPort *Port() const { return port.get(); }
+    // Serial ports are made by the link; tests put in a fake or a simulator port.
+    using PortFactory = TLink::PortFactory;
+    static PortFactory SerialPortFactory() { return TLink::SerialPortFactory(); }
+    static PortFactory SetSerialPortFactory(PortFactory factory)
+    {
+        return TLink::SetSerialPortFactory(factory);
+    }
+    ISerialPort *Port() const { return link.Port(); }
 
     // ---- Start-up and main window (de3701_form_events.cpp)
     void FormCreate();
@@ -85,12 +70,11 @@ public:
     // its last line keeps showing it.
     void MessagePaneLayoutChanging();
 
-    // ---- Serial link (de3701_link.cpp)
+    // ---- Serial link (receiver/link/, forwarded in de3701_link.cpp)
     bool OpenPort();   // open and set up CommParms.PortName
     void ClosePort(bool dropLines);
     bool SendCommand(const std::string &Cmd, const std::string &Param);
     bool GetReply();
-    bool GetAck();
     static std::string CalcCRC(const std::string &s);
     static std::string ShowControlChars(const std::string &s);
     bool OpenRemote();
@@ -98,7 +82,7 @@ public:
     void ReleaseKBLock();
     bool SetRXFreq();
     // Counts the port's openings: an operation notes the one it started on.
-    unsigned PortOpening() const { return portOpenings; }
+    unsigned PortOpening() const { return link.Openings(); }
     // The receiver can still be told something on the opening an operation
     // started on: that port open, the power on and the program not ending.
     bool ReceiverReachable(unsigned opening) const;
@@ -133,35 +117,23 @@ public:
     // Commands sent to the receiver so far, by any handler: a loop that lets
     // events run between its exchanges tells by it whether another one sent
     // something (and may have tuned the receiver elsewhere) meanwhile.
-    uint64_t CommandsSent() const { return commandsSent; }
+    uint64_t CommandsSent() const { return link.CommandsSent(); }
 
 private:
     int receiverOperations = 0;
-    uint64_t commandsSent = 0;
-    bool WaitForCTS(int limitMs);
-    bool WriteFrame(const std::string &frame);
-    void NoteLineRefused(bool setup);
-    void DiscardPendingReply();
-    bool PortLost();
-    void PaceLikeSilence(int64_t since);
-    void DeviceLost();
+    // The window's side of a lost device: the panel goes off once the handler that met it returned.
     void FinishDeviceLost(unsigned opening);
     // An operation has put the receiver into its channel display or a BITE
     // level ("&Update channel list", the BITE runs, the error list); only
     // "RCL" ends that. Power-off and exit send it when the operation has not.
-    void NoteReceiverAwaitsRcl() { receiverAwaitsRcl = true; }
-    bool ReceiverAwaitsRcl() const { return receiverAwaitsRcl; }
+    void NoteReceiverAwaitsRcl() { link.NoteReceiverAwaitsRcl(); }
+    bool ReceiverAwaitsRcl() const { return link.ReceiverAwaitsRcl(); }
     void SendRcl();
-    bool receiverAwaitsRcl = false;
-    bool modemLinesUsable = true;   // false once the device refused DTR/RTS: CTS is not waited for
-    bool setupRefusalLogged = false;
-    bool lineRefusalLogged = false;
-    bool replyPending = false;          // the receiver still owes the reply to a poll
-    bool lastReadComplete = false;      // the last GetReply got a whole message, good or bad
-    bool wakeUpRunning = false;         // OpenRemote is polling for the receiver
-    bool wakeUpAddressLogged = false;   // this wake-up round logged a wrong address
-    unsigned portOpenings = 0;          // counts OpenPort calls
-    int pumpDepth = 0;                  // DoMessages calls running
+    class TLinkHost;   // the window as the link's host (de3701_link.cpp)
+    std::unique_ptr<ILinkHost> NewLinkHost();
+    std::unique_ptr<ILinkHost> linkHost = NewLinkHost();
+    TLink link{*linkHost};
+    int pumpDepth = 0;   // DoMessages calls running
 
 public:
     // ---- Status parsing and level reading (de3701_status.cpp)
@@ -532,7 +504,6 @@ private:
     void AppendMessageLine(const QString &line);
     void DropOldestMessageLines(int count);
     void ShowLastMessageLine();
-    std::unique_ptr<ISerialPort> port;
     QStringList msgLines;       // the log's lines as logged (the view shows a CR as a break)
     int msgLastLineStart = 0;   // view position where the last line begins
     bool createAborted = false;

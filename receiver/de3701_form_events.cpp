@@ -182,13 +182,7 @@ void TDE3701::CloseProgram()
         if (ReceiverAwaitsRcl())
             SendRcl();
         ReleaseKBLock();
-        if (port) {
-            port->FlushInput();
-            port->FlushOutput();
-            port->Close();
-        }
-        port.reset();
-        SerHandle = 0;
+        ClosePort(false);
     }
     RequestProcessExit(0);
 }

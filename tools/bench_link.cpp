@@ -58,16 +58,10 @@ bool Connect(TDE3701 &w, std::unique_ptr<TReceiverSimulator> &sim, int charDelay
 {
     if (w.Port())
         w.ClosePort(false);
-    if (sim)
-        sim->Stop();
     SimConfig config;
     config.charDelayUs = charDelayUs;
-    sim = std::make_unique<TReceiverSimulator>(config);
-    if (!sim->Start())
+    if (!RestartSimulator(sim, config))
         return false;
-    CommParms = {};
-    UseSimulatorLink(sim->SlavePath(), config);
-    CommParms.Parity = 1;
     CommParms.Protocol = 0;
     return w.OpenPort();
 }

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "receiver/logic/linkframe.h"
 #include "tests/support/fakeport.h"
+#include "tests/support/fakereceiver.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/sim_link.h"
 
@@ -21,43 +23,6 @@ int CountLines(const QStringList &lines, const QString &prefix)
     return static_cast<int>(
         std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(prefix); }));
 }
-
-// A receiver behind the fake port: every command frame gets an
-// acknowledgement, every poll frame the next queued reply (or an empty one).
-struct FakeReceiver {
-    int numAddrChars = 0;
-    int32_t address = 1;
-    bool crc = false;
-    std::string lcc;                   // a link-control character put after LF
-    std::deque<std::string> replies;   // payloads answering the polls
-    std::string ackPayload;            // payload of the acknowledgements
-    bool pollNext = false;
-
-    std::string Message(const std::string &payload) const
-    {
-        const std::string addr = linkframe::AddressField(numAddrChars, address);
-        std::string m = "\n" + lcc + addr + payload;
-        if (crc && !payload.empty())
-            m += linkframe::CalcCRC(addr + payload);
-        return m + "\r";
-    }
-    std::string Answer(const std::string &written)
-    {
-        // The wake-up command looks like a poll: a poll is what follows a command.
-        const std::string poll = linkframe::PollFrame({numAddrChars, 0, crc}, address);
-        if (!pollNext || written != poll) {
-            pollNext = true;
-            return Message(ackPayload);
-        }
-        pollNext = false;
-        std::string payload;
-        if (!replies.empty()) {
-            payload = replies.front();
-            replies.pop_front();
-        }
-        return Message(payload);
-    }
-};
 
 class LinkFakePortTest : public MainWindowFixture {
 protected:
@@ -541,6 +506,39 @@ TEST_F(LinkFakePortTest, RemoteAndFrequencyOperations)
     EXPECT_EQ(SavedRXState.FreqHz, 12345678);
 }
 
+TEST_F(LinkFakePortTest, EveryOperationIsMarkedAsAnExchangeWhileItsLogLinesRunEvents)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TDE3701 &)> run;
+    };
+    const Case cases[] = {
+        {"SendCommand", [](TDE3701 &w) { w.SendCommand("QALL", ""); }},
+        {"GetReply", [](TDE3701 &w) { w.GetReply(); }},
+        {"Exchange", [](TDE3701 &w) { w.Exchange("QALL"); }},
+        {"OpenRemote", [](TDE3701 &w) { w.OpenRemote(); }},
+        {"CloseRemote", [](TDE3701 &w) { w.CloseRemote(); }},
+        {"ReleaseKBLock", [](TDE3701 &w) { w.ReleaseKBLock(); }},
+        {"SetRXFreq", [](TDE3701 &w) { w.SetRXFreq(); }},
+    };
+    OpenWithReceiver();
+    window->MSHOWC->setChecked(true);   // every frame logged: each line runs events
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Another handler, run by every event pump inside the operation.
+        std::vector<bool> marked;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout,
+                         [&] { marked.push_back(window->ReceiverOperationRunning()); });
+        probe.start(0);
+        c.run(*window);
+        probe.stop();
+        EXPECT_FALSE(marked.empty());
+        EXPECT_EQ(std::count(marked.begin(), marked.end(), false), 0);
+        EXPECT_FALSE(window->ReceiverOperationRunning());
+    }
+}
+
 TEST_F(LinkFakePortTest, PortClosedByAnotherHandlerMidExchangeEndsItSafely)
 {
     OpenWithReceiver();
@@ -589,13 +587,7 @@ protected:
     {
         if (window->Port())
             window->ClosePort(false);
-        if (sim)
-            sim->Stop();
-        sim = std::make_unique<TReceiverSimulator>(config);
-        ASSERT_TRUE(sim->Start());
-        CommParms = {};
-        UseSimulatorLink(sim->SlavePath(), config);
-        CommParms.Parity = 1;
+        ASSERT_TRUE(RestartSimulator(sim, config));
         RXAddress = address;
         ASSERT_TRUE(window->OpenPort());
         window->MSGDblClick();

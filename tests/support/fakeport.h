@@ -46,6 +46,7 @@ struct TFakeLine {
     bool modemLines = true;   // false: DTR/RTS calls fail, like a pseudo-terminal
     std::function<bool()> cts = [] { return true; };
     long writeLimit = -1;   // >= 0: each write stops after this many bytes
+    bool lost = false;      // the device is gone: what the port reports after a hang-up
     int msPerByte = 0;      // line time of each byte read
     // Called with each written frame; the bytes it returns are queued for reading.
     std::function<std::string(const std::string &written)> respond;
@@ -156,6 +157,7 @@ public:
         open = false;
         l->Note(TFakeLine::Kind::Close);
     }
+    bool Lost() const override { return l->lost; }
 
 private:
     std::shared_ptr<TFakeLine> l;

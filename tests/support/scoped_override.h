@@ -3,8 +3,8 @@
 // one back after: the clock, the dialogs and the serial-port factory are all
 // installed this way, through their Set... function (which returns the one it
 // replaced).
-#include "receiver/de3701.h"
 #include "receiver/dialogs.h"
+#include "receiver/link/link.h"
 #include "receiver/logic/clock.h"
 
 template <typename T, T (*Install)(T)> class TScopedOverride {
@@ -20,4 +20,4 @@ private:
 
 using TClockGuard = TScopedOverride<IClock *, &SetClock>;
 using TDialogsGuard = TScopedOverride<IDialogs *, &SetDialogs>;
-using TPortFactoryGuard = TScopedOverride<TDE3701::PortFactory, &TDE3701::SetSerialPortFactory>;
+using TPortFactoryGuard = TScopedOverride<TLink::PortFactory, &TLink::SetSerialPortFactory>;

@@ -1,6 +1,7 @@
 #pragma once
 // The link settings that reach the receiver simulator: shared by the GUI
 // tests and the benchmarks, so each says only where it differs.
+#include <memory>
 #include <string>
 
 #include "receiver/logic/globals.h"
@@ -20,4 +21,20 @@ inline void UseSimulatorLink(const std::string &portName, const SimConfig &confi
     CommParms.RXAddr[1] = config.address;
     CurrentRXNumber = 1;
     RXAddress = config.address;
+}
+
+// A fresh simulator with this configuration in place of `sim`, and the link
+// settings to reach it (the rest at their defaults, even parity); false when
+// it does not start.
+inline bool RestartSimulator(std::unique_ptr<TReceiverSimulator> &sim, const SimConfig &config)
+{
+    if (sim)
+        sim->Stop();
+    sim = std::make_unique<TReceiverSimulator>(config);
+    if (!sim->Start())
+        return false;
+    CommParms = {};
+    UseSimulatorLink(sim->SlavePath(), config);
+    CommParms.Parity = 1;
+    return true;
 }
