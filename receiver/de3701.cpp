@@ -1,5 +1,6 @@
 // Construction, Qt event plumbing and the connections of the panel's controls.
 #include "receiver/de3701.h"
+#include "receiver/logic/activities.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -56,8 +56,9 @@ void TDE3701::setVisible(bool visible)
     // The first showing resizes the panel and then draws it switched off,
     // processing events on the way. A power click handled meanwhile would
     // switch on a panel that FormShow then hides: the switch ignores it.
-    const bool first = visible && !shownOnce && !isVisible();
-    const QScopedValueRollback showing(firstShowRunning, firstShowRunning || first);
+    std::optional<TActivityScope> showing;
+    if (visible && !shownOnce && !isVisible())
+        showing.emplace(TActivity::FirstShowing);
     QMainWindow::setVisible(visible);
 }
 

@@ -98,29 +98,15 @@ public:
     static QString ParseFailedText();
     static QString NotAcknowledgedText();
 
-    // Marks an exchange with the receiver (or a rig-control command that
-    // talks to it) for its length. Events pumped meanwhile by logging and
-    // display updates must not start another one: rig-control clients then
-    // wait with their input unread, the power switch and the level poll do
-    // nothing.
-    class TReceiverOperation {
-    public:
-        explicit TReceiverOperation(TDE3701 &w) : w(w) { ++w.receiverOperations; }
-        ~TReceiverOperation() { --w.receiverOperations; }
-        TReceiverOperation(const TReceiverOperation &) = delete;
-        TReceiverOperation &operator=(const TReceiverOperation &) = delete;
-
-    private:
-        TDE3701 &w;
-    };
-    bool ReceiverOperationRunning() const { return receiverOperations > 0 || PowerSequenceActive; }
+    // An exchange with the receiver (each operation above marks itself as
+    // one, see receiver/logic/activities.h) or a power sequence runs.
+    static bool ReceiverOperationRunning();
     // Commands sent to the receiver so far, by any handler: a loop that lets
     // events run between its exchanges tells by it whether another one sent
     // something (and may have tuned the receiver elsewhere) meanwhile.
     uint64_t CommandsSent() const { return link.CommandsSent(); }
 
 private:
-    int receiverOperations = 0;
     // The window's side of a lost device: the panel goes off once the handler that met it returned.
     void FinishDeviceLost(unsigned opening);
     // An operation has put the receiver into its channel display or a BITE
@@ -133,7 +119,6 @@ private:
     std::unique_ptr<ILinkHost> NewLinkHost();
     std::unique_ptr<ILinkHost> linkHost = NewLinkHost();
     TLink link{*linkHost};
-    int pumpDepth = 0;   // DoMessages calls running
 
 public:
     // ---- Status parsing and level reading (de3701_status.cpp)
@@ -158,22 +143,16 @@ public:
     void PowerOn();
     void PowerOff();
     void SPRXNUMChange();
-    bool PowerSequenceActive =
-        false;   // power-on or power-off running: switch clicks and selector changes wait
-    bool SelectorUserInput = false;   // user input is being delivered to SPRXNUM
     // The lever at the top of its slot (on) or at the bottom (off), as the
     // form draws it at start; also after every resize.
     void PlacePowerLever(bool on);
     // A click on the switch that came while it could not act waits for its
-    // turn (PowerClickTimer, and every event pump between two exchanges).
-    bool PowerClickWaiting() const { return powerClickWantsOn.has_value(); }
-    void TakeWaitingPowerClick();
-    QTimer *PowerClickTimer = nullptr;
+    // turn in the program's queue (receiver/logic/activities.h).
+    static bool PowerClickWaiting();
 
 private:
-    bool PowerSwitchMustWait(bool on) const;
-    std::optional<bool> powerClickWantsOn;   // the state the waiting click asks for: on or off
-    bool leverOn = false;                    // where the lever is drawn
+    void TakePowerClick(bool on);
+    bool leverOn = false;   // where the lever is drawn
 
 public:
     // ---- Panel enabling and keypad entry (de3701_enable.cpp)
@@ -248,7 +227,6 @@ public:
     void BLSClick();
     void FormKeyPress(QChar &Key);
     void ShowMenuNotImplemented(int page);
-    bool KeyForwarding = false;   // a previewed key is being handed to its control
 
 private:
     // ENTER in each panel state.
@@ -376,8 +354,8 @@ public:
     void MCONTBITEClick();
     void TBITETimer();
     void DoBite(int32_t level);
-    void EndBite();   // RCL's end of a run: "RCL", state, timers and panel back, BiteStopFlag
-    bool BiteActive() const { return biteActive; }   // a run, a test or the error list is in progress
+    void EndBite();             // RCL's end of a run: "RCL", state, timers and panel back, BiteStopFlag
+    static bool BiteActive();   // a run, a test or the error list is in progress
 
 private:
     // The procedures' steps (biterun.h) work on the window's controls and link.
@@ -388,8 +366,6 @@ private:
     void NoteBiteTimers();
     void RestoreBiteTimers();
     void SetBiteLook(bool alarm);
-    bool biteActive = false;          // a run, a fault-finding test or the error list: one at a time
-    bool biteDisplayActive = false;   // the continuous display's exchanges run
 
 public:
     // ---- Rig-control server (de3701_net.cpp)
@@ -401,8 +377,6 @@ public:
     void DE3701ServerError(const QString &msg, TRigConnection *client);
     // The server's own events, forwarded to it.
     void DE3701ServerReceive(TRigConnection *client);
-    void ResumeWaitingRigClients();
-    void ResumeRigClientsBetweenExchanges();   // from an event pump outside any exchange
 
     // ---- Controls (created by BuildForm, forms/de3701_form.cpp). Owned by the window.
     QWidget *Client = nullptr;     // the client area the panel is laid out in
@@ -508,7 +482,6 @@ private:
     int msgLastLineStart = 0;   // view position where the last line begins
     bool createAborted = false;
     bool shownOnce = false;
-    bool firstShowRunning = false;   // the first showing runs: its resizes and FormShow process events
 };
 
 // The main-window instance, reached by the other windows and the rig-control parser.

@@ -7,24 +7,17 @@
 #include "receiver/biterun.h"
 #include "receiver/de3701.h"
 #include "receiver/logic/bitereply.h"
+#include "receiver/logic/activities.h"
 #include "receiver/logic/commands.h"
 #include "receiver/logic/utestlist.h"
 
 namespace {
 
-// Marks a BITE action as running for the lifetime of the guard.
-class TActivity {
-public:
-    explicit TActivity(bool &flag) : flag(flag) { flag = true; }
-    ~TActivity() { flag = false; }
-    TActivity(const TActivity &) = delete;
-    TActivity &operator=(const TActivity &) = delete;
-
-private:
-    bool &flag;
-};
+bool BiteStartRefused() { return Activities().Admit(TEntry::BiteStart) == TAnswer::Refuse; }
 
 }   // namespace
+
+bool TDE3701::BiteActive() { return Activities().Running(TActivity::BiteRun); }
 
 void TDE3701::SetBiteLook(bool alarm)
 {
@@ -73,8 +66,8 @@ void TDE3701::EndBite()
 
 void TDE3701::MBITEUCONFClick()
 {
-    if (biteActive)
-        return;   // one BITE action at a time
+    if (BiteStartRefused())
+        return;
     NoteBiteTimers();
     PanelState = Panel::BiteConfidence;
     FFBiteMode = false;
@@ -83,7 +76,7 @@ void TDE3701::MBITEUCONFClick()
 
 void TDE3701::MFACTBITEClick()
 {
-    if (biteActive)
+    if (BiteStartRefused())
         return;
     NoteBiteTimers();
     PanelState = Panel::BiteFactory;
@@ -95,33 +88,34 @@ void TDE3701::MFACTBITEClick()
 
 void TDE3701::DoBite(int32_t level)
 {
-    if (biteActive)
+    if (BiteStartRefused())
         return;
-    const TActivity activity(biteActive);
+    const TActivityScope run(TActivity::BiteRun);
     TBiteRun(*this, level).Run();
 }
 
 void TDE3701::MFFBITEClick()
 {
-    if (biteActive)
+    if (BiteStartRefused())
         return;
-    const TActivity activity(biteActive);
+    const TActivityScope run(TActivity::BiteRun);
     TFaultFindingTest(*this).Run();
 }
 
 void TDE3701::MDETERRLISTClick()
 {
-    if (biteActive)
+    if (BiteStartRefused())
         return;
-    const TActivity activity(biteActive);
+    const TActivityScope run(TActivity::BiteRun);
     TErrorList(*this).Run();
 }
 
 void TDE3701::TBITETimer()
 {
-    if (PanelState == Panel::Off || BusyFlag || biteDisplayActive || !TBITE->isActive())
+    if (PanelState == Panel::Off || !TBITE->isActive() ||
+        Activities().Admit(TEntry::BiteDisplayTick) == TAnswer::Refuse)
         return;
-    const TActivity activity(biteDisplayActive);
+    const TActivityScope display(TActivity::BiteDisplay);
     BusyFlag = true;
     std::string test;
     if (Exchange(CMD_QBITE) && !RXReply.empty()) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "receiver/de3701.h"
+#include "receiver/logic/activities.h"
 #include "receiver/logic/commands.h"
 #include "receiver/logic/paramformat.h"
 #include "receiver/logic/knobmath.h"
@@ -38,7 +39,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress || w->KeyForwarding)
+        if (event->type() != QEvent::KeyPress || Activities().Admit(TEntry::PreviewedKey) == TAnswer::Refuse)
             return false;
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->text().isEmpty())
@@ -51,9 +52,10 @@ protected:
         }
         // Not consumed: the control alone gets it; the window has already seen it.
         std::unique_ptr<QKeyEvent> copy(ke->clone());
-        w->KeyForwarding = true;
-        QCoreApplication::sendEvent(watched, copy.get());
-        w->KeyForwarding = false;
+        {
+            const TActivityScope forwarding(TActivity::KeyForwarding);
+            QCoreApplication::sendEvent(watched, copy.get());
+        }
         ke->accept();
         return true;
     }
@@ -488,7 +490,8 @@ void TDE3701::BLSClick()
 
 void TDE3701::FormKeyPress(QChar &Key)
 {
-    if (KeyForwarding || PanelState == Panel::Off || SPFREQ->hasFocus() || InputLock)
+    if (Activities().Admit(TEntry::PanelKey) == TAnswer::Refuse || PanelState == Panel::Off ||
+        SPFREQ->hasFocus())
         return;
     if (PanelState == Panel::AddrEntry) {
         KeyboardHandler(QString(Key));

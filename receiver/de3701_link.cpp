@@ -2,16 +2,11 @@
 // the operations the windows and the rig-control parser call, each marked as
 // an exchange with the receiver, and the panel's end of a lost device.
 #include <QAction>
-#include <QThread>
-#include <QTimer>
 
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
+#include "receiver/logic/activities.h"
 #include "receiver/logic/linkframe.h"
-
-namespace {
-constexpr int LostRetryMs = 20;   // how soon a deferred power-off after a lost device looks again
-}   // namespace
 
 class TDE3701::TLinkHost : public ILinkHost {
 public:
@@ -34,12 +29,20 @@ public:
     }
     void DeviceLost(unsigned opening) override
     {
-        QTimer::singleShot(0, &w, [&w = w, opening] { w.FinishDeviceLost(opening); });
+        // Power-off redraws the whole panel: it waits until no handler that
+        // still draws, no sequence and no box runs.
+        Activities().WhenIdle(TEntry::LostDevicePowerOff, &w,
+                              [&w = w, opening] { w.FinishDeviceLost(opening); });
     }
 
 private:
     TDE3701 &w;
 };
+
+bool TDE3701::ReceiverOperationRunning()
+{
+    return Activities().Running(TActivity::Exchange) || Activities().Running(TActivity::PowerSequence);
+}
 
 std::unique_ptr<ILinkHost> TDE3701::NewLinkHost() { return std::make_unique<TLinkHost>(*this); }
 
@@ -48,49 +51,49 @@ void TDE3701::ClosePort(bool dropLines) { link.ClosePort(dropLines); }
 
 bool TDE3701::SendCommand(const std::string &Cmd, const std::string &Param)
 {
-    const TReceiverOperation operation(*this);
+    const TActivityScope exchange(TActivity::Exchange);
     return link.SendCommand(Cmd, Param);
 }
 
 bool TDE3701::GetReply()
 {
-    const TReceiverOperation operation(*this);
+    const TActivityScope exchange(TActivity::Exchange);
     return link.GetReply();
 }
 
 bool TDE3701::Exchange(const std::string &Cmd, const std::string &Param, ExchangeOptions Options)
 {
-    const TReceiverOperation operation(*this);
+    const TActivityScope exchange(TActivity::Exchange);
     return link.Exchange(Cmd, Param, Options);
 }
 
 bool TDE3701::OpenRemote()
 {
-    const TReceiverOperation operation(*this);
+    const TActivityScope exchange(TActivity::Exchange);
     return link.OpenRemote();
 }
 
 bool TDE3701::CloseRemote()
 {
-    const TReceiverOperation operation(*this);
+    const TActivityScope exchange(TActivity::Exchange);
     return link.CloseRemote();
 }
 
 void TDE3701::ReleaseKBLock()
 {
-    const TReceiverOperation operation(*this);
+    const TActivityScope exchange(TActivity::Exchange);
     link.ReleaseKBLock();
 }
 
 bool TDE3701::SetRXFreq()
 {
-    const TReceiverOperation operation(*this);
+    const TActivityScope exchange(TActivity::Exchange);
     return link.SetRXFreq();
 }
 
 void TDE3701::SendRcl()
 {
-    const TReceiverOperation operation(*this);
+    const TActivityScope exchange(TActivity::Exchange);
     link.SendRcl();
 }
 
@@ -115,12 +118,5 @@ void TDE3701::FinishDeviceLost(unsigned opening)
 {
     if (opening != link.Openings() || link.Port() || PanelState == Panel::Off)
         return;   // switched off meanwhile, or on again on a new opening
-    // Power-off redraws the whole panel: not in the middle of a handler that
-    // still draws, nor in a sequence or a box.
-    const bool nested = pumpDepth > 0 || QThread::currentThread()->loopLevel() > 1;
-    if (nested || PowerSequenceActive) {
-        QTimer::singleShot(LostRetryMs, this, [this, opening] { FinishDeviceLost(opening); });
-        return;
-    }
     PowerOff();
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "receiver/de3701.h"
+#include "receiver/logic/activities.h"
 
 void TDE3701::AppendMessageLine(const QString &line)
 {
@@ -111,13 +112,13 @@ void TDE3701::MSGDblClick()
 
 void TDE3701::DoMessages()
 {
-    // Counted: work put off until no handler runs can tell it is nested.
-    ++pumpDepth;
-    QApplication::processEvents();
-    --pumpDepth;
-    // Between two exchanges of a long loop a waiting click to switch off is
-    // as good as a new one; one to switch on waits for the event loop.
-    if (PowerClickWaiting() && PanelState != Panel::Off)
-        TakeWaitingPowerClick();
-    ResumeRigClientsBetweenExchanges();
+    {
+        // Marked: work put off until no handler runs can tell it is nested.
+        const TActivityScope pump(TActivity::EventPump);
+        QApplication::processEvents();
+    }
+    // With the receiver's messages logged, events run inside every exchange
+    // and the queue's timer would nearly always strike in one of them: what
+    // waited may also run here, between two exchanges of a long loop.
+    Activities().RunWaiting(TQueueMoment::BetweenExchanges);
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "receiver/de3701.h"
+#include "receiver/logic/activities.h"
 #include "receiver/logic/serverconfig.h"
 #include "windows/uscanwindow.h"
 #include "windows/utcp.h"
@@ -40,13 +41,7 @@ public:
         return w.GetReply() ? ExchangeResult::Done : ExchangeResult::NoReply;
     }
     double InterpolateRFLevel(int32_t code) const override { return TDE3701::InterpolateRFLevel(code); }
-    bool ReceiverHeld() const override
-    {
-        // A scan window in charge of the panel, scanning or not, restores the
-        // state from before it on Close; InputLock marks the channel-list update.
-        const bool scanWindow = PanelState == Panel::Scanning || ScanActive;
-        return scanWindow || (FSCAN && FSCAN->IsScanning()) || InputLock || w.BiteActive();
-    }
+    bool ReceiverHeld() const override { return Activities().Admit(TEntry::RigSetter) == TAnswer::Refuse; }
 
 private:
     TDE3701 &w;
@@ -57,11 +52,11 @@ class TMainWindowServerHost : public IRigServerHost {
 public:
     explicit TMainWindowServerHost(TDE3701 &w) : w(w), commands(w) {}
 
-    bool ReceiverOperationRunning() const override { return w.ReceiverOperationRunning(); }
+    bool ReceiverOperationRunning() const override { return TDE3701::ReceiverOperationRunning(); }
     IRigHost &CommandHost() override { return commands; }
     void RunAsReceiverOperation(const std::function<void()> &command) override
     {
-        const TDE3701::TReceiverOperation operation(w);
+        const TActivityScope exchange(TActivity::Exchange);
         command();
     }
     void ClientAccepted(TRigConnection &client) override { w.DE3701ServerAccept(&client); }
@@ -77,14 +72,6 @@ private:
 };
 
 }   // namespace
-
-void TDE3701::ResumeWaitingRigClients() { DE3701Server->ResumeWaiting(); }
-
-void TDE3701::ResumeRigClientsBetweenExchanges()
-{
-    if (DE3701Server)
-        DE3701Server->ResumeBetweenExchanges();
-}
 
 void TDE3701::WireNet()
 {

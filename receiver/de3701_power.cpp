@@ -10,32 +10,19 @@
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
+#include "receiver/logic/activities.h"
 #include "receiver/logic/commands.h"
 #include "receiver/logic/filters.h"
 #include "receiver/logic/paramformat.h"
 
 namespace {
 
-// Holds PowerSequenceActive for the length of a sequence; nests for the
-// receiver switch, which runs both.
-class TSequenceGuard {
-public:
-    explicit TSequenceGuard(bool &flag) : flag(flag), previous(flag) { flag = true; }
-    ~TSequenceGuard() { flag = previous; }
-    TSequenceGuard(const TSequenceGuard &) = delete;
-    TSequenceGuard &operator=(const TSequenceGuard &) = delete;
-
-private:
-    bool &flag;
-    bool previous;
-};
-
 // Marks the delivery of user input to the receiver selector. Only a value
 // change made while it is marked switches receivers; the program's own
 // setValue (configuration read, link dialog) never does.
 class TSelectorInputWatch : public QObject {
 public:
-    TSelectorInputWatch(QObject *parent, bool &marked) : QObject(parent), marked(marked) {}
+    explicit TSelectorInputWatch(QObject *parent) : QObject(parent) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override
@@ -51,18 +38,14 @@ protected:
             break;
         default: return false;
         }
-        if (marked)
+        if (Activities().Admit(TEntry::SelectorEvent) == TAnswer::Refuse)
             return false;
         // Deliver it here so the mark covers exactly this event. The event's
         // accepted state is kept, so Qt still propagates an ignored key.
-        marked = true;
+        const TActivityScope marked(TActivity::SelectorInput);
         watched->event(e);
-        marked = false;
         return true;
     }
-
-private:
-    bool &marked;
 };
 
 const ExchangeOptions PowerOnQuery{.Parse = true};
@@ -78,59 +61,45 @@ void SetPanelColor(QFrame *panel, uint32_t bgr)
 
 void TDE3701::WirePower()
 {
-    PowerClickTimer = new QTimer(this);
-    PowerClickTimer->setSingleShot(true);
-    PowerClickTimer->setInterval(10);
-    connect(PowerClickTimer, &QTimer::timeout, this, [this] { TakeWaitingPowerClick(); });
     for (TShape *s : {SHSWB2, SHSW})
         connect(s->Events(), &TMouseSignals::MouseUp, this,
                 [this](QWidget *, Qt::MouseButton, QPoint) { SHSWMouseUp(); });
 
     // A receiver number is taken when it is complete, not digit by digit.
     SPRXNUM->setKeyboardTracking(false);
-    auto *watch = new TSelectorInputWatch(this, SelectorUserInput);
+    auto *watch = new TSelectorInputWatch(this);
     SPRXNUM->installEventFilter(watch);
     if (QLineEdit *edit = SPRXNUM->findChild<QLineEdit *>())
         edit->installEventFilter(watch);
     connect(SPRXNUM, &QSpinBox::valueChanged, this, [this](int) {
-        if (SelectorUserInput)
+        if (Activities().Running(TActivity::SelectorInput))
             SPRXNUMChange();
     });
 }
 
 void TDE3701::SHSWMouseUp()
 {
-    // The first showing processes pending events before there is a panel to switch.
-    if (firstShowRunning)
+    TActivities &activities = Activities();
+    if (activities.Admit(TEntry::PowerClick) == TAnswer::Refuse)
         return;
     // A click asks for the other state: of the lever while a sequence moves
     // it, of the panel otherwise. While the receiver is in use it waits and
     // is taken when that has ended; a second click before then asks for the
     // same (the lever has not moved) and adds nothing: one switch.
-    powerClickWantsOn = PowerSequenceActive ? !leverOn : PanelState == Panel::Off;
-    TakeWaitingPowerClick();
+    const bool on = activities.Running(TActivity::PowerSequence) ? !leverOn : PanelState == Panel::Off;
+    activities.Cancel(TEntry::PowerSwitchOn);
+    activities.Cancel(TEntry::PowerSwitchOff);
+    activities.RunOrWait(on ? TEntry::PowerSwitchOn : TEntry::PowerSwitchOff, this,
+                         [this, on] { TakePowerClick(on); });
 }
 
-// Both sequences, every exchange and a rig-control command process pending
-// events; a click meanwhile must not start a sequence half-way through them.
-// Power-off also waits for a handler's exchange (BusyFlag).
-bool TDE3701::PowerSwitchMustWait(bool on) const
+bool TDE3701::PowerClickWaiting()
 {
-    return ReceiverOperationRunning() || DE3701Server->CommandRunning() || firstShowRunning ||
-           (!on && BusyFlag);
+    return Activities().Waiting(TEntry::PowerSwitchOn) || Activities().Waiting(TEntry::PowerSwitchOff);
 }
 
-void TDE3701::TakeWaitingPowerClick()
+void TDE3701::TakePowerClick(bool on)
 {
-    if (!powerClickWantsOn)
-        return;
-    const bool on = *powerClickWantsOn;
-    if (PowerSwitchMustWait(on)) {
-        if (!PowerClickTimer->isActive())
-            PowerClickTimer->start();
-        return;
-    }
-    powerClickWantsOn.reset();
     // Already as asked, e.g. switched off meanwhile by a lost line.
     if (on == (PanelState != Panel::Off))
         return;
@@ -142,7 +111,7 @@ void TDE3701::TakeWaitingPowerClick()
 
 void TDE3701::PowerOn()
 {
-    TSequenceGuard guard(PowerSequenceActive);
+    const TActivityScope sequence(TActivity::PowerSequence);
     // Yes to a failure question runs power-on again from its first step: in
     // a loop, so that answering Yes again and again does not nest.
     while (PowerOnAttempt() == PowerOnEnd::Retry) {
@@ -349,7 +318,7 @@ void TDE3701::ShowPanelOn()
 
 void TDE3701::PowerOff()
 {
-    TSequenceGuard guard(PowerSequenceActive);
+    const TActivityScope sequence(TActivity::PowerSequence);
     // After a failure box closed without an answer the port is already
     // closed: nothing to tell the receiver then.
     const bool portOpen = Port() && Port()->IsOpen() && SerHandle > 0;
@@ -399,11 +368,11 @@ void TDE3701::SPRXNUMChange()
         return;
     }
     // The configuration read inside power-on sets the selector itself.
-    if (PowerSequenceActive || PanelState == Panel::Off)
+    if (Activities().Admit(TEntry::SelectorChange) == TAnswer::Refuse || PanelState == Panel::Off)
         return;
     // A switch would run power-off and power-on inside the exchange that is
     // pumping events now: the selector goes back to the receiver in use.
-    if (ReceiverOperationRunning()) {
+    if (Activities().Admit(TEntry::ReceiverSwitch) == TAnswer::Refuse) {
         const QSignalBlocker block(SPRXNUM);
         SPRXNUM->setValue(CurrentRXNumber);
         return;
@@ -412,7 +381,7 @@ void TDE3701::SPRXNUMChange()
     if (number < 1 || number >= static_cast<int>(CommParms.RXAddr.size()))
         return;
     // One sequence: nothing may click in between.
-    TSequenceGuard guard(PowerSequenceActive);
+    const TActivityScope sequence(TActivity::PowerSequence);
     PanelState = Panel::Normal;
     BusyFlag = false;
     PowerOff();

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "receiver/de3701.h"
+#include "receiver/logic/activities.h"
 #include "receiver/logic/rflevel.h"
 
 void TDE3701::WireTimers()
@@ -17,7 +18,7 @@ void TDE3701::TSmeterTimer()
 {
     // GetLevel itself stays out while another exchange holds BusyFlag; the
     // tick may also come inside an exchange or sequence that has let it go.
-    if (LevelReadEnabled && PanelState != Panel::Off && !ReceiverOperationRunning())
+    if (LevelReadEnabled && PanelState != Panel::Off && Activities().Admit(TEntry::LevelPoll) == TAnswer::Run)
         GetLevel();
 }
 

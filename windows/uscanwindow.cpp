@@ -259,8 +259,7 @@ void TFSCAN::FollowPoints()
 
 void TFSCAN::BSTARTScaNClick()
 {
-    // A scan begun inside a load would hold the load up until it ends.
-    if (Scanning || Loading)
+    if (Scanning || Activities().Admit(TEntry::BandScanStart, this) == TAnswer::Refuse)
         return;
     if (!SetupChart() || !SetupRX())
         return;
@@ -271,6 +270,8 @@ void TFSCAN::BSTARTScaNClick()
     // Handlers run between the points; one of them may end the program.
     const QPointer<TFSCAN> self(this);
     const QPointer<TDE3701> main(DE3701);
+    // Rig-control clients are refused changes of the receiver meanwhile.
+    const TActivityScope scan(TActivity::BandScan, this);
     Scanning = true;
     RXState.MeterMode = true;
     // A first reading that fails plots this one, taken at the start frequency
@@ -323,7 +324,7 @@ void TFSCAN::BSTOPSCANClick()
 void TFSCAN::BCLEARSCANClick()
 {
     // A load under way ends without its points.
-    LoadCancelled = Loading;
+    LoadCancelled = IsLoading();
     ScanSignalLevel->Clear();
     bottomAuto = false;
     SetFrequencyRange(0, 30);
@@ -398,8 +399,7 @@ bool TFSCAN::ApplySetup(const TBandScanSetup &s)
 
 void TFSCAN::BLOADCSVClick()
 {
-    // One load at a time; Clear ends it.
-    if (Loading)
+    if (Activities().Admit(TEntry::BandScanLoadFile, this) == TAnswer::Refuse)
         return;
     // Released also when the choice is cancelled; the next scan or Clear sets them again.
     bottomAuto = true;
@@ -465,7 +465,7 @@ std::optional<TBandScanLoad> TFSCAN::ReadScanFile(QFile &file)
     // but address space.
     reader.Expect(std::size_t(std::max<qint64>(file.size(), 0) / 14 + 1));
     const QPointer<TFSCAN> self(this);
-    Loading = true;
+    const TActivityScope loading(TActivity::BandScanLoad, this);
     LoadCancelled = false;
     QByteArray piece(PieceBytes, Qt::Uninitialized);
     QElapsedTimer sincePause;
@@ -486,14 +486,11 @@ std::optional<TBandScanLoad> TFSCAN::ReadScanFile(QFile &file)
                 QCoreApplication::processEvents();
             if (!self)
                 return std::nullopt;
-            if (LoadCancelled || ProcessExitRequested()) {
-                Loading = false;
+            if (LoadCancelled || ProcessExitRequested())
                 return std::nullopt;
-            }
             sincePause.restart();
         }
     }
-    Loading = false;
     return reader.Finish(readError);
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "receiver/logic/activities.h"
 #include "receiver/logic/rxstate.h"
 
 class QChart;
@@ -42,7 +43,7 @@ public:
     void FormClose();
 
     bool IsScanning() const { return Scanning; }
-    bool IsLoading() const { return Loading; }
+    bool IsLoading() const { return Activities().Running(TActivity::BandScanLoad, this); }
     // The frequency axis follows the points (after Load) rather than the scan range.
     bool FrequencyAxisReleased() const { return bottomAuto; }
 
@@ -76,7 +77,6 @@ private:
 
     bool Scanning = false;
     bool StopScan = false;
-    bool Loading = false;         // a file is being read, the window answering meanwhile
     bool LoadCancelled = false;   // Clear came while it was
     bool SavedSMeterEnabled = false;
     bool SavedBITEEnabled = false;

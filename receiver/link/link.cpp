@@ -1,8 +1,8 @@
 #include "receiver/link/link.h"
 
-#include <QScopeGuard>
 #include <algorithm>
 
+#include "receiver/logic/activities.h"
 #include "receiver/logic/clock.h"
 #include "receiver/logic/commands.h"
 #include "receiver/logic/globals.h"
@@ -146,7 +146,7 @@ void TLink::DeviceLost()
     BusyFlag = false;
     host.LogMessage(tr("Serial device lost."));
     // A wake-up that loses its device fails, and power-on asks what to do.
-    if (!wakeUpRunning)
+    if (!WakeUpRunning())
         host.DeviceLost(portOpenings);
 }
 
@@ -227,7 +227,7 @@ bool TLink::Send(const std::string &cmd, const std::string &param)
             host.LogMessage(NotAcknowledgedText() + QString::fromStdString(RXReply));
             // A bad acknowledgement still means the poll will be answered.
             replyPending = lastReadComplete;
-            if (wakeUpRunning && lastReadComplete)
+            if (WakeUpRunning() && lastReadComplete)
                 PaceLikeSilence(attemptStart);
         }
         EnsureLine();
@@ -373,13 +373,14 @@ bool TLink::CheckFrame()
 void TLink::LogWrongAddress(bool numeric, int32_t address, const std::string &text)
 {
     // Once per wake-up round: another receiver answering would fill the pane.
-    if (!(wakeUpRunning && wakeUpAddressLogged)) {
+    const bool wakeUp = WakeUpRunning();
+    if (!(wakeUp && wakeUpAddressLogged)) {
         if (numeric)
             host.LogMessage(tr("Invalid address %1, expected %2").arg(address).arg(RXAddress));
         else
             host.LogMessage(tr("Invalid address \"%1\", expected %2").arg(Shown(text)).arg(RXAddress));
     }
-    wakeUpAddressLogged = wakeUpRunning;
+    wakeUpAddressLogged = wakeUp;
 }
 
 // ---- Exchanges
@@ -443,8 +444,7 @@ void TLink::SendRcl()
 
 bool TLink::OpenRemote()
 {
-    wakeUpRunning = true;
-    const auto wakeUpEnds = qScopeGuard([this] { wakeUpRunning = false; });
+    const TActivityScope wakeUp(TActivity::WakeUp, this);
     const int64_t start = Clock().ElapsedMs();
     bool answered = false;
     do {

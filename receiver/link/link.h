@@ -19,6 +19,7 @@
 #include <string>
 
 #include "receiver/link/handshake.h"
+#include "receiver/logic/activities.h"
 #include "receiver/logic/linkframe.h"
 #include "receiver/logic/serialport.h"
 
@@ -110,6 +111,8 @@ public:
     static QString NotAcknowledgedText();
 
 private:
+    // OpenRemote is polling for the receiver.
+    bool WakeUpRunning() const { return Activities().Running(TActivity::WakeUp, this); }
     // Thrown by EnsureLine when the line is gone; SendCommand and GetReply end there.
     struct TLineGone {};
     template <typename Operation> bool UnlessLineGone(Operation operation);
@@ -144,7 +147,6 @@ private:
     bool lineRefusalLogged = false;
     bool replyPending = false;          // the receiver still owes the reply to a poll
     bool lastReadComplete = false;      // the last read got a whole message, good or bad
-    bool wakeUpRunning = false;         // OpenRemote is polling for the receiver
     bool wakeUpAddressLogged = false;   // this wake-up round logged a wrong address
     bool receiverAwaitsRcl = false;
     unsigned portOpenings = 0;   // counts OpenPort calls

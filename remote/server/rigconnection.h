@@ -43,8 +43,7 @@ public:
     // No more events will come: deleted as soon as no handler uses it.
     void Finish();
 
-    bool serving = false;   // a receive handler of this client runs, perhaps further up the stack
-    bool waiting = false;   // its next line waits for a receiver operation to end
+    bool waiting = false;   // its next line waits in the server's turn (the program's queue of waiting work)
 
     class TUse {
     public:

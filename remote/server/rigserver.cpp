@@ -2,9 +2,9 @@
 
 #include <QHostAddress>
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <QTcpSocket>
 
+#include "receiver/logic/activities.h"
 #include "remote/server/rigconnection.h"
 #include "remote/uparse.h"
 
@@ -13,8 +13,6 @@ namespace {
 // Bytes a client's socket may hold unread; beyond them the client is held
 // back by TCP itself until its earlier lines have been run.
 constexpr qint64 ClientReadBufferBytes = 64 * 1024;
-// How soon clients that waited for their turn are tried again.
-constexpr int ResumeIntervalMs = 10;
 // Lines of one client run in one go; a client that keeps sending then lets
 // the others, and the handler it was called from, have their turn.
 constexpr int LinesPerTurn = 8;
@@ -40,9 +38,6 @@ QHostAddress ListenAddress(const std::string &host)
 
 TRigServer::TRigServer(IRigServerHost &host, QObject *parent) : QTcpServer(parent), host(host)
 {
-    resumeTimer.setSingleShot(true);
-    resumeTimer.setInterval(ResumeIntervalMs);
-    connect(&resumeTimer, &QTimer::timeout, this, &TRigServer::ResumeWaiting);
     connect(this, &QTcpServer::newConnection, this, &TRigServer::AcceptPending);
     connect(this, &QTcpServer::acceptError, this,
             [this](QAbstractSocket::SocketError) { this->host.ServerError(errorString(), nullptr); });
@@ -103,26 +98,19 @@ void TRigServer::ResumeWaiting()
             Receive(client);
 }
 
-// Lines that waited for an exchange also run at the first event pump after
-// it, such as a long loop's pause between two of its exchanges: with the
-// receiver's messages logged, events run inside every exchange, and the retry
-// timer would nearly always strike in one of them.
-void TRigServer::ResumeBetweenExchanges()
-{
-    if (resumeTimer.isActive() && !host.ReceiverOperationRunning() && !commandRunning) {
-        resumeTimer.stop();
-        ResumeWaiting();
-    }
-}
+void TRigServer::ResumeBetweenExchanges() { Activities().RunWaiting(TQueueMoment::BetweenExchanges); }
+
+bool TRigServer::CommandRunning() { return Activities().Running(TActivity::RigCommand); }
 
 void TRigServer::Receive(TRigConnection *client)
 {
     // Re-entered from an event pump inside one of this client's own
     // commands: the loop further up the stack takes the new text in order.
-    if (client->serving)
+    TActivities &activities = Activities();
+    if (activities.Admit(TEntry::RigClientInput, client) == TAnswer::Refuse)
         return;
     const TRigConnection::TUse use(*client);
-    const QScopedValueRollback serving(client->serving, true);
+    const TActivityScope serving(TActivity::ServingClient, client);
     client->waiting = false;
     for (int lines = 0; !client->Closing() && client->NextLineReady(); ++lines) {
         if (lines == LinesPerTurn) {
@@ -130,13 +118,10 @@ void TRigServer::Receive(TRigConnection *client)
                 client, [this, client] { Receive(client); }, Qt::QueuedConnection);
             return;
         }
-        if (host.ReceiverOperationRunning() || commandRunning) {
-            // Nothing runs inside an exchange or a power sequence, and the
-            // commands of different clients run one after the other, each to
-            // its end: the line and whatever follows it wait their turn.
+        if (host.ReceiverOperationRunning() || activities.Admit(TEntry::RigLine) == TAnswer::Wait) {
+            // The line and whatever follows it wait their turn.
             client->waiting = true;
-            if (!resumeTimer.isActive())   // restarting it again and again would put it off for ever
-                resumeTimer.start();
+            activities.WhenIdle(TEntry::RigLine, this, [this] { ResumeWaiting(); });
             return;
         }
         RunCommand(*client);
@@ -149,7 +134,7 @@ void TRigServer::Receive(TRigConnection *client)
 void TRigServer::RunCommand(TRigConnection &client)
 {
     std::string text = client.TakeLine();
-    const QScopedValueRollback running(commandRunning, true);
+    const TActivityScope running(TActivity::RigCommand);
     IRigHost &commands = host.CommandHost();
     if (CommandNeedsReceiver(text))
         host.RunAsReceiverOperation([&] { ParseRemoteCommand(commands, text, client); });

@@ -6,10 +6,10 @@
 // Turn-taking. Commands pump events (logging, display updates, exchanges),
 // so a client's text can arrive while another command, or an exchange of the
 // program's own, is half-way through. Such a line waits, unread, and is
-// resumed by a short timer or by the next event pump between two exchanges.
-// A client runs at most a few lines per turn, then lets the others go.
+// resumed from the program's queue of waiting work (receiver/logic/activities.h):
+// by its timer, or at the next event pump between two exchanges. A client runs
+// at most a few lines per turn, then lets the others go.
 #include <QTcpServer>
-#include <QTimer>
 #include <string>
 
 #include "remote/server/rigserverhost.h"
@@ -32,12 +32,12 @@ public:
     void Receive(TRigConnection *client);
     // The clients whose lines waited for their turn try again.
     void ResumeWaiting();
-    // From an event pump outside any exchange: waiting clients need not wait
-    // for the timer.
-    void ResumeBetweenExchanges();
+    // What an event pump does between two exchanges: the program's waiting
+    // work runs, this server's waiting clients among it.
+    static void ResumeBetweenExchanges();
 
     // A client's command runs (it may pump events).
-    bool CommandRunning() const { return commandRunning; }
+    static bool CommandRunning();
 
 private:
     void AcceptPending();
@@ -45,6 +45,4 @@ private:
     void RunCommand(TRigConnection &client);
 
     IRigServerHost &host;
-    QTimer resumeTimer;   // not a child: the server's children are its connections
-    bool commandRunning = false;
 };

@@ -515,7 +515,7 @@ TEST_F(PowerSimTest, ClickWhileBusyIsTakenWhenTheExchangeEnds)
     ASSERT_EQ(PanelState, Panel::Normal);
     sim->ClearLog();
     int retries = 0;
-    QObject::connect(window->PowerClickTimer, &QTimer::timeout, window.get(), [&] { ++retries; });
+    QObject::connect(Activities().Timer(), &QTimer::timeout, window.get(), [&] { ++retries; });
     BusyFlag = true;
     Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return retries >= 3; }, 10000));
