@@ -1,6 +1,7 @@
 #pragma once
-// Small stand-ins for the panel controls of the original widget set: a key with
-// a caption label, a shape, a label and a spin edit that report mouse events.
+// Small panel controls of our own: a key with a caption label, a shape, a label
+// and a spin edit that report mouse events, an integer edit with its label, a
+// list box, and a timer that also fires when it is switched on.
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
