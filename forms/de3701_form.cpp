@@ -16,9 +16,9 @@ const QColor kPanelGrey(0x80, 0x80, 0x80);
 const QColor kDesignYellow = ColorFromBGR(0x00FDFF);   // 65023, the form's display colour
 const QColor kBiteGround(0x0a, 0x0f, 0x24);
 
-enum FontKind { Arial, Digits, DotMatrix };
+enum TFontKind { Arial, Digits, DotMatrix };
 
-QFont MakeFont(FontKind kind)
+QFont MakeFont(TFontKind kind)
 {
     QFont f;
     switch (kind) {
@@ -38,9 +38,9 @@ QFont MakeFont(FontKind kind)
     return f;
 }
 
-class FormBuilder {
+class TFormBuilder {
 public:
-    FormBuilder(TDE3701 *w, QList<QWidget *> &components) : w(w), components(components) {}
+    TFormBuilder(TDE3701 *w, QList<QWidget *> &components) : w(w), components(components) {}
 
     template <class T> T *Place(T *c, const char *name, int x, int y, int width, int height, int tag = 0)
     {
@@ -52,7 +52,7 @@ public:
     }
 
     TLabel *Label(QWidget *parent, const char *name, const QString &text, int x, int y, int width, int height,
-                  int fontHeight, int tag = 0, FontKind kind = Arial, QColor color = kDesignYellow,
+                  int fontHeight, int tag = 0, TFontKind kind = Arial, QColor color = kDesignYellow,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
     {
         auto *l = Place(new TLabel(parent), name, x, y, width, height, tag);
@@ -128,7 +128,7 @@ void TDE3701::BuildForm()
         Client->setPalette(pal);
     }
     setCentralWidget(Client);
-    FormBuilder b(this, Components);
+    TFormBuilder b(this, Components);
     const QColor white = Qt::white;
 
     // Top strip.

@@ -15,10 +15,10 @@ using FormKit::Named;
 
 namespace {
 
-enum class Icon { Rename, Copy, MoveToState, MoveToChannel, Delete };
+enum class TIcon { Rename, Copy, MoveToState, MoveToChannel, Delete };
 
 // The picture buttons' icons, drawn so they need no image files.
-QIcon MakeIcon(Icon kind)
+QIcon MakeIcon(TIcon kind)
 {
     QPixmap pm(28, 28);
     pm.fill(Qt::transparent);
@@ -39,29 +39,29 @@ QIcon MakeIcon(Icon kind)
         p.drawLine(QPointF(20, 19), QPointF(25, 14));
     };
     switch (kind) {
-    case Icon::Rename: {
+    case TIcon::Rename: {
         sheet(QRectF(3, 3, 15, 21), Qt::white);
         p.setPen(QPen(QColor(0xc0, 0x60, 0x00), 3, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(12, 24), QPointF(25, 8));
         break;
     }
-    case Icon::Copy:
+    case TIcon::Copy:
         sheet(QRectF(3, 3, 14, 18), QColor(0xe8, 0xe8, 0xe8));
         sheet(QRectF(10, 8, 14, 18), Qt::white);
         break;
-    case Icon::MoveToState:
-    case Icon::MoveToChannel: {
+    case TIcon::MoveToState:
+    case TIcon::MoveToChannel: {
         sheet(QRectF(2, 5, 12, 17), Qt::white);
-        arrow(kind == Icon::MoveToState ? QColor(0x20, 0x60, 0xc0) : QColor(0x20, 0x90, 0x40));
+        arrow(kind == TIcon::MoveToState ? QColor(0x20, 0x60, 0xc0) : QColor(0x20, 0x90, 0x40));
         QFont f = p.font();
         f.setPixelSize(9);
         f.setBold(true);
         p.setFont(f);
         p.setPen(ink);
-        p.drawText(QRectF(14, 17, 14, 11), Qt::AlignCenter, kind == Icon::MoveToState ? "S" : "C");
+        p.drawText(QRectF(14, 17, 14, 11), Qt::AlignCenter, kind == TIcon::MoveToState ? "S" : "C");
         break;
     }
-    case Icon::Delete:
+    case TIcon::Delete:
         p.setPen(QPen(QColor(0xc0, 0x20, 0x20), 4, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(6, 6), QPointF(22, 22));
         p.drawLine(QPointF(22, 6), QPointF(6, 22));
@@ -70,7 +70,7 @@ QIcon MakeIcon(Icon kind)
     return QIcon(pm);
 }
 
-QToolButton *PictureButton(QWidget *parent, const char *name, const QString &hint, Icon icon)
+QToolButton *PictureButton(QWidget *parent, const char *name, const QString &hint, TIcon icon)
 {
     auto *b = Named(new QToolButton(parent), name);
     b->setFixedSize(40, 46);
@@ -91,11 +91,11 @@ void TUMGR::BuildForm()
 
     TFLB = Named(new TFileListBox(this), "TFLB");
     SetFontHeight(TFLB, 13);
-    SPREN = PictureButton(this, "SPREN", tr("Rename"), Icon::Rename);
-    SPCOPY = PictureButton(this, "SPCOPY", tr("Copy"), Icon::Copy);
-    SPMOVE2ST = PictureButton(this, "SPMOVE2ST", tr("Move to state"), Icon::MoveToState);
-    SPMOVE2CH = PictureButton(this, "SPMOVE2CH", tr("Move to channel"), Icon::MoveToChannel);
-    SPDEL1 = PictureButton(this, "SPDEL1", tr("Delete"), Icon::Delete);
+    SPREN = PictureButton(this, "SPREN", tr("Rename"), TIcon::Rename);
+    SPCOPY = PictureButton(this, "SPCOPY", tr("Copy"), TIcon::Copy);
+    SPMOVE2ST = PictureButton(this, "SPMOVE2ST", tr("Move to state"), TIcon::MoveToState);
+    SPMOVE2CH = PictureButton(this, "SPMOVE2CH", tr("Move to channel"), TIcon::MoveToChannel);
+    SPDEL1 = PictureButton(this, "SPDEL1", tr("Delete"), TIcon::Delete);
     BDONE = Named(new QPushButton(tr("&Done"), this), "BDONE");
 
     auto *buttons = new QHBoxLayout;

@@ -37,9 +37,9 @@ public:
     ~TDE3701() override;
 
     // Serial ports are made by the link; tests put in a fake or a simulator port.
-    using PortFactory = TLink::PortFactory;
-    static PortFactory SerialPortFactory() { return TLink::SerialPortFactory(); }
-    static PortFactory SetSerialPortFactory(PortFactory factory)
+    using TPortFactory = TLink::TPortFactory;
+    static TPortFactory SerialPortFactory() { return TLink::SerialPortFactory(); }
+    static TPortFactory SetSerialPortFactory(TPortFactory factory)
     {
         return TLink::SetSerialPortFactory(factory);
     }
@@ -89,9 +89,9 @@ public:
 
     // One exchange: the command, the reply after it and, with Parse, that
     // reply parsed into RXState. The first step that fails is logged
-    // ("Command failed.", the NoReplyLog text, "ParseStatus failed.") and
+    // ("Command failed.", the TNoReplyLog text, "ParseStatus failed.") and
     // ends it with false.
-    bool Exchange(const std::string &Cmd, const std::string &Param = {}, ExchangeOptions Options = {});
+    bool Exchange(const std::string &Cmd, const std::string &Param = {}, TExchangeOptions Options = {});
     // The link's failure lines, spelled once for every caller.
     static QString CommandFailedText();
     static QString ReplyNotReceivedText();
@@ -455,13 +455,13 @@ private:
     std::unique_ptr<IRigServerHost> rigServerHost;
 
     // One run of power-on up to its end, or up to a failure question.
-    enum class PowerOnEnd { On, Stopped, Retry };
-    PowerOnEnd PowerOnAttempt();
+    enum class TPowerOnEnd { On, Stopped, Retry };
+    TPowerOnEnd PowerOnAttempt();
     // Its steps, in order.
     void BeginPowerOn();
-    PowerOnEnd AskAfterPortFailure();
+    TPowerOnEnd AskAfterPortFailure();
     void StopLevelReading();   // also at power-off
-    PowerOnEnd AskAfterWakeUpFailure();
+    TPowerOnEnd AskAfterWakeUpFailure();
     void TakeRemoteControl();
     void ReadIdentity();
     void ReadFilterTable();

@@ -42,9 +42,9 @@ void TDE3701::ReadConfig()
 {
     const QString path = ConfigPath();
     if (!QFileInfo::exists(path)) {
-        Dialogs().Message(this, DlgType::Information, "Ombrix",
+        Dialogs().Message(this, TDlgType::Information, "Ombrix",
                           "Config file not found, loading and saving\ndefault configuration.",
-                          DlgButtons::Ok);
+                          TDlgButtons::Ok);
         SetDefaultConfig();
         configInForce = true;
         // At a first start the window is not shown yet: the file gets the
@@ -58,7 +58,8 @@ void TDE3701::ReadConfig()
     TXMLConfig cfg;
     QString error;
     if (!cfg.LoadFromFile(path, &error)) {
-        Dialogs().Message(this, DlgType::Information, "Ombrix", "Error reading config file", DlgButtons::Ok);
+        Dialogs().Message(this, TDlgType::Information, "Ombrix", "Error reading config file",
+                          TDlgButtons::Ok);
         // Nothing could be read: the settings in force stay, or at the first
         // read of the run the defaults, never empty values. The next save
         // moves the damaged file aside before it writes a new one.

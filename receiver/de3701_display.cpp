@@ -137,7 +137,7 @@ void TDE3701::UpdateRightPanel()
         Show({LBMODE, LBAGC, LBBW, LBANT}, true);
         LBBFOF->setVisible(RXState.Mode == RxMode::CW);
     }
-    const DisplayFormat::Line1Texts t = DisplayFormat::Line1From(RXState);
+    const DisplayFormat::TLine1Texts t = DisplayFormat::Line1From(RXState);
     FormatDisplayLine1(t.mode, t.agcMode, t.agcTime, t.squelch);
     FormatDisplayLine2(DisplayFormat::BandwidthText(RXState.BWHz), DisplayFormat::BFOText(RXState.BFOHz),
                        DisplayFormat::AntennaText(RXState.RFAmp, RXState.Antenna));
@@ -158,8 +158,8 @@ void TDE3701::FormatDisplayLine2(const QString &BWText, const QString &BFOText, 
 void TDE3701::UpdateIFGainAndSquelch()
 {
     const int32_t v = RXState.SquelchOn ? RXState.CORLevel : RXState.IFGain;
-    const DisplayFormat::Point p = DisplayFormat::KnobPointerPos(SHRFG->x(), SHRFG->y(), SHRFG->width(),
-                                                                 SHRFG->height(), SHIFG->width(), v);
+    const DisplayFormat::TPoint p = DisplayFormat::KnobPointerPos(SHRFG->x(), SHRFG->y(), SHRFG->width(),
+                                                                  SHRFG->height(), SHIFG->width(), v);
     SHIFG->move(p.x, p.y);
     if (RXState.SquelchOn) {
         LBIFGSQ->setText(QString::number(RXState.CORLevel));

@@ -182,9 +182,9 @@ void TDE3701::MSSTATEClick(QAction *sender)
         path += ".dat";
         if (QFileInfo::exists(path) &&
             Dialogs().Message(
-                this, DlgType::Confirmation, tr(kSaveTitle),
+                this, TDlgType::Confirmation, tr(kSaveTitle),
                 tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
-                DlgButtons::YesNo) != DlgResult::Yes) {
+                TDlgButtons::YesNo) != TDlgResult::Yes) {
             if (channel)
                 LoadChannelsDir();
             return;

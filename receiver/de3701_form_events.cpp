@@ -59,7 +59,8 @@ void TDE3701::ComputeKnobGeometry(double radiusDivisor)
 void TDE3701::FormCreate()
 {
     if (!DocErrorMsg.empty()) {
-        Dialogs().Message(this, DlgType::Error, "Error", QString::fromStdString(DocErrorMsg), DlgButtons::Ok);
+        Dialogs().Message(this, TDlgType::Error, "Error", QString::fromStdString(DocErrorMsg),
+                          TDlgButtons::Ok);
         createAborted = true;
         RequestProcessExit(0);
         return;
@@ -73,12 +74,12 @@ void TDE3701::FormCreate()
         const int ppiX = qRound(screen->physicalDotsPerInchX());
         const int ppiY = qRound(screen->physicalDotsPerInchY());
         if (ppiX != ppiY)
-            Dialogs().Message(this, DlgType::Information, "Ombrix",
+            Dialogs().Message(this, TDlgType::Information, "Ombrix",
                               QString("This screen does not have square pixels:\nPPI_X=%1 PPI_Y=%2\n"
                                       "Expect strange behaviour in scaling routines.")
                                   .arg(ppiX)
                                   .arg(ppiY),
-                              DlgButtons::Ok);
+                              TDlgButtons::Ok);
     }
 
     PutRXString("");
@@ -167,8 +168,8 @@ void TDE3701::MExitClick()
         SaveChanFile();
     if (LastStateLoaded)
         SaveLastState();
-    if (Dialogs().Message(this, DlgType::Confirmation, "Close program", "Really exit?", DlgButtons::YesNo) ==
-        DlgResult::Yes)
+    if (Dialogs().Message(this, TDlgType::Confirmation, "Close program", "Really exit?",
+                          TDlgButtons::YesNo) == TDlgResult::Yes)
         CloseProgram();
 }
 

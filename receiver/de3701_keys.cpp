@@ -81,13 +81,13 @@ void TDE3701::BFREQClick()
 }
 
 namespace {
-enum class ChanOp { Recall, Store };
+enum class TChanOp { Recall, Store };
 }
 
-static void ChannelKey(TDE3701 &w, ChanOp op)
+static void ChannelKey(TDE3701 &w, TChanOp op)
 {
     w.LogMessage("Enter channel# (0..99) or use tuning knob or mouse wheel to select.");
-    PanelState = op == ChanOp::Recall ? Panel::ChanRecall : Panel::ChanStore;
+    PanelState = op == TChanOp::Recall ? Panel::ChanRecall : Panel::ChanStore;
     SavedRXState = RXState;
     if (w.MUSEPROGCH->isChecked()) {
         ChanTarget = IsChannel(CurChannel) ? CurChannel : 0;
@@ -130,8 +130,8 @@ static void ChannelKey(TDE3701 &w, ChanOp op)
     BusyFlag = false;
 }
 
-void TDE3701::BCHANClick() { ChannelKey(*this, ChanOp::Recall); }
-void TDE3701::BSTOREClick() { ChannelKey(*this, ChanOp::Store); }
+void TDE3701::BCHANClick() { ChannelKey(*this, TChanOp::Recall); }
+void TDE3701::BSTOREClick() { ChannelKey(*this, TChanOp::Store); }
 
 // The channel a recall or store acts on: the one the display shows, typed on the
 // keypad or turned in with the knob or wheel; the last selected one otherwise.
@@ -423,7 +423,7 @@ void TDE3701::BREMClick()
     if (PanelState == Panel::Normal) {
         const bool remote = !RemoteActive;
         const int32_t mode = !remote ? 0 : MLOCKRX->isChecked() ? 2 : 1;
-        if (Exchange(CMD_REM, DecimalParam(mode), {.OnNoReply = NoReplyLog::NotAcknowledged})) {
+        if (Exchange(CMD_REM, DecimalParam(mode), {.OnNoReply = TNoReplyLog::NotAcknowledged})) {
             RemoteActive = remote;
             LBREMOTE->setVisible(remote);
         }
@@ -523,7 +523,7 @@ void TDE3701::FormKeyPress(QChar &Key)
         break;
     case '.': BSQLClick(); break;
     case '/':
-        RXState.TuneStep = knob::NextKeyboardStep(RXState.TuneStep);
+        RXState.TuneStep = Knob::NextKeyboardStep(RXState.TuneStep);
         RXState.TuneEnabled = RXState.TuneStep != -1;
         UpdateDisplay();
         break;

@@ -67,7 +67,7 @@ std::optional<int32_t> TDE3701::KnobStep(QPoint pos)
     if (timed) {
         // Taken before the disc test: a move in a corner restarts the interval too.
         const int64_t now = Clock().ElapsedMs();
-        interval = knob::CapInterval(now - static_cast<int64_t>(KnobLastTime));
+        interval = Knob::CapInterval(now - static_cast<int64_t>(KnobLastTime));
         KnobLastTime = static_cast<double>(now);
     }
     const double dx = pos.x() - KnobCX, dy = pos.y() - KnobCY;
@@ -77,15 +77,15 @@ std::optional<int32_t> TDE3701::KnobStep(QPoint pos)
     SHKNOB->move(static_cast<int>(KnobRadius * std::cos(A) + KnobDotX0),
                  static_cast<int>(KnobRadius * std::sin(A) + KnobDotY0));
     const double V = A + std::numbers::pi;
-    const double D = knob::AngleChange(KnobPrevAngle, V);
+    const double D = Knob::AngleChange(KnobPrevAngle, V);
     KnobPrevAngle = V;
-    return timed ? knob::TimedStep(interval, D) : knob::FixedStep(HzPerTurn, D);
+    return timed ? Knob::TimedStep(interval, D) : Knob::FixedStep(HzPerTurn, D);
 }
 
 void TDE3701::TurnFrequency(int32_t step)
 {
     bool clamped = false;
-    RXState.FreqHz = knob::ClampedFreq(int64_t(RXState.FreqHz) + step, clamped);
+    RXState.FreqHz = Knob::ClampedFreq(int64_t(RXState.FreqHz) + step, clamped);
     if (clamped)
         LogMessage("RX can't tune to that frequency.");
     SetRXFreq();
@@ -94,8 +94,8 @@ void TDE3701::TurnFrequency(int32_t step)
 
 void TDE3701::TurnBFO(int32_t step)
 {
-    RXState.BFOHz = knob::StepBFO(RXState.BFOHz, step);
-    Exchange(CMD_BFO, DecimalParam(RXState.BFOHz), {.OnNoReply = NoReplyLog::CommandFailed});
+    RXState.BFOHz = Knob::StepBFO(RXState.BFOHz, step);
+    Exchange(CMD_BFO, DecimalParam(RXState.BFOHz), {.OnNoReply = TNoReplyLog::CommandFailed});
     BusyFlag = false;
     UpdateDisplay();
 }
@@ -104,8 +104,8 @@ void TDE3701::TurnBFO(int32_t step)
 // they pass, the program's shown when recalling.
 void TDE3701::TurnChannel(int direction)
 {
-    ChanKnobPos = knob::StepChannelPos(ChanKnobPos, direction);
-    CurChanIdx = knob::ChannelOfPos(ChanKnobPos);
+    ChanKnobPos = Knob::StepChannelPos(ChanKnobPos, direction);
+    CurChanIdx = Knob::ChannelOfPos(ChanKnobPos);
     if (CurChanIdx == LastKnobChan)
         return;
     LastKnobChan = CurChanIdx;
@@ -144,7 +144,7 @@ void TDE3701::SHKNOBMouseUp(Qt::MouseButton)
     }
 }
 
-static void ApplyTuneChange(TDE3701 &w, const knob::TuneChange &c, bool up)
+static void ApplyTuneChange(TDE3701 &w, const Knob::TTuneChange &c, bool up)
 {
     RXState.TuneStep = c.step;
     if (up)
@@ -157,8 +157,8 @@ static void ApplyTuneChange(TDE3701 &w, const knob::TuneChange &c, bool up)
     w.UpdateSpinAndCombos();
 }
 
-void TDE3701::BTUNEPClick() { ApplyTuneChange(*this, knob::TuneUp(RXState.TuneStep), true); }
-void TDE3701::BTUNEMClick() { ApplyTuneChange(*this, knob::TuneDown(RXState.TuneStep), false); }
+void TDE3701::BTUNEPClick() { ApplyTuneChange(*this, Knob::TuneUp(RXState.TuneStep), true); }
+void TDE3701::BTUNEMClick() { ApplyTuneChange(*this, Knob::TuneDown(RXState.TuneStep), false); }
 
 void TDE3701::MKHZTClick(QAction *sender)
 {
@@ -242,7 +242,7 @@ void TDE3701::RXFreqMouseWheel(QWidget *sender, int delta, bool &handled)
 // Shared by the click and the wheel on the channel (and address) digits.
 static void StepChannelDigits(TDE3701 &w, int32_t change)
 {
-    CurChanIdx = knob::WrapChannel(CurChanIdx + change);
+    CurChanIdx = Knob::WrapChannel(CurChanIdx + change);
     w.PutChanString(ChanDigits(CurChanIdx));
     CurChannel = CurChanIdx;
     if (PanelState == Panel::ChanRecall)
@@ -294,7 +294,7 @@ void TDE3701::FormMouseWheel(int delta, bool &handled)
         break;
     case Panel::ChanRecall:
     case Panel::ChanStore:
-        CurChanIdx = knob::WrapChannel(CurChanIdx + dir);
+        CurChanIdx = Knob::WrapChannel(CurChanIdx + dir);
         PutChanString(ChanDigits(CurChanIdx));
         if (MUSEPROGCH->isChecked()) {
             RXState = RXChannels[CurChanIdx];

@@ -61,7 +61,7 @@ bool TDE3701::GetReply()
     return link.GetReply();
 }
 
-bool TDE3701::Exchange(const std::string &Cmd, const std::string &Param, ExchangeOptions Options)
+bool TDE3701::Exchange(const std::string &Cmd, const std::string &Param, TExchangeOptions Options)
 {
     const TActivityScope exchange(TActivity::Exchange);
     return link.Exchange(Cmd, Param, Options);
@@ -97,8 +97,8 @@ void TDE3701::SendRcl()
     link.SendRcl();
 }
 
-std::string TDE3701::CalcCRC(const std::string &s) { return linkframe::CalcCRC(s); }
-std::string TDE3701::ShowControlChars(const std::string &s) { return linkframe::ShowControlChars(s); }
+std::string TDE3701::CalcCRC(const std::string &s) { return LinkFrame::CalcCRC(s); }
+std::string TDE3701::ShowControlChars(const std::string &s) { return LinkFrame::ShowControlChars(s); }
 
 QString TDE3701::CommandFailedText() { return TLink::CommandFailedText(); }
 QString TDE3701::ReplyNotReceivedText() { return TLink::ReplyNotReceivedText(); }

@@ -64,7 +64,7 @@ void TDE3701::SetAllScanFlags(bool on)
         for (int n = 0; n < TRXChannels::Count; ++n)
             RXChannels[n].ScanFlag = on;
     } else {
-        Exchange(CMD_CHGF, FlagParam(on), {.OnNoReply = NoReplyLog::NotAcknowledged});
+        Exchange(CMD_CHGF, FlagParam(on), {.OnNoReply = TNoReplyLog::NotAcknowledged});
     }
     UpdateLeftPanel();
 }

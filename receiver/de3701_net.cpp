@@ -34,11 +34,11 @@ public:
         }
     }
     // Own exchange, silent: the client hears of a failure in its status line.
-    ExchangeResult Exchange(const std::string &cmd, const std::string &param) override
+    TExchangeResult Exchange(const std::string &cmd, const std::string &param) override
     {
         if (!w.SendCommand(cmd, param))
-            return ExchangeResult::NotSent;
-        return w.GetReply() ? ExchangeResult::Done : ExchangeResult::NoReply;
+            return TExchangeResult::NotSent;
+        return w.GetReply() ? TExchangeResult::Done : TExchangeResult::NoReply;
     }
     double InterpolateRFLevel(int32_t code) const override { return TDE3701::InterpolateRFLevel(code); }
     bool ReceiverHeld() const override { return Activities().Admit(TEntry::RigSetter) == TAnswer::Refuse; }

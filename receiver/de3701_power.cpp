@@ -48,7 +48,7 @@ protected:
     }
 };
 
-const ExchangeOptions PowerOnQuery{.Parse = true};
+const TExchangeOptions PowerOnQuery{.Parse = true};
 
 void SetPanelColor(QFrame *panel, uint32_t bgr)
 {
@@ -114,7 +114,7 @@ void TDE3701::PowerOn()
     const TActivityScope sequence(TActivity::PowerSequence);
     // Yes to a failure question runs power-on again from its first step: in
     // a loop, so that answering Yes again and again does not nest.
-    while (PowerOnAttempt() == PowerOnEnd::Retry) {
+    while (PowerOnAttempt() == TPowerOnEnd::Retry) {
         BusyFlag = false;
         PanelState = Panel::Off;
         SerHandle = 0;
@@ -130,7 +130,7 @@ void TDE3701::PlacePowerLever(bool on)
     SHSW->move(SHSW->x(), on ? SHSWB2->y() : SHSWB2->y() + SHSWB2->height() - SHSW->height());
 }
 
-TDE3701::PowerOnEnd TDE3701::PowerOnAttempt()
+TDE3701::TPowerOnEnd TDE3701::PowerOnAttempt()
 {
     BeginPowerOn();
     if (!OpenPort())
@@ -154,7 +154,7 @@ TDE3701::PowerOnEnd TDE3701::PowerOnAttempt()
     StartServer();
     Lbnetw->setVisible(ClientCount >= 1);
     BusyFlag = false;
-    return PowerOnEnd::On;
+    return TPowerOnEnd::On;
 }
 
 // The switch on, the pane cleared, the settings and channels as the files hold them.
@@ -170,33 +170,33 @@ void TDE3701::BeginPowerOn()
 }
 
 // Yes runs power-on again, No ends the program.
-TDE3701::PowerOnEnd TDE3701::AskAfterPortFailure()
+TDE3701::TPowerOnEnd TDE3701::AskAfterPortFailure()
 {
     const QString text = QStringLiteral("Unable to open serial port \"") +
                          QString::fromStdString(CommParms.PortName) +
                          QStringLiteral("\".\nCheck name and user privileges.\nRetry?");
     switch (
-        Dialogs().Message(this, DlgType::Confirmation, QStringLiteral("Error"), text, DlgButtons::YesNo)) {
-    case DlgResult::Yes: return PowerOnEnd::Retry;
-    case DlgResult::No: CloseProgram(); break;
+        Dialogs().Message(this, TDlgType::Confirmation, QStringLiteral("Error"), text, TDlgButtons::YesNo)) {
+    case TDlgResult::Yes: return TPowerOnEnd::Retry;
+    case TDlgResult::No: CloseProgram(); break;
     default: BusyFlag = false; break;   // closed without an answer: the next click powers off
     }
-    return PowerOnEnd::Stopped;
+    return TPowerOnEnd::Stopped;
 }
 
-TDE3701::PowerOnEnd TDE3701::AskAfterWakeUpFailure()
+TDE3701::TPowerOnEnd TDE3701::AskAfterWakeUpFailure()
 {
     ClosePort(false);
     // Exit chosen while the wake-up pumped events: nothing left to ask.
     if (ProcessExitRequested())
-        return PowerOnEnd::Stopped;
+        return TPowerOnEnd::Stopped;
     const QString text = tr("Failed to initialize communications.") + QStringLiteral("\n") + tr("Retry?");
-    switch (Dialogs().Message(this, DlgType::Confirmation, tr("Error"), text, DlgButtons::YesNo)) {
-    case DlgResult::Yes: return PowerOnEnd::Retry;
-    case DlgResult::No: CloseProgram(); break;
+    switch (Dialogs().Message(this, TDlgType::Confirmation, tr("Error"), text, TDlgButtons::YesNo)) {
+    case TDlgResult::Yes: return TPowerOnEnd::Retry;
+    case TDlgResult::No: CloseProgram(); break;
     default: break;   // closed without an answer: the next click powers off
     }
-    return PowerOnEnd::Stopped;
+    return TPowerOnEnd::Stopped;
 }
 
 // The level poll, the bar graph and the continuous BITE display stopped, the

@@ -8,22 +8,22 @@
 
 namespace {
 
-class RealDialogs final : public IDialogs {
+class TRealDialogs final : public IDialogs {
 public:
-    DlgResult Message(QWidget *parent, DlgType type, const QString &title, const QString &text,
-                      DlgButtons buttons) override
+    TDlgResult Message(QWidget *parent, TDlgType type, const QString &title, const QString &text,
+                       TDlgButtons buttons) override
     {
         QMessageBox::Icon icon = QMessageBox::Information;
         switch (type) {
-        case DlgType::Information: icon = QMessageBox::Information; break;
-        case DlgType::Warning: icon = QMessageBox::Warning; break;
-        case DlgType::Error: icon = QMessageBox::Critical; break;
-        case DlgType::Confirmation: icon = QMessageBox::Question; break;
+        case TDlgType::Information: icon = QMessageBox::Information; break;
+        case TDlgType::Warning: icon = QMessageBox::Warning; break;
+        case TDlgType::Error: icon = QMessageBox::Critical; break;
+        case TDlgType::Confirmation: icon = QMessageBox::Question; break;
         }
         QMessageBox box(icon, title, text,
-                        buttons == DlgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                        buttons == TDlgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                         parent);
-        if (buttons == DlgButtons::YesNo) {
+        if (buttons == TDlgButtons::YesNo) {
             // Qt would take Escape and the window's close button for No; a
             // box dismissed so has given no answer. A hidden Cancel button
             // becomes the box's escape button instead.
@@ -31,12 +31,12 @@ public:
         }
         const int r = box.exec();
         if (r == QMessageBox::Yes)
-            return DlgResult::Yes;
+            return TDlgResult::Yes;
         if (r == QMessageBox::No)
-            return DlgResult::No;
+            return TDlgResult::No;
         if (r == QMessageBox::Ok)
-            return DlgResult::Ok;
-        return DlgResult::Closed;
+            return TDlgResult::Ok;
+        return TDlgResult::Closed;
     }
     QString OpenFileName(QWidget *parent, const QString &title, const QString &dir,
                          const QString &filter) override
@@ -50,7 +50,7 @@ public:
     }
 };
 
-RealDialogs realDialogs;
+TRealDialogs realDialogs;
 constinit TSeam<IDialogs *> dialogsSeam(&realDialogs);
 
 }   // namespace

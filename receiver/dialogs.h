@@ -7,15 +7,15 @@
 
 class QWidget;
 
-enum class DlgType { Information, Warning, Error, Confirmation };
-enum class DlgButtons { Ok, YesNo };
-enum class DlgResult { Ok, Yes, No, Closed };   // Closed: box dismissed without an answer
+enum class TDlgType { Information, Warning, Error, Confirmation };
+enum class TDlgButtons { Ok, YesNo };
+enum class TDlgResult { Ok, Yes, No, Closed };   // Closed: box dismissed without an answer
 
 class IDialogs {
 public:
     virtual ~IDialogs() = default;
-    virtual DlgResult Message(QWidget *parent, DlgType type, const QString &title, const QString &text,
-                              DlgButtons buttons) = 0;
+    virtual TDlgResult Message(QWidget *parent, TDlgType type, const QString &title, const QString &text,
+                               TDlgButtons buttons) = 0;
     // Empty result: cancelled.
     virtual QString OpenFileName(QWidget *parent, const QString &title, const QString &dir,
                                  const QString &filter) = 0;

@@ -29,8 +29,8 @@ public:
     virtual void PressModeKey(TModeKey key) = 0;
     // One receiver command and the reply after it, without logging: the
     // client hears of a failure in its status line.
-    enum class ExchangeResult { Done, NotSent, NoReply };
-    virtual ExchangeResult Exchange(const std::string &cmd, const std::string &param) = 0;
+    enum class TExchangeResult { Done, NotSent, NoReply };
+    virtual TExchangeResult Exchange(const std::string &cmd, const std::string &param) = 0;
     virtual double InterpolateRFLevel(int32_t code) const = 0;   // dBuV
     // A scan, the channel-list update or a built-in test has the receiver for
     // a while and lets events run between its steps: settings from a client

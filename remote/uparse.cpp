@@ -13,7 +13,7 @@
 namespace {
 
 // Action codes: the index of the entry in RemoteCommands.
-enum Rc : int32_t {
+enum TActionCode : int32_t {
     SetFreq,
     GetFreq,
     SetLockMode,
@@ -151,12 +151,12 @@ std::string Decimal(int64_t v) { return std::to_string(v); }
 
 // The reply code of a setting sent to the receiver: a command that did not go
 // through is answered as busy, a missing reply as a protocol error.
-int32_t ResultOf(IRigHost::ExchangeResult r)
+int32_t ResultOf(IRigHost::TExchangeResult r)
 {
     switch (r) {
-    case IRigHost::ExchangeResult::Done: return Done;
-    case IRigHost::ExchangeResult::NotSent: return Busy;
-    case IRigHost::ExchangeResult::NoReply: break;
+    case IRigHost::TExchangeResult::Done: return Done;
+    case IRigHost::TExchangeResult::NotSent: return Busy;
+    case IRigHost::TExchangeResult::NoReply: break;
     }
     return ProtocolError;
 }
@@ -544,7 +544,7 @@ void SendReply(IRigHost &host, std::string &text, IRigClient &client)
         text.resize(MaxRemoteText);
     client.Write(text);
     if (host.ShowHamlibCommands())
-        host.LogMessage("Sent: " + linkframe::ShowControlChars(text) + " to port " +
+        host.LogMessage("Sent: " + LinkFrame::ShowControlChars(text) + " to port " +
                         Decimal(client.PeerPort()));
 }
 
@@ -572,7 +572,7 @@ void ParseRemoteCommand(IRigHost &host, std::string &text, IRigClient &client)
         const std::string name = code >= 0
                                      ? std::string(RemoteCommands[static_cast<std::size_t>(code)].LongName)
                                      : std::string(word1);
-        host.LogMessage(linkframe::ShowControlChars("Recv: " + name + " " + std::string(words.w[1]) + " " +
+        host.LogMessage(LinkFrame::ShowControlChars("Recv: " + name + " " + std::string(words.w[1]) + " " +
                                                     std::string(words.w[2]) + " from port " +
                                                     Decimal(client.PeerPort())));
     }

@@ -31,15 +31,15 @@ namespace {
 constexpr double BaudRate = 9600;
 constexpr double BitsPerChar = 10;   // start, 7 data, parity, stop
 
-struct Result {
+struct TLinkFigures {
     int ok = 0;
     double wallMs = 0, cpuMs = 0;
     double receivedChars = 0;   // per exchange: acknowledgement and reply with their framing
 };
 
-Result Run(TDE3701 &w, const std::string &query, int count)
+TLinkFigures Run(TDE3701 &w, const std::string &query, int count)
 {
-    Result r;
+    TLinkFigures r;
     long chars = 0;
     const double wall0 = NowMs(), cpu0 = ThreadCpuMs();
     for (int i = 0; i < count; ++i) {
@@ -58,7 +58,7 @@ bool Connect(TDE3701 &w, std::unique_ptr<TReceiverSimulator> &sim, int charDelay
 {
     if (w.Port())
         w.ClosePort(false);
-    SimConfig config;
+    TSimConfig config;
     config.charDelayUs = charDelayUs;
     if (!RestartSimulator(sim, config))
         return false;
@@ -91,7 +91,7 @@ int main(int argc, char **argv)
         return 1;
     }
     Run(w, "QALL", 20);   // warm-up
-    const Result fast = Run(w, "QALL", count);
+    const TLinkFigures fast = Run(w, "QALL", count);
     std::printf("No line delay, %d x QALL: %d ok, %.0f exchanges/s, %.3f ms per exchange, CPU %.4f ms per "
                 "exchange\n",
                 count, fast.ok, fast.ok / (fast.wallMs / 1e3), fast.wallMs / count, fast.cpuMs / count);
@@ -109,7 +109,7 @@ int main(int argc, char **argv)
         rawMs /= rawCount;
         rawCpuMs /= rawCount;
     }
-    const Result slow = Run(w, "QF", count);
+    const TLinkFigures slow = Run(w, "QF", count);
     const double perExchange = slow.wallMs / count;
     const double floorMs = slow.receivedChars * BitsPerChar / BaudRate * 1e3;
     std::printf("9600 baud 7E1 (%d us per character), %d x QF: %d ok, %.3f ms per exchange, wire-time floor "

@@ -53,7 +53,7 @@
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+using TSteadyClock = std::chrono::steady_clock;
 
 // A blocking loopback client connection; closed with the object.
 class TLoopbackClient {
@@ -126,12 +126,12 @@ TResult Measure(uint16_t port, int requests, int clients, int perClient)
         std::vector<double> us;
         us.reserve(static_cast<std::size_t>(requests));
         for (int i = 0; i < requests; ++i) {
-            const auto t0 = SteadyClock::now();
+            const auto t0 = TSteadyClock::now();
             ++r.sent;
             if (!c.RoundTrip(get, 2))
                 break;
             ++r.answered;
-            us.push_back(std::chrono::duration<double, std::micro>(SteadyClock::now() - t0).count());
+            us.push_back(std::chrono::duration<double, std::micro>(TSteadyClock::now() - t0).count());
         }
         c.Quit();
         r.medianUs = Percentile(us, 0.5);
@@ -140,7 +140,7 @@ TResult Measure(uint16_t port, int requests, int clients, int perClient)
 
     std::atomic<long> answered{0}, sent{0};
     std::vector<std::thread> load;
-    const auto t0 = SteadyClock::now();
+    const auto t0 = TSteadyClock::now();
     for (int k = 0; k < clients; ++k) {
         load.emplace_back([&] {
             TLoopbackClient c(port);
@@ -157,7 +157,7 @@ TResult Measure(uint16_t port, int requests, int clients, int perClient)
     }
     for (std::thread &t : load)
         t.join();
-    const double seconds = std::chrono::duration<double>(SteadyClock::now() - t0).count();
+    const double seconds = std::chrono::duration<double>(TSteadyClock::now() - t0).count();
     r.rate = seconds > 0 ? static_cast<double>(answered) / seconds : 0;
     r.sent += sent;
     r.answered += answered;
@@ -166,8 +166,8 @@ TResult Measure(uint16_t port, int requests, int clients, int perClient)
 
 void WaitMs(int ms)
 {
-    const auto end = SteadyClock::now() + std::chrono::milliseconds(ms);
-    while (SteadyClock::now() < end)
+    const auto end = TSteadyClock::now() + std::chrono::milliseconds(ms);
+    while (TSteadyClock::now() < end)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
@@ -241,7 +241,7 @@ int Soak(TDE3701 &window, int minutes, int clients, bool rxLog)
     std::fflush(stdout);
 
     TSoakCounts counts;
-    const auto start = SteadyClock::now();
+    const auto start = TSteadyClock::now();
     const auto until = start + std::chrono::minutes(minutes);
     std::atomic<int> running{clients};
     std::vector<std::thread> load;

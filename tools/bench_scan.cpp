@@ -63,14 +63,14 @@ constexpr int32_t StepHz = 1000;
 
 // What the scan loop looks like each time it lets events run: once per point,
 // after the point's level query and the next frequency.
-struct Sample {
+struct TSample {
     int points = 0;
     double wallMs = 0, cpuMs = 0;
     uint64_t chars = 0;        // both directions, as the simulator counted them
     uint64_t floorChars = 0;   // what the line carries one after the other
 };
 
-struct ScanFigures {
+struct TScanFigures {
     int points = 0;      // points between the first and the last sample
     double wallMs = 0;   // per point
     double cpuMs = 0;    // per point
@@ -83,10 +83,10 @@ struct ScanFigures {
 
 // A blocking loopback client on a thread of the benchmark: the program under
 // test keeps its server on the GUI thread.
-class FrequencyAsker {
+class TFrequencyAsker {
 public:
-    FrequencyAsker(uint16_t port, int everyMs) : port(port), everyMs(everyMs) {}
-    ~FrequencyAsker() { Finish(); }
+    TFrequencyAsker(uint16_t port, int everyMs) : port(port), everyMs(everyMs) {}
+    ~TFrequencyAsker() { Finish(); }
 
     void Start()
     {
@@ -163,15 +163,15 @@ uint16_t FreePort()
 }
 
 // One scan of `points` points on a cleared chart, pressed as the user presses Start.
-ScanFigures Scan(TFSCAN &scan, TReceiverSimulator &sim, int points, bool paced,
-                 const std::function<void()> &started)
+TScanFigures Scan(TFSCAN &scan, TReceiverSimulator &sim, int points, bool paced,
+                  const std::function<void()> &started)
 {
     scan.BCLEARSCANClick();
     scan.IEFSTART->SetValue(StartHz);
     scan.IEFSTOP->SetValue(StartHz + (points - 1) * StepHz);
     scan.IEFSTEP->SetValue(StepHz);
 
-    std::vector<Sample> samples;
+    std::vector<TSample> samples;
     samples.reserve(std::size_t(points) + 1);
     QTimer probe;
     probe.setInterval(0);
@@ -187,10 +187,10 @@ ScanFigures Scan(TFSCAN &scan, TReceiverSimulator &sim, int points, bool paced,
     scan.BSTARTScaNClick();
     probe.stop();
 
-    ScanFigures f;
+    TScanFigures f;
     if (samples.size() < 2)
         return f;
-    const Sample &a = samples.front(), &b = samples.back();
+    const TSample &a = samples.front(), &b = samples.back();
     f.points = b.points - a.points;
     if (f.points <= 0)
         return f;
@@ -212,17 +212,17 @@ ScanFigures Scan(TFSCAN &scan, TReceiverSimulator &sim, int points, bool paced,
 // set-up, replayed by a bare client on the same line: per point the level
 // query and the next frequency. Per point: the time, the line's floor and
 // the CPU time.
-struct BareFigures {
+struct TBareFigures {
     double wallMs = -1, floorMs = 0, cpuMs = 0;
 };
-BareFigures BareScan(TReceiverSimulator &sim, int points, bool paced)
+TBareFigures BareScan(TReceiverSimulator &sim, int points, bool paced)
 {
     std::vector<std::string> commands;
     for (int i = 0; i < points; ++i) {
         commands.push_back("QRFL");
         commands.push_back("F" + std::to_string(StartHz + (i + 1) * StepHz));
     }
-    BareFigures f;
+    TBareFigures f;
     const uint64_t floor0 = sim.LineFloorChars();
     double cpuMs = 0;
     const double ms = BareClientMs(sim.SlavePath(), commands, cpuMs);
@@ -234,9 +234,9 @@ BareFigures BareScan(TReceiverSimulator &sim, int points, bool paced)
     return f;
 }
 
-bool SwitchOn(TDE3701 &window, TReceiverSimulator &sim, const SimConfig &config)
+bool SwitchOn(TDE3701 &window, TReceiverSimulator &sim, const TSimConfig &config)
 {
-    SimState state = sim.State();
+    TSimState state = sim.State();
     state.carriers = DefaultSimCarriers();
     state.rfLevel = 235;
     state.rfRipple = 3;
@@ -299,7 +299,7 @@ int main(int argc, char **argv)
         return 1;
     TFSCAN scan;
 
-    SimConfig config;
+    TSimConfig config;
     config.charDelayUs = paced ? int(CharMs * 1e3 + 0.5) : 0;
     config.paceInput = paced;
     TReceiverSimulator sim(config);
@@ -321,20 +321,20 @@ int main(int argc, char **argv)
     // The program's port is not read while no scan runs: the bare client has
     // the line to itself, before the scans and again after them.
     const int bareCount = std::min(1000, *std::max_element(counts.begin(), counts.end()));
-    const BareFigures bareBefore = BareScan(sim, bareCount, paced);
+    const TBareFigures bareBefore = BareScan(sim, bareCount, paced);
     int failures = bareBefore.wallMs < 0;
-    BareFigures bare = bareBefore;
+    TBareFigures bare = bareBefore;
 
     double onePointMs = 0;
     std::vector<double> latencies;
     int unanswered = 0;
     const int longest = *std::max_element(counts.begin(), counts.end());
     bool asked = false;
-    std::vector<ScanFigures> rows;
+    std::vector<TScanFigures> rows;
     for (const int n : counts) {
-        FrequencyAsker asker(TCPServerPort, everyMs);
+        TFrequencyAsker asker(TCPServerPort, everyMs);
         const bool ask = n == longest && !asked;
-        const ScanFigures f =
+        const TScanFigures f =
             Scan(scan, sim, n, paced,
                  ask ? std::function<void()>([&] { asker.Start(); }) : std::function<void()>());
         asker.Finish();
@@ -349,12 +349,12 @@ int main(int argc, char **argv)
         rows.push_back(f);
         rows.back().points = complete ? n : -n;
     }
-    const BareFigures bareAfter = BareScan(sim, bareCount, paced);
+    const TBareFigures bareAfter = BareScan(sim, bareCount, paced);
     failures += bareAfter.wallMs < 0;
     bare.wallMs = (bareBefore.wallMs + bareAfter.wallMs) / 2;
     bare.floorMs = (bareBefore.floorMs + bareAfter.floorMs) / 2;
     bare.cpuMs = (bareBefore.cpuMs + bareAfter.cpuMs) / 2;
-    for (const ScanFigures &f : rows) {
+    for (const TScanFigures &f : rows) {
         std::printf("%8d %10.1f %10.3f %10.3f %8.1f %8.3f %10.3f %10.3f %10.4f %8.3f (at %d)%s\n",
                     std::abs(f.points), f.wallMs > 0 ? 1e3 / f.wallMs : 0, f.wallMs, f.floorMs, f.chars,
                     f.floorMs > 0 ? f.wallMs / f.floorMs : 0, bare.wallMs,

@@ -132,15 +132,15 @@ void Settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-struct Load {
+struct TLoadFigures {
     double ms = 0;        // from the Open to the window answering, chart drawn
     double stallMs = 0;   // the longest stretch without answering on the way
     std::size_t points = 0;
 };
 
-Load LoadIntoWindow(TFSCAN &scan, TBenchHome &home, const QString &path)
+TLoadFigures LoadIntoWindow(TFSCAN &scan, TBenchHome &home, const QString &path)
 {
-    Load r;
+    TLoadFigures r;
     double last = 0;
     QTimer probe;
     probe.setInterval(0);
@@ -239,7 +239,7 @@ int main(int argc, char **argv)
         scan.BCLEARSCANClick();
         Settle();
         const double before = ResidentMB();
-        std::vector<Load> loads{LoadIntoWindow(scan, home, path)};
+        std::vector<TLoadFigures> loads{LoadIntoWindow(scan, home, path)};
         const double loaded = ResidentMB();
         const double repaint = RepaintMs(scan);
         std::vector<double> wider, back;
@@ -271,7 +271,7 @@ int main(int argc, char **argv)
         const bool same = SameFiles(path, saved);
 
         std::vector<double> loadMs, stallMs;
-        for (const Load &l : loads) {
+        for (const TLoadFigures &l : loads) {
             loadMs.push_back(l.ms);
             stallMs.push_back(l.stallMs);
         }

@@ -43,7 +43,7 @@ int Fail(const std::string &message)
 
 int main(int argc, char **argv)
 {
-    SimConfig config;
+    TSimConfig config;
     std::string link;
     bool signalsOn = false;
     for (int i = 1; i < argc; ++i) {
@@ -91,7 +91,7 @@ int main(int argc, char **argv)
 
     TReceiverSimulator simulator(config);
     if (signalsOn) {
-        SimState state = simulator.State();
+        TSimState state = simulator.State();
         state.carriers = DefaultSimCarriers();
         state.rfLevel = 235;   // the noise floor between the signals
         state.rfRipple = 3;

@@ -33,7 +33,7 @@ void ToggleReceiverScan(int action, int direction, QPushButton *button)
     if (BusyFlag)
         return;
     BusyFlag = true;   // the link layer clears it with the acknowledgement
-    const ExchangeOptions options{.OnNoReply = NoReplyLog::NotAcknowledged};
+    const TExchangeOptions options{.OnNoReply = TNoReplyLog::NotAcknowledged};
     if (ScanActive) {
         PanelState = Panel::Scanning;
         DE3701->Exchange(CMD_SCAN, ScanParam(action, direction), options);
@@ -55,7 +55,7 @@ void CloseScanWindow(QWidget *window, bool stopReceiverScan, int direction)
     }
     if (stopReceiverScan)
         main->Exchange(CMD_SCAN, ScanParam(0, direction),
-                       {.OnNoReply = NoReplyLog::NotAcknowledgedWithReply});
+                       {.OnNoReply = TNoReplyLog::NotAcknowledgedWithReply});
     window->hide();
     if (!main)
         return;

@@ -140,7 +140,7 @@ void TFCHSCAN::BAPPLYClick()
         if (BusyFlag || !DE3701)
             return;
         BusyFlag = true;
-        const ExchangeOptions options{.OnNoReply = NoReplyLog::NotAcknowledged};
+        const TExchangeOptions options{.OnNoReply = TNoReplyLog::NotAcknowledged};
         DE3701->Exchange(CMD_CORL, DecimalParam(SPCORLEVEL->value()), options);
         if (DE3701)
             DE3701->Exchange(CMD_SCCH, SCCHParam(ChStart, ChStop, ChDwell, CBCOR->currentIndex() == 1),

@@ -42,7 +42,7 @@ void TFCOPY::BCOPYClick()
     // A name leaving the folder is refused. The target does not exist: nothing
     // is replaced. A name the file system cannot take (too long) fails here.
     if (!target || !QFile::copy(source, QString::fromStdString(*target))) {
-        Dialogs().Message(this, DlgType::Information, tr("Ombrix"), tr("Copy failed"), DlgButtons::Ok);
+        Dialogs().Message(this, TDlgType::Information, tr("Ombrix"), tr("Copy failed"), TDlgButtons::Ok);
         return;
     }
     hide();

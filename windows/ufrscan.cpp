@@ -113,7 +113,7 @@ void TFFRSCAN::BAPPLYClick()
     DE3701->Exchange(CMD_SCFR,
                      SCFRParam(FSPSTART->value(), FSPSTOP->value(), FSPSTEP->value(), FSPSWRATE->value(),
                                CBCOR->currentIndex() == 1),
-                     {.OnNoReply = NoReplyLog::NotAcknowledged});
+                     {.OnNoReply = TNoReplyLog::NotAcknowledged});
     BusyFlag = false;
     BSTARTSTOPSCAN->setText(tr("Start Scan"));
     BSTARTSTOPSCAN->show();

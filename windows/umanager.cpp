@@ -101,15 +101,15 @@ void TUMGR::SPMOVEClick(QObject *sender)
         const QString name = QString::fromStdString(ManagerNames::NameOf(source.toStdString()));
         // A file of the same name there would be lost without a word: ask first.
         const bool replace = QFile::exists(target);
-        const bool go = !replace || Dialogs().Message(this, DlgType::Confirmation, tr("Are you sure?"),
+        const bool go = !replace || Dialogs().Message(this, TDlgType::Confirmation, tr("Are you sure?"),
                                                       tr("Replace file '%1'?").arg(name),
-                                                      DlgButtons::YesNo) == DlgResult::Yes;
+                                                      TDlgButtons::YesNo) == TDlgResult::Yes;
         using ManagerMove::TMoveResult;
         if (go && target != source && ManagerMove::MoveFile(source, target) == TMoveResult::NotRemoved)
             Dialogs().Message(
-                this, DlgType::Warning, tr("Ombrix"),
+                this, TDlgType::Warning, tr("Ombrix"),
                 tr("Move failed: '%1' could not be deleted here and is now in both folders.").arg(name),
-                DlgButtons::Ok);
+                TDlgButtons::Ok);
     }
     TFLB->UpdateFileList();
     TFLBSelectionChange();
@@ -121,8 +121,8 @@ void TUMGR::SPDELClick()
     if (path.isEmpty())
         return;
     const QString name = QString::fromStdString(ManagerNames::NameOf(path.toStdString()));
-    if (Dialogs().Message(this, DlgType::Confirmation, tr("Are you sure?"), tr("Delete file '%1'?").arg(name),
-                          DlgButtons::YesNo) != DlgResult::Yes)
+    if (Dialogs().Message(this, TDlgType::Confirmation, tr("Are you sure?"),
+                          tr("Delete file '%1'?").arg(name), TDlgButtons::YesNo) != TDlgResult::Yes)
         return;
     QFile::remove(path);
     TFLB->UpdateFileList();

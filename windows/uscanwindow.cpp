@@ -111,7 +111,7 @@ void TFSCAN::SetFrequencyRange(double lo, double hi)
 
 void TFSCAN::Inform(const QString &text)
 {
-    Dialogs().Message(this, DlgType::Information, windowTitle(), text, DlgButtons::Ok);
+    Dialogs().Message(this, TDlgType::Information, windowTitle(), text, TDlgButtons::Ok);
 }
 
 double TFSCAN::InterpRFLevel(int32_t code) const { return InterpolateRFLevel(code); }

@@ -109,11 +109,11 @@ bool TFSerParms::KeepsSelectedReceiver(int32_t count)
     // The receiver in use is switched by the user on the selector, not as a
     // side effect of this dialog.
     if (PanelState != Panel::Off) {
-        Dialogs().Message(this, DlgType::Warning, tr("Ombrix"),
+        Dialogs().Message(this, TDlgType::Warning, tr("Ombrix"),
                           tr("Receiver %1 is in use: select one of receivers 1 to %2 first.")
                               .arg(CurrentRXNumber)
                               .arg(count),
-                          DlgButtons::Ok);
+                          TDlgButtons::Ok);
         return false;
     }
     // Switched off nothing is in use: the selection goes to the new last receiver.

@@ -55,12 +55,13 @@ void TFTCP::BOKClick()
         // Nothing is taken over: host, port, the running server and the file stay as they were.
         SetTextColour(EDADDPORT, Qt::red);
         if (r.error == TServerAddressError::NoColon) {
-            Dialogs().Message(this, DlgType::Information, tr("Ombrix"),
-                              tr("Invalid syntax, use address:port"), DlgButtons::Ok);
+            Dialogs().Message(this, TDlgType::Information, tr("Ombrix"),
+                              tr("Invalid syntax, use address:port"), TDlgButtons::Ok);
             EDADDPORT->clear();
         } else {
             // The text stays, to be corrected.
-            Dialogs().Message(this, DlgType::Information, tr("Ombrix"), RefusalText(r.error), DlgButtons::Ok);
+            Dialogs().Message(this, TDlgType::Information, tr("Ombrix"), RefusalText(r.error),
+                              TDlgButtons::Ok);
         }
         SetTextColour(EDADDPORT, Qt::black);
         return;

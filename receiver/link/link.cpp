@@ -17,24 +17,24 @@ constexpr int CtsPollStepMs = 2;
 constexpr int WakeUpLimitMs = 3000;
 constexpr int MaxAttempts = 6;
 
-constinit TSeam<TLink::PortFactory> portFactorySeam(&MakeTermiosPort);
+constinit TSeam<TLink::TPortFactory> portFactorySeam(&MakeTermiosPort);
 
-linkframe::FrameFormat CurrentFormat()
+LinkFrame::TFrameFormat CurrentFormat()
 {
     return {CommParms.NumAddrChars, CommParms.NumLCCChars, CommParms.CRCEnabled};
 }
 
 // However slowly or endlessly the line sends, no reply read lasts longer than
 // the longest legal reply takes at the configured speed.
-int64_t ReplyLimitMs() { return linkframe::ReplyTimeLimitMs(CommParms.Speed, CharTimeoutMs); }
+int64_t ReplyLimitMs() { return LinkFrame::ReplyTimeLimitMs(CommParms.Speed, CharTimeoutMs); }
 
-QString Shown(const std::string &text) { return QString::fromStdString(linkframe::ShowControlChars(text)); }
+QString Shown(const std::string &text) { return QString::fromStdString(LinkFrame::ShowControlChars(text)); }
 
 }   // namespace
 
-TLink::PortFactory TLink::SerialPortFactory() { return portFactorySeam.Get(); }
+TLink::TPortFactory TLink::SerialPortFactory() { return portFactorySeam.Get(); }
 
-TLink::PortFactory TLink::SetSerialPortFactory(PortFactory factory) { return portFactorySeam.Set(factory); }
+TLink::TPortFactory TLink::SetSerialPortFactory(TPortFactory factory) { return portFactorySeam.Set(factory); }
 
 QString TLink::CommandFailedText() { return tr("Command failed."); }
 QString TLink::ReplyNotReceivedText() { return tr("Reply not received."); }
@@ -251,14 +251,14 @@ bool TLink::WriteAttempt(const TCommandSettings &settings, const std::string &cm
     LevelReadEnabled = false;
     EnsureLine();
 
-    const std::string command = linkframe::CommandFrame(settings.format, RXAddress, cmd, param);
+    const std::string command = LinkFrame::CommandFrame(settings.format, RXAddress, cmd, param);
     Show(tr("Sent: "), command);
     // Whatever is still waiting belongs to an earlier exchange.
     port->FlushInput();
     bool written = WriteFrame(command);
     Handshake(settings.protocol, TLinkMoment::CommandWritten);
 
-    const std::string poll = linkframe::PollFrame(settings.format, RXAddress);
+    const std::string poll = LinkFrame::PollFrame(settings.format, RXAddress);
     Show(tr("Sent: "), poll);
     if (!WriteFrame(poll))
         written = false;
@@ -273,14 +273,14 @@ void TLink::DiscardPendingReply()
     replyPending = false;
     const int32_t protocol = CommParms.Protocol;
     Handshake(protocol, TLinkMoment::BeforeDiscard);
-    linkframe::ReplyReader reader;
+    LinkFrame::TReplyReader reader;
     uint8_t byte = 0;
     const int64_t end = Clock().ElapsedMs() + ReplyLimitMs();
     for (;;) {
         const int64_t left = end - Clock().ElapsedMs();
         if (left <= 0 || port->ReadByte(byte, static_cast<int>(std::min<int64_t>(left, CharTimeoutMs))) != 1)
             break;
-        if (reader.Feed(byte) != linkframe::ReplyReader::Status::More)
+        if (reader.Feed(byte) != LinkFrame::TReplyReader::TStatus::More)
             break;
     }
     if (host.ShowReceiverCommands() && !reader.Text().empty())
@@ -341,11 +341,11 @@ bool TLink::ReadFrame()
         RXReply += static_cast<char>(buffer);
         if (timedOut)
             break;
-        if (buffer == static_cast<uint8_t>(linkframe::CR)) {
+        if (buffer == static_cast<uint8_t>(LinkFrame::CR)) {
             complete = true;
             break;
         }
-        if (RXReply.size() >= linkframe::MaxFrameLength)
+        if (RXReply.size() >= LinkFrame::MaxFrameLength)
             break;   // longer than any frame: a failed read
     }
 
@@ -358,7 +358,7 @@ bool TLink::ReadFrame()
 // message, leaving the payload in RXReply: true when address and CRC are right.
 bool TLink::CheckFrame()
 {
-    const linkframe::StrippedReply r = linkframe::StripReply(CurrentFormat(), RXAddress, RXReply);
+    const LinkFrame::TStrippedReply r = LinkFrame::StripReply(CurrentFormat(), RXAddress, RXReply);
     if (r.hasLcc)
         LCCBits = TLCC::FromChar(r.lcc);
     if (!r.addressOk)
@@ -385,7 +385,7 @@ void TLink::LogWrongAddress(bool numeric, int32_t address, const std::string &te
 
 // ---- Exchanges
 
-bool TLink::Exchange(const std::string &cmd, const std::string &param, ExchangeOptions options)
+bool TLink::Exchange(const std::string &cmd, const std::string &param, TExchangeOptions options)
 {
     if (!SendCommand(cmd, param)) {
         if (!options.Quiet)
@@ -400,10 +400,10 @@ bool TLink::Exchange(const std::string &cmd, const std::string &param, ExchangeO
         if (options.Quiet)
             return false;
         switch (options.OnNoReply) {
-        case NoReplyLog::NotReceived: host.LogMessage(ReplyNotReceivedText()); break;
-        case NoReplyLog::NotAcknowledged: host.LogMessage(NotAcknowledgedText()); break;
-        case NoReplyLog::CommandFailed: host.LogMessage(CommandFailedText()); break;
-        case NoReplyLog::NotAcknowledgedWithReply:
+        case TNoReplyLog::NotReceived: host.LogMessage(ReplyNotReceivedText()); break;
+        case TNoReplyLog::NotAcknowledged: host.LogMessage(NotAcknowledgedText()); break;
+        case TNoReplyLog::CommandFailed: host.LogMessage(CommandFailedText()); break;
+        case TNoReplyLog::NotAcknowledgedWithReply:
             host.LogMessage(NotAcknowledgedText() + QString::fromStdString(RXReply));
             break;
         }
@@ -428,7 +428,7 @@ void TLink::ReleaseKBLock()
 
 bool TLink::SetRXFreq()
 {
-    if (!Exchange(CMD_F, DecimalParam(RXState.FreqHz), {.OnNoReply = NoReplyLog::NotAcknowledged}))
+    if (!Exchange(CMD_F, DecimalParam(RXState.FreqHz), {.OnNoReply = TNoReplyLog::NotAcknowledged}))
         return false;
     SavedRXState = RXState;
     return true;

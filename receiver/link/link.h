@@ -45,16 +45,16 @@ public:
 };
 
 // What Exchange logs when the reply after an acknowledged command does not come.
-enum class NoReplyLog {
+enum class TNoReplyLog {
     NotReceived,                // "Reply not received."
     NotAcknowledged,            // "Command not acknowledged, reason:"
     NotAcknowledgedWithReply,   // the same, followed directly by RXReply
     CommandFailed,              // "Command failed.", as when the command itself fails
 };
 
-struct ExchangeOptions {
+struct TExchangeOptions {
     bool Parse = false;   // parse the reply into RXState ("ParseStatus failed." when it does not)
-    NoReplyLog OnNoReply = NoReplyLog::NotReceived;
+    TNoReplyLog OnNoReply = TNoReplyLog::NotReceived;
     int ReplyDelayMs = 0;                        // a plain pause between acknowledgement and reply
     std::optional<std::string> *Ack = nullptr;   // set to the acknowledgement's payload when acknowledged
     bool Quiet = false;                          // no failure line of its own (the link layer's stay)
@@ -69,10 +69,10 @@ public:
     TLink &operator=(const TLink &) = delete;
 
     // Serial ports are made here; tests put in a fake or a simulator port.
-    using PortFactory = std::unique_ptr<ISerialPort> (*)();
-    static PortFactory SerialPortFactory();
-    static PortFactory
-    SetSerialPortFactory(PortFactory factory);   // returns the previous one; nullptr: real ports
+    using TPortFactory = std::unique_ptr<ISerialPort> (*)();
+    static TPortFactory SerialPortFactory();
+    static TPortFactory
+    SetSerialPortFactory(TPortFactory factory);   // returns the previous one; nullptr: real ports
 
     bool OpenPort();   // open and set up CommParms.PortName
     void ClosePort(bool dropLines);
@@ -88,9 +88,9 @@ public:
     // One reply into RXReply; true when it came whole, from RXAddress, with its CRC.
     bool GetReply();
     // The command, the reply after it and, with Parse, that reply parsed. The
-    // first step that fails is logged ("Command failed.", the NoReplyLog text,
+    // first step that fails is logged ("Command failed.", the TNoReplyLog text,
     // "ParseStatus failed.") and ends it with false.
-    bool Exchange(const std::string &cmd, const std::string &param = {}, ExchangeOptions options = {});
+    bool Exchange(const std::string &cmd, const std::string &param = {}, TExchangeOptions options = {});
 
     // Empty commands until the receiver answers with an empty reply or 3 s have passed.
     bool OpenRemote();
@@ -122,7 +122,7 @@ private:
     // The settings a command keeps through all its attempts: those in force when it began.
     struct TCommandSettings {
         int32_t protocol = 0;
-        linkframe::FrameFormat format;
+        LinkFrame::TFrameFormat format;
     };
     bool Send(const std::string &cmd, const std::string &param);
     bool WriteAttempt(const TCommandSettings &settings, const std::string &cmd, const std::string &param);

@@ -7,7 +7,7 @@
 
 namespace {
 
-class SteadyClock final : public IClock {
+class TSteadyClock final : public IClock {
 public:
     int64_t ElapsedMs() const override
     {
@@ -21,7 +21,7 @@ public:
     }
 };
 
-SteadyClock realClock;
+TSteadyClock realClock;
 constinit TSeam<IClock *> clockSeam(&realClock);
 
 }   // namespace

@@ -13,7 +13,7 @@ const QString kRoot = QStringLiteral("OmbrixConfig");
 const char *const kComms = "CommsSetup";
 const char *const kProgram = "ProgramConfig";
 
-using V = TConfigValues;
+using TValues = TConfigValues;
 
 // The defaults leave the value in force.
 struct TKept {};
@@ -28,11 +28,11 @@ struct TScreen {
 
 // One key of a type: where its value is held, its read default and its default.
 template <class T, class D, class Default = std::variant<TKept, D>> struct TKeyOf {
-    T V::*Field;
+    T TValues::*Field;
     D ReadDefault;
     Default Defaults;
 
-    void Read(const TXMLConfig &cfg, const char *section, const char *name, V &v) const
+    void Read(const TXMLConfig &cfg, const char *section, const char *name, TValues &v) const
     {
         if constexpr (std::is_same_v<T, std::string>)
             v.*Field = cfg.GetValue(section, name, ReadDefault).toStdString();
@@ -42,7 +42,7 @@ template <class T, class D, class Default = std::variant<TKept, D>> struct TKeyO
             v.*Field = cfg.GetValue(section, name, ReadDefault);
     }
 
-    void Write(TXMLConfig &cfg, const char *section, const char *name, const V &v) const
+    void Write(TXMLConfig &cfg, const char *section, const char *name, const TValues &v) const
     {
         if constexpr (std::is_same_v<T, std::string>)
             cfg.SetValue(section, name, QString::fromStdString(v.*Field));
@@ -52,7 +52,7 @@ template <class T, class D, class Default = std::variant<TKept, D>> struct TKeyO
             cfg.SetValue(section, name, v.*Field);
     }
 
-    void SetDefault(V &v, TScreen screen) const
+    void SetDefault(TValues &v, TScreen screen) const
     {
         if (const auto *value = std::get_if<D>(&Defaults))
             v.*Field = *value;
@@ -74,7 +74,7 @@ QString RXAddressKey(int i) { return QStringLiteral("RX%1Address").arg(i); }
 // "RX1Address" .. one key per receiver on the line, present only while there
 // are address characters; a missing one reads as the receiver's own number.
 struct TAddressKeys {
-    void Read(const TXMLConfig &cfg, const char *section, const char *, V &v) const
+    void Read(const TXMLConfig &cfg, const char *section, const char *, TValues &v) const
     {
         // 0 is kept as read, for the save to report; what cannot be served becomes 1.
         if (v.NumRX < 0 || v.NumRX > ConfigMaxRX)
@@ -84,14 +84,14 @@ struct TAddressKeys {
                 v.RXAddr[static_cast<std::size_t>(i)] = cfg.GetValue(section, RXAddressKey(i), int32_t{i});
     }
 
-    void Write(TXMLConfig &cfg, const char *section, const char *, const V &v) const
+    void Write(TXMLConfig &cfg, const char *section, const char *, const TValues &v) const
     {
         if (v.NumAddrChars > 0)
             for (int i = 1; i <= std::min(v.NumRX, ConfigMaxRX); ++i)
                 cfg.SetValue(section, RXAddressKey(i), v.RXAddr[static_cast<std::size_t>(i)]);
     }
 
-    void SetDefault(V &v, TScreen) const { v.RXAddr[1] = 1; }
+    void SetDefault(TValues &v, TScreen) const { v.RXAddr[1] = 1; }
 };
 
 struct TConfigKey {
@@ -100,25 +100,25 @@ struct TConfigKey {
     std::variant<TTextKey, TIntKey, TFlagKey, TPortKey, TAddressKeys> Key;
 };
 
-TConfigKey Text(const char *section, const char *name, std::string V::*field, const char *readDefault,
+TConfigKey Text(const char *section, const char *name, std::string TValues::*field, const char *readDefault,
                 std::variant<TKept, const char *> defaults)
 {
     return {section, name, TTextKey{field, readDefault, defaults}};
 }
 
-TConfigKey Int(const char *section, const char *name, int32_t V::*field, int32_t readDefault,
+TConfigKey Int(const char *section, const char *name, int32_t TValues::*field, int32_t readDefault,
                std::variant<TKept, int32_t, TCentred> defaults)
 {
     return {section, name, TIntKey{field, readDefault, defaults}};
 }
 
-TConfigKey Flag(const char *section, const char *name, bool V::*field, bool readDefault,
+TConfigKey Flag(const char *section, const char *name, bool TValues::*field, bool readDefault,
                 std::variant<TKept, bool> defaults)
 {
     return {section, name, TFlagKey{field, readDefault, defaults}};
 }
 
-TConfigKey Port(const char *section, const char *name, uint16_t V::*field, uint16_t readDefault,
+TConfigKey Port(const char *section, const char *name, uint16_t TValues::*field, uint16_t readDefault,
                 std::variant<TKept, uint16_t> defaults)
 {
     return {section, name, TPortKey{field, readDefault, defaults}};
@@ -130,38 +130,38 @@ const std::vector<TConfigKey> &Keys()
 {
     static const std::vector<TConfigKey> keys = {
         // section, key, held in, read default, defaults
-        Text(kComms, "SerialPortName", &V::PortName, "ttyS0", "/dev/ttyS0"),
-        Int(kComms, "SerialPortSpeed", &V::Speed, 9600, 9600),
-        Int(kComms, "SerialPortParity", &V::Parity, 0, 1),
-        Int(kComms, "SerialPortProtocol", &V::Protocol, 0, 1),
-        Flag(kComms, "WaitCTSinRTSProtocol", &V::WaitCTS, false, Kept),
-        Int(kComms, "NumLCCChars", &V::NumLCCChars, 0, 0),
-        Int(kComms, "NumAddrChars", &V::NumAddrChars, 0, 0),
-        Flag(kComms, "CRCEnabled", &V::CRCEnabled, false, false),
-        Int(kComms, "NumRX", &V::NumRX, 1, 1),
+        Text(kComms, "SerialPortName", &TValues::PortName, "ttyS0", "/dev/ttyS0"),
+        Int(kComms, "SerialPortSpeed", &TValues::Speed, 9600, 9600),
+        Int(kComms, "SerialPortParity", &TValues::Parity, 0, 1),
+        Int(kComms, "SerialPortProtocol", &TValues::Protocol, 0, 1),
+        Flag(kComms, "WaitCTSinRTSProtocol", &TValues::WaitCTS, false, Kept),
+        Int(kComms, "NumLCCChars", &TValues::NumLCCChars, 0, 0),
+        Int(kComms, "NumAddrChars", &TValues::NumAddrChars, 0, 0),
+        Flag(kComms, "CRCEnabled", &TValues::CRCEnabled, false, false),
+        Int(kComms, "NumRX", &TValues::NumRX, 1, 1),
         {kComms, "RX%dAddress", TAddressKeys{}},
-        Int(kComms, "CurrentRXNumber", &V::CurrentRXNumber, 1, 1),
+        Int(kComms, "CurrentRXNumber", &TValues::CurrentRXNumber, 1, 1),
 
-        Flag(kProgram, "ShowMeter", &V::ShowMeter, false, true),
-        Flag(kProgram, "MeterMode", &V::MeterMode, false, true),
-        Flag(kProgram, "ShowHamlibCmds", &V::ShowHamlibCmds, false, Kept),
-        Flag(kProgram, "ShowRXCmds", &V::ShowRXCmds, false, Kept),
-        Flag(kProgram, "EnableAllCmds", &V::EnableAllCmds, false, Kept),
-        Flag(kProgram, "ContinuousBITE", &V::ContinuousBITE, true, Kept),
-        Text(kProgram, "LCDColor", &V::LCDColor, "yellow", "yellow"),
-        Int(kProgram, "HzPerTurn", &V::HzPerTurn, 1000, Kept),
-        Flag(kProgram, "UseProgramChannels", &V::UseProgramChannels, false, false),
-        Int(kProgram, "FontMagnification", &V::FontMagnification, 100, Kept),
-        Flag(kProgram, "MagnifyAllFonts", &V::MagnifyAllFonts, false, Kept),
-        Flag(kProgram, "LockRXInRemote", &V::LockRXInRemote, true, true),
-        Int(kProgram, "RFAmplifier", &V::RFAmplifier, 0, 0),
-        Flag(kProgram, "RestoreStateAfterScan", &V::RestoreStateAfterScan, false, Kept),
-        Int(kProgram, "MainWindowWidth", &V::MainWindowWidth, 1077, 1109),
-        Int(kProgram, "MainWindowHeight", &V::MainWindowHeight, 371, 320),
-        Int(kProgram, "MainWindowLeft", &V::MainWindowLeft, 0, TCentred::Across),
-        Int(kProgram, "MainWindowTop", &V::MainWindowTop, 0, TCentred::Down),
-        Text(kProgram, "TCPServerHost", &V::TCPServerHost, DefaultTCPServerHost, Kept),
-        Port(kProgram, "TCPServerPort", &V::TCPServerPort, DefaultTCPServerPort, Kept),
+        Flag(kProgram, "ShowMeter", &TValues::ShowMeter, false, true),
+        Flag(kProgram, "MeterMode", &TValues::MeterMode, false, true),
+        Flag(kProgram, "ShowHamlibCmds", &TValues::ShowHamlibCmds, false, Kept),
+        Flag(kProgram, "ShowRXCmds", &TValues::ShowRXCmds, false, Kept),
+        Flag(kProgram, "EnableAllCmds", &TValues::EnableAllCmds, false, Kept),
+        Flag(kProgram, "ContinuousBITE", &TValues::ContinuousBITE, true, Kept),
+        Text(kProgram, "LCDColor", &TValues::LCDColor, "yellow", "yellow"),
+        Int(kProgram, "HzPerTurn", &TValues::HzPerTurn, 1000, Kept),
+        Flag(kProgram, "UseProgramChannels", &TValues::UseProgramChannels, false, false),
+        Int(kProgram, "FontMagnification", &TValues::FontMagnification, 100, Kept),
+        Flag(kProgram, "MagnifyAllFonts", &TValues::MagnifyAllFonts, false, Kept),
+        Flag(kProgram, "LockRXInRemote", &TValues::LockRXInRemote, true, true),
+        Int(kProgram, "RFAmplifier", &TValues::RFAmplifier, 0, 0),
+        Flag(kProgram, "RestoreStateAfterScan", &TValues::RestoreStateAfterScan, false, Kept),
+        Int(kProgram, "MainWindowWidth", &TValues::MainWindowWidth, 1077, 1109),
+        Int(kProgram, "MainWindowHeight", &TValues::MainWindowHeight, 371, 320),
+        Int(kProgram, "MainWindowLeft", &TValues::MainWindowLeft, 0, TCentred::Across),
+        Int(kProgram, "MainWindowTop", &TValues::MainWindowTop, 0, TCentred::Down),
+        Text(kProgram, "TCPServerHost", &TValues::TCPServerHost, DefaultTCPServerHost, Kept),
+        Port(kProgram, "TCPServerPort", &TValues::TCPServerPort, DefaultTCPServerPort, Kept),
     };
     return keys;
 }

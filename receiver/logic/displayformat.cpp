@@ -37,9 +37,9 @@ QString AGCTimeText(int32_t agcTime)
                                                                   : QStringLiteral("???");
 }
 
-Line1Texts Line1From(const TRXState &s)
+TLine1Texts Line1From(const TRXState &s)
 {
-    Line1Texts t;
+    TLine1Texts t;
     t.mode = ModeText(s.Mode);
     t.agcTime = AGCTimeText(s.AGCTime);
     switch (s.AGCMode) {
@@ -123,11 +123,11 @@ double KnobPointerAngle(int32_t value)
     return 1.963495408 + 5.497787144 * value / 255.0;
 }
 
-Point KnobPointerPos(int knobLeft, int knobTop, int knobWidth, int knobHeight, int dotWidth, int32_t value)
+TPoint KnobPointerPos(int knobLeft, int knobTop, int knobWidth, int knobHeight, int dotWidth, int32_t value)
 {
     const double a = KnobPointerAngle(value);
     const double r = 0.35 * knobWidth;
-    Point p;
+    TPoint p;
     p.x = knobLeft + knobWidth / 2 + static_cast<int>(RoundHalfEven(r * std::cos(a))) - dotWidth / 2;
     p.y = knobTop + knobHeight / 2 + static_cast<int>(RoundHalfEven(r * std::sin(a))) - dotWidth / 2;
     return p;

@@ -15,10 +15,10 @@ QString ModeText(int32_t mode);         // "AUX" .. "ISB/L", else "???"
 QString AGCTimeText(int32_t agcTime);   // "SHORT" .. "LK11n", else "???"
 
 // The four texts of line 1 as the receiver state calls for them.
-struct Line1Texts {
+struct TLine1Texts {
     QString mode, agcMode, agcTime, squelch;
 };
-Line1Texts Line1From(const TRXState &s);
+TLine1Texts Line1From(const TRXState &s);
 
 // BFO offset, e.g. "+1.50KHz"; bandwidth, e.g. "3.00KHz" or "12.0KHz"; antenna "A 1" or "  1".
 QString BFOText(int32_t bfoHz);
@@ -39,13 +39,13 @@ int64_t RoundHalfEven(double x);
 // Angle (radians, clockwise on screen) of the IF-gain/squelch pointer for a code 0..255.
 double KnobPointerAngle(int32_t value);
 
-struct Point {
+struct TPoint {
     int x = 0, y = 0;
-    bool operator==(const Point &) const = default;
+    bool operator==(const TPoint &) const = default;
 };
 // Top-left of the pointer dot on a knob of the given geometry; the dot's width
 // centres it in both directions.
-Point KnobPointerPos(int knobLeft, int knobTop, int knobWidth, int knobHeight, int dotWidth, int32_t value);
+TPoint KnobPointerPos(int knobLeft, int knobTop, int knobWidth, int knobHeight, int dotWidth, int32_t value);
 
 // "10kHz/t" for 10000 Hz per turn (whole kHz).
 QString KHzPerTurnText(int32_t hzPerTurn);

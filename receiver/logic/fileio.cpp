@@ -15,7 +15,7 @@
 
 namespace {
 
-SyncFunction syncFunction = &::fdatasync;
+TSyncFunction syncFunction = &::fdatasync;
 
 bool Fail(QString *error, const QString &why)
 {
@@ -47,7 +47,7 @@ TFileRead ReadRegularFile(const QString &path, qint64 maxBytes, QByteArray &data
         return TFileRead::Error;
     }
     // Non-blocking, so a pipe put in its place meanwhile cannot hold the open.
-    UniqueFd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    TUniqueFd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !IsRegular(st)) {
         Fail(error, fd.Valid() ? QStringLiteral("not a regular file") : ErrnoText(errno));
         return TFileRead::Error;
@@ -92,7 +92,7 @@ bool WriteAndRename(const QString &target, const QByteArray &data, mode_t mode, 
     const QFileInfo targetInfo(target);
     QByteArray temp = QFile::encodeName(targetInfo.absolutePath() + QStringLiteral("/.") +
                                         targetInfo.fileName() + QStringLiteral(".save-XXXXXX"));
-    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    TUniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.Valid())
         return Fail(error, ErrnoText(errno));
     const auto failAndRemove = [&](int err, const QString &step) {
@@ -123,7 +123,7 @@ bool WriteAndRename(const QString &target, const QByteArray &data, mode_t mode, 
         return failAndRemove(errno, QString());
 
     // The rename itself on disk; a failure here no longer concerns the contents.
-    UniqueFd folder(
+    TUniqueFd folder(
         ::open(QFile::encodeName(targetInfo.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.Valid())
         ::fsync(folder.Get());
@@ -168,9 +168,9 @@ int RemoveLeftoverTempFiles(const QString &dir)
     return removed;
 }
 
-SyncFunction SetSyncFunction(SyncFunction sync)
+TSyncFunction SetSyncFunction(TSyncFunction sync)
 {
-    const SyncFunction previous = syncFunction;
+    const TSyncFunction previous = syncFunction;
     syncFunction = sync ? sync : &::fdatasync;
     return previous;
 }

@@ -33,5 +33,5 @@ bool IsReplaceTempName(const QString &fileName);
 int RemoveLeftoverTempFiles(const QString &dir);
 
 // The final flush to disk; tests put in a failing one. nullptr restores fdatasync.
-using SyncFunction = int (*)(int fd);
-SyncFunction SetSyncFunction(SyncFunction sync);
+using TSyncFunction = int (*)(int fd);
+TSyncFunction SetSyncFunction(TSyncFunction sync);

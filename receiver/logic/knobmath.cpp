@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace knob {
+namespace Knob {
 
 namespace {
 constexpr double Pi = std::numbers::pi;
@@ -99,7 +99,7 @@ int32_t WrapChannel(int32_t idx)
     return idx < 0 ? idx + 100 : idx;
 }
 
-TuneChange TuneUp(int32_t step)
+TTuneChange TuneUp(int32_t step)
 {
     switch (step) {
     case 1: return {10, false, "10 Hz step selected."};
@@ -110,7 +110,7 @@ TuneChange TuneUp(int32_t step)
     }
 }
 
-TuneChange TuneDown(int32_t step)
+TTuneChange TuneDown(int32_t step)
 {
     switch (step) {
     case 1:
@@ -161,4 +161,4 @@ int32_t ClampedFreq(int64_t freqHz, bool &clamped)
     return static_cast<int32_t>(freqHz);
 }
 
-}   // namespace knob
+}   // namespace Knob

@@ -5,7 +5,7 @@
 
 #include "receiver/logic/rxstate.h"
 
-namespace knob {
+namespace Knob {
 
 // Angle of the pointer around the disc centre shifted to 0 .. 2*pi, and the change
 // from the previous angle with the seam between 2*pi and 0 taken as a small step.
@@ -30,13 +30,13 @@ int32_t ChannelOfPos(double pos);
 int32_t WrapChannel(int32_t idx);
 
 // TUNE keys.
-struct TuneChange {
+struct TTuneChange {
     int32_t step;
     bool disablesTuning;   // the "Tuning disabled." rows
     const char *message;
 };
-TuneChange TuneUp(int32_t step);
-TuneChange TuneDown(int32_t step);
+TTuneChange TuneUp(int32_t step);
+TTuneChange TuneDown(int32_t step);
 
 // The keyboard's "/" cycle: 1, 10, 100, 1000, -1 (off), 1; anything else gives 1.
 int32_t NextKeyboardStep(int32_t step);
@@ -48,4 +48,4 @@ int32_t StepBFO(int32_t bfoHz, int32_t knobStep);
 // whether the limit had to be applied.
 int32_t ClampedFreq(int64_t freqHz, bool &clamped);
 
-}   // namespace knob
+}   // namespace Knob

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace linkframe {
+namespace LinkFrame {
 
 uint16_t CrcStep(uint16_t crc, uint8_t byte)
 {
@@ -81,7 +81,7 @@ std::string AddressField(int numAddrChars, int32_t address)
     }
 }
 
-std::string CommandFrame(const FrameFormat &f, int32_t address, std::string_view cmd, std::string_view param)
+std::string CommandFrame(const TFrameFormat &f, int32_t address, std::string_view cmd, std::string_view param)
 {
     const std::string addr = AddressField(f.numAddrChars, address);
     std::string body = addr;
@@ -95,7 +95,7 @@ std::string CommandFrame(const FrameFormat &f, int32_t address, std::string_view
     return frame;
 }
 
-std::string PollFrame(const FrameFormat &f, int32_t address)
+std::string PollFrame(const TFrameFormat &f, int32_t address)
 {
     std::string frame(1, LF);
     frame += AddressField(f.numAddrChars, address);
@@ -103,19 +103,19 @@ std::string PollFrame(const FrameFormat &f, int32_t address)
     return frame;
 }
 
-ReplyReader::Status ReplyReader::Feed(uint8_t byte)
+TReplyReader::TStatus TReplyReader::Feed(uint8_t byte)
 {
     if (text.size() >= MaxFrameLength)
-        return Status::TooLong;
+        return TStatus::TooLong;
     text += static_cast<char>(byte);
     if (byte == static_cast<uint8_t>(CR))
-        return Status::Complete;
-    return text.size() >= MaxFrameLength ? Status::TooLong : Status::More;
+        return TStatus::Complete;
+    return text.size() >= MaxFrameLength ? TStatus::TooLong : TStatus::More;
 }
 
-StrippedReply StripReply(const FrameFormat &f, int32_t expectedAddress, std::string_view raw)
+TStrippedReply StripReply(const TFrameFormat &f, int32_t expectedAddress, std::string_view raw)
 {
-    StrippedReply r;
+    TStrippedReply r;
     std::string_view rest = raw;
     // Framing: the first character (LF) and the last (CR).
     if (!rest.empty())
@@ -159,4 +159,4 @@ StrippedReply StripReply(const FrameFormat &f, int32_t expectedAddress, std::str
     return r;
 }
 
-}   // namespace linkframe
+}   // namespace LinkFrame

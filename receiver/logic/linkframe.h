@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace linkframe {
+namespace LinkFrame {
 
 inline constexpr char LF = '\x0A';
 inline constexpr char CR = '\x0D';
@@ -23,7 +23,7 @@ inline std::string CalcCRC(std::string_view s) { return CrcChars(Crc16(s)); }
 std::string ShowControlChars(std::string_view s);
 
 // The link settings that shape a frame.
-struct FrameFormat {
+struct TFrameFormat {
     int numAddrChars = 0;   // 0: no address, 1: "%1d", 2: "%2.2d"
     int numLccChars = 0;    // replies only: 1 = a link-control character after LF
     bool crc = false;
@@ -31,9 +31,10 @@ struct FrameFormat {
 
 std::string AddressField(int numAddrChars, int32_t address);
 // LF, address, command, parameters, CRC (only for a non-empty command + parameters), CR.
-std::string CommandFrame(const FrameFormat &f, int32_t address, std::string_view cmd, std::string_view param);
+std::string CommandFrame(const TFrameFormat &f, int32_t address, std::string_view cmd,
+                         std::string_view param);
 // LF, address, CR.
-std::string PollFrame(const FrameFormat &f, int32_t address);
+std::string PollFrame(const TFrameFormat &f, int32_t address);
 
 // The longest a whole reply may take to read, in ms. The longest legal reply is
 // one frame of MaxFrameLength characters of 10 bits (start, 7 data, parity,
@@ -44,10 +45,10 @@ std::string PollFrame(const FrameFormat &f, int32_t address);
 int ReplyTimeLimitMs(int32_t speed, int firstCharMs);
 
 // Collects a reply one byte at a time up to its CR, bounded by the frame limit.
-class ReplyReader {
+class TReplyReader {
 public:
-    enum class Status { More, Complete, TooLong };
-    Status Feed(uint8_t byte);
+    enum class TStatus { More, Complete, TooLong };
+    TStatus Feed(uint8_t byte);
     const std::string &Text() const { return text; }
     void Clear() { text.clear(); }
 
@@ -56,7 +57,7 @@ private:
 };
 
 // A complete reply (LF ... CR) taken apart and checked.
-struct StrippedReply {
+struct TStrippedReply {
     std::string payload;   // what is left for the caller
     bool hasLcc = false;
     uint8_t lcc = 0;
@@ -70,6 +71,6 @@ struct StrippedReply {
     bool Ok() const { return addressOk && crcOk; }
 };
 
-StrippedReply StripReply(const FrameFormat &f, int32_t expectedAddress, std::string_view raw);
+TStrippedReply StripReply(const TFrameFormat &f, int32_t expectedAddress, std::string_view raw);
 
-}   // namespace linkframe
+}   // namespace LinkFrame

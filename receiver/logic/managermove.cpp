@@ -12,7 +12,7 @@ namespace {
 // The folders hold 124-byte records; anything far larger is not read into memory.
 constexpr qint64 kMaxMovedBytes = 16 * 1024 * 1024;
 
-RemoveFunction removeFunction = &::unlink;
+TRemoveFunction removeFunction = &::unlink;
 
 }   // namespace
 
@@ -28,9 +28,9 @@ TMoveResult MoveFile(const QString &source, const QString &target)
     return TMoveResult::Moved;
 }
 
-RemoveFunction SetRemoveFunction(RemoveFunction remove)
+TRemoveFunction SetRemoveFunction(TRemoveFunction remove)
 {
-    const RemoveFunction previous = removeFunction;
+    const TRemoveFunction previous = removeFunction;
     removeFunction = remove ? remove : &::unlink;
     return previous;
 }

@@ -16,7 +16,7 @@ enum class TMoveResult {
 TMoveResult MoveFile(const QString &source, const QString &target);
 
 // The delete of the source; tests put in a failing one. nullptr restores ::unlink.
-using RemoveFunction = int (*)(const char *path);
-RemoveFunction SetRemoveFunction(RemoveFunction remove);
+using TRemoveFunction = int (*)(const char *path);
+TRemoveFunction SetRemoveFunction(TRemoveFunction remove);
 
 }   // namespace ManagerMove

@@ -5,7 +5,7 @@
 
 namespace {
 
-struct Spec {
+struct TFormatSpec {
     bool left = false;
     int width = -1;
     int precision = -1;
@@ -85,7 +85,7 @@ std::string FixedText(double v, int decimals)
     return s;
 }
 
-std::string Convert(const Spec &spec, const TFormatArg *arg)
+std::string Convert(const TFormatSpec &spec, const TFormatArg *arg)
 {
     if (!arg)
         return {};
@@ -159,7 +159,7 @@ std::string Format(std::string_view fmt, std::initializer_list<TFormatArg> args)
             ++i;
             continue;
         }
-        Spec spec;
+        TFormatSpec spec;
         if (i < fmt.size() && fmt[i] == '-') {
             spec.left = true;
             ++i;

@@ -5,18 +5,18 @@
 namespace {
 
 // Field layout of the 124-byte image: one table drives both directions.
-enum class Kind { Int, Bool };
-struct Field {
+enum class TKind { Int, Bool };
+struct TField {
     std::size_t offset;
-    Kind kind;
+    TKind kind;
     int32_t TRXState::*i = nullptr;
     bool TRXState::*b = nullptr;
 };
 
-constexpr Field I(std::size_t off, int32_t TRXState::*m) { return {off, Kind::Int, m, nullptr}; }
-constexpr Field B(std::size_t off, bool TRXState::*m) { return {off, Kind::Bool, nullptr, m}; }
+constexpr TField I(std::size_t off, int32_t TRXState::*m) { return {off, TKind::Int, m, nullptr}; }
+constexpr TField B(std::size_t off, bool TRXState::*m) { return {off, TKind::Bool, nullptr, m}; }
 
-constexpr Field kFields[] = {
+constexpr TField kFields[] = {
     I(0, &TRXState::AFLevel),       I(4, &TRXState::AGCMode),      I(8, &TRXState::AGCTime),
     I(12, &TRXState::Antenna),      B(16, &TRXState::AudioOn),     I(20, &TRXState::BWHz),
     I(24, &TRXState::BFOHz),        I(28, &TRXState::FaultCode),   I(32, &TRXState::BiteLevel),
@@ -48,8 +48,8 @@ int32_t GetInt(const uint8_t *p)
 
 bool IsFieldByte(std::size_t pos)
 {
-    for (const Field &f : kFields) {
-        const std::size_t width = f.kind == Kind::Int ? 4 : 1;
+    for (const TField &f : kFields) {
+        const std::size_t width = f.kind == TKind::Int ? 4 : 1;
         if (pos >= f.offset && pos < f.offset + width)
             return true;
     }
@@ -58,14 +58,14 @@ bool IsFieldByte(std::size_t pos)
 
 }   // namespace
 
-TRXState::Image TRXState::ToImage() const
+TRXState::TImage TRXState::ToImage() const
 {
-    Image img{};
+    TImage img{};
     for (std::size_t pos = 0; pos < ImageSize; ++pos)
         if (!IsFieldByte(pos))
             img[pos] = Padding[pos];
-    for (const Field &f : kFields) {
-        if (f.kind == Kind::Int)
+    for (const TField &f : kFields) {
+        if (f.kind == TKind::Int)
             PutInt(img.data() + f.offset, this->*f.i);
         else
             img[f.offset] = (this->*f.b) ? 1 : 0;
@@ -79,8 +79,8 @@ TRXState TRXState::FromImage(std::span<const uint8_t, ImageSize> image)
     for (std::size_t pos = 0; pos < ImageSize; ++pos)
         if (!IsFieldByte(pos))
             s.Padding[pos] = image[pos];
-    for (const Field &f : kFields) {
-        if (f.kind == Kind::Int)
+    for (const TField &f : kFields) {
+        if (f.kind == TKind::Int)
             s.*f.i = GetInt(image.data() + f.offset);
         else
             s.*f.b = image[f.offset] != 0;

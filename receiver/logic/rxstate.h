@@ -56,7 +56,7 @@ enum : int32_t {
 
 struct TRXState {
     static constexpr std::size_t ImageSize = 124;
-    using Image = std::array<uint8_t, ImageSize>;
+    using TImage = std::array<uint8_t, ImageSize>;
 
     int32_t AFLevel = 0;
     int32_t AGCMode = 0;
@@ -94,9 +94,9 @@ struct TRXState {
     bool TuneEnabled = false;
 
     // Padding bytes as read from a file; zero in records the program builds.
-    Image Padding{};
+    TImage Padding{};
 
-    Image ToImage() const;
+    TImage ToImage() const;
     static TRXState FromImage(std::span<const uint8_t, ImageSize> image);
 
     bool operator==(const TRXState &) const = default;

@@ -24,7 +24,7 @@ void *MapMemory(void *old, std::size_t oldBytes, std::size_t newBytes)
     return p == MAP_FAILED ? nullptr : p;
 }
 
-PointMemoryFunction memoryFunction = &MapMemory;
+TPointMemoryFunction memoryFunction = &MapMemory;
 
 constexpr std::size_t FirstPoints = 4096;   // one 64 KiB mapping
 
@@ -37,7 +37,7 @@ std::size_t PageRoundedPoints(std::size_t points)
 
 }   // namespace
 
-PointMemoryFunction SetPointMemoryFunction(PointMemoryFunction memory)
+TPointMemoryFunction SetPointMemoryFunction(TPointMemoryFunction memory)
 {
     return std::exchange(memoryFunction, memory ? memory : &MapMemory);
 }

@@ -45,8 +45,8 @@ private:
 // How the memory is had: (nullptr, 0, n) maps n bytes, (p, old, n) resizes a
 // mapping (it may move), (p, old, 0) gives it back; nullptr when it fails.
 // Tests replace it to run out of memory at will; nullptr puts the real one back.
-using PointMemoryFunction = void *(*)(void *old, std::size_t oldBytes, std::size_t newBytes);
-PointMemoryFunction SetPointMemoryFunction(PointMemoryFunction memory);
+using TPointMemoryFunction = void *(*)(void *old, std::size_t oldBytes, std::size_t newBytes);
+TPointMemoryFunction SetPointMemoryFunction(TPointMemoryFunction memory);
 
 // Gives what the C library keeps of freed memory back to the system, so that
 // a large curve or file gone leaves no trace in the program's size.

@@ -58,36 +58,36 @@ bool ModemLinesMissing(int err) { return err == ENOTTY || err == EINVAL; }
 // Errors after which the device is gone rather than busy or unwilling.
 bool DeviceGone(int err) { return err == EIO || err == ENXIO || err == ENODEV || err == EPIPE; }
 
-class TermiosPort final : public ISerialPort {
+class TTermiosPort final : public ISerialPort {
 public:
     bool Open(const std::string &device) override
     {
         Close();
-        UniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        TUniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
         if (!fd.Valid())
             return false;
         if (fd.Get() == 0) {
             // A handle of 0 reads as "not open" to the rest of the program.
-            UniqueFd moved(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 1));
+            TUniqueFd moved(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 1));
             if (!moved.Valid())
                 return false;
             fd = std::move(moved);
         }
-        fd_ = std::move(fd);
-        modemLinesMissing_ = false;
-        lost_ = false;
+        descriptor = std::move(fd);
+        modemLinesMissing = false;
+        lost = false;
         return true;
     }
 
-    bool IsOpen() const override { return fd_.Valid(); }
-    int Handle() const override { return fd_.Valid() ? fd_.Get() : 0; }
+    bool IsOpen() const override { return descriptor.Valid(); }
+    int Handle() const override { return descriptor.Valid() ? descriptor.Get() : 0; }
 
     bool Setup(int32_t speed, int32_t parity) override
     {
         if (!IsOpen())
             return false;
         termios t{};
-        if (::tcgetattr(fd_.Get(), &t) != 0)
+        if (::tcgetattr(descriptor.Get(), &t) != 0)
             return false;
         bool known = false;
         const speed_t s = SpeedConstant(speed, known);
@@ -103,16 +103,16 @@ public:
             wanted.c_cflag |= PARENB | PARODD;
         else if (parity != 0)
             wanted.c_cflag |= PARENB;
-        if (::tcsetattr(fd_.Get(), TCSANOW, &wanted) == 0) {
+        if (::tcsetattr(descriptor.Get(), TCSANOW, &wanted) == 0) {
             // A driver may take the call and keep its own character format.
             termios now{};
             const tcflag_t format = CSIZE | PARENB | PARODD;
-            return known && ::tcgetattr(fd_.Get(), &now) == 0 &&
+            return known && ::tcgetattr(descriptor.Get(), &now) == 0 &&
                    (now.c_cflag & format) == (wanted.c_cflag & format);
         }
         // Some devices (pseudo-terminals) refuse the character format; raw mode
         // and the speed are what the link cannot do without.
-        ::tcsetattr(fd_.Get(), TCSANOW, &t);
+        ::tcsetattr(descriptor.Get(), TCSANOW, &t);
         return false;
     }
 
@@ -121,12 +121,12 @@ public:
 
     bool GetCTS() override
     {
-        if (!IsOpen() || modemLinesMissing_)
+        if (!IsOpen() || modemLinesMissing)
             return false;
         int bits = 0;
-        if (::ioctl(fd_.Get(), TIOCMGET, &bits) != 0) {
+        if (::ioctl(descriptor.Get(), TIOCMGET, &bits) != 0) {
             NoteError(errno);
-            modemLinesMissing_ = ModemLinesMissing(errno);
+            modemLinesMissing = ModemLinesMissing(errno);
             return false;
         }
         return (bits & TIOCM_CTS) != 0;
@@ -138,7 +138,7 @@ public:
             return -1;
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::write(fd_.Get(), bytes.data() + done, bytes.size() - done);
+            const ssize_t n = ::write(descriptor.Get(), bytes.data() + done, bytes.size() - done);
             if (n > 0) {
                 done += static_cast<std::size_t>(n);
                 continue;
@@ -150,10 +150,10 @@ public:
                 break;
             }
             // Output buffer full: wait a bounded time for room, never forever.
-            pollfd p{fd_.Get(), POLLOUT, 0};
+            pollfd p{descriptor.Get(), POLLOUT, 0};
             const int r = ::poll(&p, 1, WriteStallMs);
             if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
-                lost_ = true;
+                lost = true;
             if (r <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
                 break;
         }
@@ -168,7 +168,7 @@ public:
         const auto deadline = clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
         bool pollSaidReadable = false;
         for (;;) {
-            const ssize_t n = ::read(fd_.Get(), &byte, 1);
+            const ssize_t n = ::read(descriptor.Get(), &byte, 1);
             if (n == 1)
                 return 1;
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
@@ -177,14 +177,14 @@ public:
             }
             // Readable but nothing came: end of file, the other side hung up.
             if (pollSaidReadable && !(n < 0 && errno == EINTR)) {
-                lost_ = true;
+                lost = true;
                 return -1;
             }
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
             if (left <= 0)
                 return 0;
-            pollfd p{fd_.Get(), POLLIN, 0};
+            pollfd p{descriptor.Get(), POLLIN, 0};
             const int r = ::poll(&p, 1, static_cast<int>(left));
             if (r < 0 && errno == EINTR)
                 continue;
@@ -193,7 +193,7 @@ public:
             if (r == 0)
                 return 0;
             if ((p.revents & POLLIN) == 0) {
-                lost_ = true;   // hang-up or error with nothing to read
+                lost = true;   // hang-up or error with nothing to read
                 return -1;
             }
             pollSaidReadable = true;
@@ -204,34 +204,34 @@ public:
     {
         if (!IsOpen())
             return;
-        if (::tcflush(fd_.Get(), TCIFLUSH) != 0) {
+        if (::tcflush(descriptor.Get(), TCIFLUSH) != 0) {
             NoteError(errno);
             uint8_t b;
-            for (int i = 0; i < 4096 && ::read(fd_.Get(), &b, 1) == 1; ++i) {}
+            for (int i = 0; i < 4096 && ::read(descriptor.Get(), &b, 1) == 1; ++i) {}
         }
     }
 
     void FlushOutput() override
     {
         if (IsOpen())
-            ::tcflush(fd_.Get(), TCOFLUSH);
+            ::tcflush(descriptor.Get(), TCOFLUSH);
     }
 
-    void Close() override { fd_.Reset(); }
+    void Close() override { descriptor.Reset(); }
 
-    bool Lost() const override { return lost_; }
+    bool Lost() const override { return lost; }
 
 private:
     static constexpr int WriteStallMs = 1000;
 
     bool SetLine(int bit, bool on)
     {
-        if (!IsOpen() || modemLinesMissing_)
+        if (!IsOpen() || modemLinesMissing)
             return false;
-        if (::ioctl(fd_.Get(), on ? TIOCMBIS : TIOCMBIC, &bit) != 0) {
+        if (::ioctl(descriptor.Get(), on ? TIOCMBIS : TIOCMBIC, &bit) != 0) {
             NoteError(errno);
             // A device without modem lines keeps failing: stop asking it.
-            modemLinesMissing_ = ModemLinesMissing(errno);
+            modemLinesMissing = ModemLinesMissing(errno);
             return false;
         }
         return true;
@@ -240,14 +240,14 @@ private:
     void NoteError(int err)
     {
         if (DeviceGone(err))
-            lost_ = true;
+            lost = true;
     }
 
-    UniqueFd fd_;
-    bool modemLinesMissing_ = false;
-    bool lost_ = false;
+    TUniqueFd descriptor;
+    bool modemLinesMissing = false;
+    bool lost = false;
 };
 
 }   // namespace
 
-std::unique_ptr<ISerialPort> MakeTermiosPort() { return std::make_unique<TermiosPort>(); }
+std::unique_ptr<ISerialPort> MakeTermiosPort() { return std::make_unique<TTermiosPort>(); }

@@ -45,7 +45,7 @@ bool WireFieldsInRange(const TRXState &s)
 
 TReadResult ReadStateFile(const QString &path, TRXState &state)
 {
-    TRXState::Image image{};
+    TRXState::TImage image{};
     const TReadResult r = ReadImage(path, image);
     if (r != TReadResult::Ok)
         return r;

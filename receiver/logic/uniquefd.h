@@ -3,33 +3,33 @@
 #include <unistd.h>
 #include <utility>
 
-class UniqueFd {
+class TUniqueFd {
 public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() { Reset(); }
-    UniqueFd(const UniqueFd &) = delete;
-    UniqueFd &operator=(const UniqueFd &) = delete;
-    UniqueFd(UniqueFd &&o) noexcept : fd_(o.Release()) {}
-    UniqueFd &operator=(UniqueFd &&o) noexcept
+    TUniqueFd() = default;
+    explicit TUniqueFd(int fd) : descriptor(fd) {}
+    ~TUniqueFd() { Reset(); }
+    TUniqueFd(const TUniqueFd &) = delete;
+    TUniqueFd &operator=(const TUniqueFd &) = delete;
+    TUniqueFd(TUniqueFd &&o) noexcept : descriptor(o.Release()) {}
+    TUniqueFd &operator=(TUniqueFd &&o) noexcept
     {
         if (this != &o) {
             Reset();
-            fd_ = o.Release();
+            descriptor = o.Release();
         }
         return *this;
     }
 
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    int Release() { return std::exchange(fd_, -1); }
+    int Get() const { return descriptor; }
+    bool Valid() const { return descriptor >= 0; }
+    int Release() { return std::exchange(descriptor, -1); }
     void Reset()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = -1;
     }
 
 private:
-    int fd_ = -1;
+    int descriptor = -1;
 };

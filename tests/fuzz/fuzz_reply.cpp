@@ -7,31 +7,31 @@
 
 #include "receiver/logic/linkframe.h"
 
-using namespace linkframe;
+using namespace LinkFrame;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
     const uint8_t mode = data[0];
-    FrameFormat format;
+    TFrameFormat format;
     format.numAddrChars = mode % 3;
     format.numLccChars = (mode >> 2) & 1;
     format.crc = (mode >> 3) & 1;
     const int32_t address = (mode >> 4) % 10;
 
-    ReplyReader reader;
+    TReplyReader reader;
     for (size_t i = 1; i < size; ++i) {
-        const ReplyReader::Status s = reader.Feed(data[i]);
+        const TReplyReader::TStatus s = reader.Feed(data[i]);
         if (reader.Text().size() > MaxFrameLength)
             std::abort();
-        if (s == ReplyReader::Status::More)
+        if (s == TReplyReader::TStatus::More)
             continue;
-        if (s == ReplyReader::Status::Complete) {
+        if (s == TReplyReader::TStatus::Complete) {
             const std::string &raw = reader.Text();
             if (raw.back() != CR)
                 std::abort();
-            const StrippedReply r = StripReply(format, address, raw);
+            const TStrippedReply r = StripReply(format, address, raw);
             // The payload is a part of the message; the checks agree with the result.
             if (r.payload.size() + 2 > raw.size() && raw.size() >= 2)
                 std::abort();

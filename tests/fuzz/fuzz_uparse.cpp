@@ -44,13 +44,15 @@ struct TFuzzHost : IRigHost {
             __builtin_trap();
         RXState.Mode = mode == 7 ? (RXState.Mode == 7 ? 8 : 7) : mode;
     }
-    ExchangeResult Exchange(const std::string &cmd, const std::string &param) override
+    TExchangeResult Exchange(const std::string &cmd, const std::string &param) override
     {
         if ((cmd != "B" && cmd != "AGC") || held)
             __builtin_trap();
         if (param.size() > 16)
             __builtin_trap();
-        return !sendOk ? ExchangeResult::NotSent : replyOk ? ExchangeResult::Done : ExchangeResult::NoReply;
+        return !sendOk   ? TExchangeResult::NotSent
+               : replyOk ? TExchangeResult::Done
+                         : TExchangeResult::NoReply;
     }
     double InterpolateRFLevel(int32_t code) const override { return ::InterpolateRFLevel(code); }
     bool ReceiverHeld() const override { return held; }

@@ -33,9 +33,9 @@ namespace {
 class BandScanTest : public ReceiverFixture {
 protected:
     // One carrier around 7.001 MHz over a floor of code 230.
-    static SimState ScanState()
+    static TSimState ScanState()
     {
-        SimState s = TestState();
+        TSimState s = TestState();
         s.rfLevel = 230;
         s.carriers = {{7'001'000, 2'000, 100}};
         return s;
@@ -207,7 +207,7 @@ TEST_F(BandScanTest, SetUpAndThreePointScanSendExactlyTheirCommands)
 {
     Range(7'000'000, 7'002'000, 1000);
     QStringList captions;
-    EventProbe probe([&] {
+    TEventProbe probe([&] {
         if (captions.isEmpty() || captions.last() != scan->BSTARTScaN->Caption())
             captions << scan->BSTARTScaN->Caption();
     });
@@ -237,7 +237,7 @@ TEST_F(BandScanTest, PointsGoPastTheStopByLessThanAStepAndAScanAddsToTheCurve)
 {
     Range(100000, 100010, 3);
     QStringList captions;
-    EventProbe probe([&] { captions << scan->BSTARTScaN->Caption(); });
+    TEventProbe probe([&] { captions << scan->BSTARTScaN->Caption(); });
     scan->BSTARTScaNClick();
     std::vector<double> xs;
     for (const QPointF &p : Points())
@@ -258,7 +258,7 @@ TEST_F(BandScanTest, PointsGoPastTheStopByLessThanAStepAndAScanAddsToTheCurve)
 // shape, the axes hold the range, and it survives a resize and a save and load.
 TEST_F(BandScanTest, ScanOfTheBandDrawsItsCarriersAndKeepsThemThroughResizeAndLoad)
 {
-    SimState band = ScanState();
+    TSimState band = ScanState();
     band.carriers = DefaultSimCarriers();   // 5.96 MHz at code 140, 6.09 MHz at 125
     band.rfLevel = 230;
     ResetReceiver(band);
@@ -337,7 +337,7 @@ TEST_F(BandScanTest, RefusedSetUpCommandStopsTheRestAndTheScan)
     // A mode the receiver does not acknowledge at all: nothing after it.
     sim->ClearLog();
     dialogs.shown.clear();
-    sim->ScriptAnswers("M", std::vector<SimAnswer>(6, {SimAnswer::Silent, {}}));
+    sim->ScriptAnswers("M", std::vector<TSimAnswer>(6, {TSimAnswer::Silent, {}}));
     scan->BSTARTScaNClick();
     EXPECT_EQ(Boxes(), QStringList{"One or more commands failed."});
     EXPECT_EQ(SettingCommands(*sim), std::vector<std::string>(6, "M3"));
@@ -387,7 +387,7 @@ TEST_F(BandScanTest, ShowingEmptiesTheEditsButKeepsTheirValuesAndTheCurve)
 TEST_F(BandScanTest, LevelRepliesThatAreNoNumberRepeatThePreviousLevel)
 {
     // The second and third point's readings: letters, then a reply behind many empty ones.
-    SimAnswer late = SimReply("RFL010;");
+    TSimAnswer late = SimReply("RFL010;");
     late.emptyBefore = 40;
     sim->ScriptAnswers("QRFL", {SimReply("RFL165;"), SimReply("RFL100;"), SimReply("RFLabc;"), late});
     Range(7'000'000, 7'003'000, 1000);
@@ -431,7 +431,7 @@ TEST_F(BandScanTest, StopEndsTheScanAfterThePassAndASecondStartIsRefused)
     Range(7'000'000, 7'100'000, 1000);
     int passes = 0;
     QString captionAfterStop;
-    EventProbe probe([&] {
+    TEventProbe probe([&] {
         if (++passes == 3) {
             scan->BSTARTScaNClick();   // while scanning: nothing
             scan->BSTOPSCANClick();
@@ -452,7 +452,7 @@ TEST_F(BandScanTest, CloseDuringAScanRestoresTheReceiverAndSendsNoMoreScanComman
 {
     Range(7'000'000, 7'100'000, 1000);
     int passes = 0;
-    EventProbe probe([&] {
+    TEventProbe probe([&] {
         if (++passes == 2) {
             sim->ClearLog();
             scan->BCLOSEWClick();
@@ -762,7 +762,7 @@ TEST_F(BandScanTest, LongLoadsLetTheWindowAnswerAndClearEndsThem)
     Write(ScanFile("long.csv"), NoisyBand(1'000'000, 0.015, 30));
     int answered = 0;
     std::function<void()> during;
-    EventProbe probe([&] {
+    TEventProbe probe([&] {
         if (scan && scan->IsLoading()) {
             ++answered;
             if (during)
@@ -797,7 +797,7 @@ TEST_F(BandScanTest, LongLoadsLetTheWindowAnswerAndClearEndsThem)
 
 TEST_F(BandScanTest, NoMemoryForThePointsSaysSoOrEndsTheScan)
 {
-    static PointMemoryFunction real = nullptr;
+    static TPointMemoryFunction real = nullptr;
     real = SetPointMemoryFunction([](void *old, std::size_t oldBytes, std::size_t newBytes) -> void * {
         return newBytes > 64 * 1024 ? nullptr : real(old, oldBytes, newBytes);
     });
@@ -866,7 +866,7 @@ TEST_F(BandScanTest, UnwritableFileSaysSo)
     Write(path, "old contents\n");
     dialogs.shown.clear();
     dialogs.fileAnswers = {path};
-    const SyncFunction previous = SetSyncFunction([](int) {
+    const TSyncFunction previous = SetSyncFunction([](int) {
         errno = EIO;
         return -1;
     });

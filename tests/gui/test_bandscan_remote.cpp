@@ -17,7 +17,7 @@ namespace {
 // The band-scan window on a receiver whose rig-control server listens.
 class BandScanClientFixture : public RigServerReceiverFixture {
 protected:
-    void ShowScanWindow(const SimState &state)
+    void ShowScanWindow(const TSimState &state)
     {
         StartServerWith(state);
         if (HasFatalFailure())
@@ -64,7 +64,7 @@ TEST_P(BandScanRemoteTest, FrequencyRequestsAreAnsweredBetweenTwoPoints)
     };
     std::vector<Asked> asked;
     std::string received;
-    EventProbe pass([&] {
+    TEventProbe pass([&] {
         if (!scan->IsScanning() || Points() < 10)
             return;
         received += client.socket.readAll().toStdString();
@@ -102,9 +102,9 @@ protected:
     static constexpr int32_t OtherHz = 7'100'000;
     // A carrier inside the scanned range over a floor of code 230, and a
     // strong one where the others tune.
-    static SimState Band()
+    static TSimState Band()
     {
-        SimState s = TestState();
+        TSimState s = TestState();
         s.rfLevel = 230;
         s.carriers = {{1'025'000, 20'000, 140}, {OtherHz, 50'000, 60}};
         return s;
@@ -169,7 +169,7 @@ TEST_F(BandScanOwnFrequencyTest, EveryPointIsMeasuredAtItsOwnFrequencyWhateverTu
         SCOPED_TRACE(c.name);
         sim->ClearLog();
         int tunings = 0, lastAt = -1;
-        EventProbe between([&] {
+        TEventProbe between([&] {
             const int points = Points();
             // Not near the end: the last tuning must still meet a point after it.
             if (scan->IsScanning() && !BusyFlag && points % 4 == 2 && points < 45 && points != lastAt) {

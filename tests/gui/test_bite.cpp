@@ -22,7 +22,7 @@
 
 namespace {
 
-using Cmds = std::vector<std::string>;
+using TCmds = std::vector<std::string>;
 
 // The clock in force for the link, a tenth of its pauses for the runs: the
 // runs keep their order of steps and the suite stays quick. The part of a
@@ -101,7 +101,7 @@ protected:
         dialog = std::make_unique<TFEntTestNo>();
         quickClock = std::make_unique<TQuickClock>(Clock());
         clock.emplace(quickClock.get());
-        connect();
+        StartLooking();
     }
     void TearDown() override
     {
@@ -112,7 +112,7 @@ protected:
     }
 
     // The operator looks at the panel every time the program processes events.
-    void connect()
+    void StartLooking()
     {
         tick = std::make_unique<QTimer>();
         tick->setInterval(0);
@@ -265,7 +265,7 @@ TEST_F(BiteTest, ConfidenceRunShowsEachTestAndRclRestoresTimersAndState)
     // Then the line is emptied, and the continuous display, on again, has it.
     EXPECT_TRUE(window->LBBITE->text().startsWith("BITE Level 2, test #"))
         << window->LBBITE->text().toStdString();
-    const Cmds sent = Commands();
+    const TCmds sent = Commands();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), "BITE2,001");
     EXPECT_EQ(Count("RCL"), 1);
@@ -296,7 +296,7 @@ TEST_F(BiteTest, ResultAfterTheTestNumberEndsItsPollRoundsAtOnce)
 TEST_F(BiteTest, FailedTestStopsTheRunUntilRclContinuesIt)
 {
     StartTimers();
-    SimState s = sim->State();
+    TSimState s = sim->State();
     s.biteFaults = {553};
     sim->SetState(s);
     entries = {"552"};
@@ -329,7 +329,7 @@ TEST_F(BiteTest, FailedTestStopsTheRunUntilRclContinuesIt)
 
 TEST_F(BiteTest, RclAfterAContinueStopsTheRunAsInARunningTest)
 {
-    SimState s = sim->State();
+    TSimState s = sim->State();
     s.biteFaults = {5};
     sim->SetState(s);
     entries = {"4"};
@@ -446,7 +446,7 @@ TEST_F(BiteTest, FrequencyEntryAfterTheEndMarkerEndsTheBiteAsRclWould)
 // RCL alone.
 TEST_F(BiteTest, RestoreCurrentStateKeepsTheKeysOfTheRun)
 {
-    SimState s = sim->State();
+    TSimState s = sim->State();
     s.biteFaults = {553};
     sim->SetState(s);
     entries = {"552"};
@@ -538,7 +538,7 @@ TEST_F(BiteTest, FailedStartCommandEndsTheRunBeforeItPolls)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         StartTimers();
-        sim->ScriptAnswers("BITE", {{SimAnswer::Silent, {}}}, true);
+        sim->ScriptAnswers("BITE", {{TSimAnswer::Silent, {}}}, true);
         entries = {c.typed};
         Run((*window).*c.entry);
         EXPECT_TRUE(Logged("Command failed."));
@@ -623,7 +623,7 @@ TEST_F(BiteTest, ErrorListReadsTheFaultMemory)
     struct Case {
         std::vector<int> faults;
         QStringList lines;
-        Cmds commands;
+        TCmds commands;
     } cases[] = {
         {{},
          {"----- Error list -----", "No more faults.", "--- End error list ---"},
@@ -634,7 +634,7 @@ TEST_F(BiteTest, ErrorListReadsTheFaultMemory)
          {"BITE7,001", "QBITE", "BITE7,002", "QBITE", "BITE7,003", "QBITE", "RCL"}},
     };
     for (const Case &c : cases) {
-        SimState s = sim->State();
+        TSimState s = sim->State();
         s.biteFaults = c.faults;
         sim->SetState(s);
         sim->ClearLog();
@@ -648,7 +648,7 @@ TEST_F(BiteTest, ErrorListReadsTheFaultMemory)
 
 TEST_F(BiteTest, ErrorListEndsOnASilentReceiverOrAfterAHundredEntries)
 {
-    sim->ScriptAnswers("QBITE", {{SimAnswer::AckOnly, {}}}, true);
+    sim->ScriptAnswers("QBITE", {{TSimAnswer::AckOnly, {}}}, true);
     Run(window->MDETERRLIST);
     EXPECT_EQ(Count("QBITE"), 3);
     EXPECT_TRUE(Logged("Error list stopped: no reply from the receiver."));
@@ -677,7 +677,7 @@ TEST_F(BiteTest, ContinuousDisplayShowsTheResultOfEachFaultCode)
     const QString test1 = "BITE Level 1, test #001 (Processor, Checksum PD1). Result: ";
     EXPECT_EQ(display(), White(test1 + "passed."));
     EXPECT_TRUE(window->LBFAULT->isHidden());
-    EXPECT_EQ(Commands(), (Cmds{"QBITE", "QFAULT"}));
+    EXPECT_EQ(Commands(), (TCmds{"QBITE", "QFAULT"}));
 
     sim->ScriptAnswers("QFAULT", {SimReply("FAULT5;")});
     EXPECT_EQ(display(), RedBold(test1 + "Serious faults detected."));
@@ -752,13 +752,13 @@ TEST_F(BiteTest, UnreadableReportsEndTheRunAndGiveThePanelBack)
 {
     struct Case {
         const char *name;
-        SimAnswer answer;
+        TSimAnswer answer;
     } cases[] = {
         {"empty", SimReply("")},
         {"truncated", SimReply("BITE2,00")},
         {"not a number", SimReply("BITE2,00x1;")},
-        {"no reply", {SimAnswer::AckOnly, {}}},
-        {"silent", {SimAnswer::Silent, {}}},
+        {"no reply", {TSimAnswer::AckOnly, {}}},
+        {"silent", {TSimAnswer::Silent, {}}},
     };
     StartTimers();
     for (const Case &c : cases) {
@@ -784,7 +784,7 @@ TEST_F(BiteTest, UnreadableReportsEndTheRunAndGiveThePanelBack)
 // 10 s ends the run as RCL would.
 TEST_F(BiteTest, OnlyALongSilenceEndsARun)
 {
-    const SimAnswer noise = SimReply("#x7");
+    const TSimAnswer noise = SimReply("#x7");
     sim->ScriptAnswers("QBITE", {SimReply("BITE5,0551;"), noise, noise, noise, noise, noise, noise,
                                  SimReply("BITE5,0552;")});
     entries = {"551"};
@@ -847,7 +847,7 @@ namespace {
 
 // A place where a run, the error list or the channel-list read waits for the
 // operator or is under way.
-struct WaitCase {
+struct TWaitCase {
     const char *name;
     QAction *TDE3701::*entry;
     std::vector<int> faults;     // tests the receiver fails
@@ -855,16 +855,16 @@ struct WaitCase {
     enum Wait { Dialog, Running, FailedTest, FaultFinding, Finished, ListingErrors, ReadingChannels } wait;
 };
 
-void PrintTo(const WaitCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TWaitCase &c, std::ostream *os) { *os << c.name; }
 
-class BiteWaitTest : public BiteTest, public ::testing::WithParamInterface<WaitCase> {
+class BiteWaitTest : public BiteTest, public ::testing::WithParamInterface<TWaitCase> {
 protected:
     // Starts the case's run; `act` runs once when the run waits where the case says.
     void RunUntilItWaits(const std::function<void()> &act)
     {
-        const WaitCase &c = GetParam();
+        const TWaitCase &c = GetParam();
         StartTimers();
-        SimState s = sim->State();
+        TSimState s = sim->State();
         s.biteFaults = c.faults;
         sim->SetState(s);
         entries = c.typed;
@@ -877,38 +877,38 @@ protected:
             return true;
         };
         Run((*window).*c.entry);
-        if (c.wait == WaitCase::Finished) {
+        if (c.wait == TWaitCase::Finished) {
             ASSERT_EQ(PanelState, Panel::BiteDone);
             act();
         }
     }
 
-    bool Waiting(WaitCase::Wait wait) const
+    bool Waiting(TWaitCase::Wait wait) const
     {
         switch (wait) {
-        case WaitCase::Dialog: return dialog->isVisible();
-        case WaitCase::Running: return window->LBBITE->text().startsWith("Confidence BITE test #002");
-        case WaitCase::FailedTest: return PanelState == Panel::BiteFailed;
-        case WaitCase::FaultFinding: return Logged("Press RCL to stop BITE.");
-        case WaitCase::Finished: return false;   // the run has returned by then
-        case WaitCase::ListingErrors: return Count("BITE7,002") > 0;
-        case WaitCase::ReadingChannels: return CommandsStartingWith("CHAN").size() >= 3;
+        case TWaitCase::Dialog: return dialog->isVisible();
+        case TWaitCase::Running: return window->LBBITE->text().startsWith("Confidence BITE test #002");
+        case TWaitCase::FailedTest: return PanelState == Panel::BiteFailed;
+        case TWaitCase::FaultFinding: return Logged("Press RCL to stop BITE.");
+        case TWaitCase::Finished: return false;   // the run has returned by then
+        case TWaitCase::ListingErrors: return Count("BITE7,002") > 0;
+        case TWaitCase::ReadingChannels: return CommandsStartingWith("CHAN").size() >= 3;
         }
         return false;
     }
 };
 
-const WaitCase kDialog{"AtTheTestNumberDialog", &TDE3701::MBITEUCONF, {}, {}, WaitCase::Dialog};
-const WaitCase kRunning{"InAConfidenceRun", &TDE3701::MBITEUCONF, {}, {"1"}, WaitCase::Running};
-const WaitCase kFailed{"AtAFailedTest", &TDE3701::MBITEUCONF, {553}, {"552"}, WaitCase::FailedTest};
-const WaitCase kFaultFinding{"InAFaultFindingTest", &TDE3701::MFFBITE, {}, {"206"}, WaitCase::FaultFinding};
-const WaitCase kFinished{"AfterTheEndMarker", &TDE3701::MBITEUCONF, {}, {"554"}, WaitCase::Finished};
-const WaitCase kErrorList{
-    "InTheErrorList", &TDE3701::MDETERRLIST, {5, 206, 301}, {}, WaitCase::ListingErrors};
-const WaitCase kChannelList{
-    "InTheChannelListRead", &TDE3701::MUPFCHANLIST, {}, {}, WaitCase::ReadingChannels};
+const TWaitCase kDialog{"AtTheTestNumberDialog", &TDE3701::MBITEUCONF, {}, {}, TWaitCase::Dialog};
+const TWaitCase kRunning{"InAConfidenceRun", &TDE3701::MBITEUCONF, {}, {"1"}, TWaitCase::Running};
+const TWaitCase kFailed{"AtAFailedTest", &TDE3701::MBITEUCONF, {553}, {"552"}, TWaitCase::FailedTest};
+const TWaitCase kFaultFinding{"InAFaultFindingTest", &TDE3701::MFFBITE, {}, {"206"}, TWaitCase::FaultFinding};
+const TWaitCase kFinished{"AfterTheEndMarker", &TDE3701::MBITEUCONF, {}, {"554"}, TWaitCase::Finished};
+const TWaitCase kErrorList{
+    "InTheErrorList", &TDE3701::MDETERRLIST, {5, 206, 301}, {}, TWaitCase::ListingErrors};
+const TWaitCase kChannelList{
+    "InTheChannelListRead", &TDE3701::MUPFCHANLIST, {}, {}, TWaitCase::ReadingChannels};
 
-std::string CaseName(const ::testing::TestParamInfo<WaitCase> &i) { return i.param.name; }
+std::string CaseName(const ::testing::TestParamInfo<TWaitCase> &i) { return i.param.name; }
 
 class BiteExitTest : public BiteWaitTest {};
 class BitePanelTakenTest : public BiteWaitTest {};
@@ -949,11 +949,11 @@ TEST_P(BiteExitTest, ExitWhileARunWaitsEndsTheRun)
         deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     });
     EXPECT_TRUE(ProcessExitRequested());
-    const Cmds sent = Commands();
+    const TCmds sent = Commands();
     ASSERT_GE(sent.size(), sentBeforeExit);
-    const Cmds expected = GetParam().wait == WaitCase::Dialog ? Cmds{"REM1"} : Cmds{"RCL", "REM1"};
-    EXPECT_EQ(Cmds(sent.begin() + std::ptrdiff_t(sentBeforeExit), sent.end()), expected);
-    EXPECT_EQ(sim->Activity(), SimActivity{}) << "the receiver is no longer testing";
+    const TCmds expected = GetParam().wait == TWaitCase::Dialog ? TCmds{"REM1"} : TCmds{"RCL", "REM1"};
+    EXPECT_EQ(TCmds(sent.begin() + std::ptrdiff_t(sentBeforeExit), sent.end()), expected);
+    EXPECT_EQ(sim->Activity(), TSimActivity{}) << "the receiver is no longer testing";
     EXPECT_FALSE(window->BiteActive());
 }
 
@@ -975,19 +975,19 @@ TEST_P(BitePowerOffTest, PowerOffInTheMiddleLeavesTheReceiverItself)
     });
     ASSERT_EQ(PanelState, Panel::Off);
     EXPECT_FALSE(window->BiteActive());
-    const Cmds sent = Commands();
+    const TCmds sent = Commands();
     ASSERT_GE(sent.size(), sentBeforeClick);
-    EXPECT_EQ(Cmds(sent.begin() + std::ptrdiff_t(sentBeforeClick), sent.end()),
-              (Cmds{"RCL", "REM1", "REM0"}));
-    EXPECT_EQ(sim->Activity(), SimActivity{}) << "still testing or showing channels";
+    EXPECT_EQ(TCmds(sent.begin() + std::ptrdiff_t(sentBeforeClick), sent.end()),
+              (TCmds{"RCL", "REM1", "REM0"}));
+    EXPECT_EQ(sim->Activity(), TSimActivity{}) << "still testing or showing channels";
 
     Click(window->SHSW);
     ASSERT_EQ(PanelState, Panel::Normal);
-    const SimState own = sim->State();
+    const TSimState own = sim->State();
     EXPECT_EQ(RXState.FreqHz, own.freqHz);
     EXPECT_EQ(RXState.Mode, own.mode);
     EXPECT_EQ(RXState.AGCTime, own.agcTime);
-    EXPECT_EQ(sim->Activity(), SimActivity{});
+    EXPECT_EQ(sim->Activity(), TSimActivity{});
 }
 
 // The serial device going in the middle: the operation ends at its next step,

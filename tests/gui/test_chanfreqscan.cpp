@@ -80,7 +80,7 @@ protected:
         ch->BAPPLYClick();
         EXPECT_FALSE(ch->BSTARTSTOPSCAN->isHidden());
         bool pressed = false;
-        EventProbe probe([&] {
+        TEventProbe probe([&] {
             if (!pressed && ChannelsSent().size() >= count) {
                 pressed = true;
                 ch->BSTARTSTOPSCANClick();
@@ -274,7 +274,7 @@ TEST_F(ScanWindowsTest, ProgramRunScanEndsWhenThePowerGoesOffOrTheProgramExits)
         std::size_t afterAction = 0;
         QElapsedTimer since, all;
         all.start();
-        EventProbe probe([&] {
+        TEventProbe probe([&] {
             // In the dwell, outside an exchange: the click acts at once.
             if (!acted && ChannelsSent().size() >= 1 && !window->ReceiverOperationRunning()) {
                 acted = true;
@@ -324,7 +324,7 @@ TEST_F(ScanWindowsTest, DwellAppliedForTheReceiverIsStillSecondsWhenTheProgramSc
     QElapsedTimer t;
     t.start();
     bool pressed = false;
-    EventProbe probe([&] {
+    TEventProbe probe([&] {
         if (!pressed && ChannelsSent().size() >= 2) {
             pressed = true;
             ch->BSTARTSTOPSCANClick();

@@ -22,7 +22,7 @@
 
 namespace {
 
-using Attrs = QList<QPair<QString, QString>>;
+using TAttrs = QList<QPair<QString, QString>>;
 
 class ConfigTest : public MainWindowFixture {
 protected:
@@ -40,10 +40,10 @@ protected:
     QString ConfigFile() const { return HomePath(".Ombrix/Config.xml"); }
 
     // A hand-made file; `version` null leaves the attribute out.
-    void WriteConfig(const Attrs &comms, const Attrs &program, const char *version = "1")
+    void WriteConfig(const TAttrs &comms, const TAttrs &program, const char *version = "1")
     {
         ASSERT_TRUE(QDir().mkpath(HomePath(".Ombrix")));
-        auto attrs = [](const Attrs &a) {
+        auto attrs = [](const TAttrs &a) {
             QString s;
             for (const auto &[k, v] : a)
                 s += QStringLiteral(" %1=\"%2\"").arg(k, v);
@@ -109,7 +109,7 @@ TEST_F(ConfigTest, FirstStartShowsTheBoxOnceAndWritesTheDefaults)
     ASSERT_FALSE(QFile::exists(ConfigFile()));
     CreateWindow();
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].type, DlgType::Information);
+    EXPECT_EQ(dialogs.shown[0].type, TDlgType::Information);
     EXPECT_EQ(dialogs.shown[0].text, "Config file not found, loading and saving\ndefault configuration.");
     ASSERT_TRUE(QFile::exists(ConfigFile()));
 
@@ -185,29 +185,29 @@ TEST_F(ConfigTest, FirstStartShowsTheBoxOnceAndWritesTheDefaults)
 
 TEST_F(ConfigTest, EveryKeyIsReadAndSavedBack)
 {
-    const Attrs comms{{"SerialPortName", "/dev/ttyUSB3"},
-                      {"SerialPortSpeed", "4800"},
-                      {"SerialPortParity", "2"},
-                      {"SerialPortProtocol", "2"},
-                      {"WaitCTSinRTSProtocol", "True"},
-                      {"NumLCCChars", "1"},
-                      {"NumAddrChars", "2"},
-                      {"CRCEnabled", "True"},
-                      {"NumRX", "3"},
-                      {"RX1Address", "11"},
-                      {"RX2Address", "22"},
-                      {"RX3Address", "33"},
-                      {"CurrentRXNumber", "2"}};
-    const Attrs program{{"ShowMeter", "True"},          {"MeterMode", "False"},
-                        {"ShowHamlibCmds", "True"},     {"ShowRXCmds", "True"},
-                        {"EnableAllCmds", "True"},      {"ContinuousBITE", "False"},
-                        {"LCDColor", "blue"},           {"HzPerTurn", "10000"},
-                        {"UseProgramChannels", "True"}, {"FontMagnification", "175"},
-                        {"MagnifyAllFonts", "True"},    {"LockRXInRemote", "False"},
-                        {"RFAmplifier", "2"},           {"RestoreStateAfterScan", "True"},
-                        {"MainWindowWidth", "900"},     {"MainWindowHeight", "300"},
-                        {"MainWindowLeft", "10"},       {"MainWindowTop", "20"},
-                        {"TCPServerHost", "0.0.0.0"},   {"TCPServerPort", "4600"}};
+    const TAttrs comms{{"SerialPortName", "/dev/ttyUSB3"},
+                       {"SerialPortSpeed", "4800"},
+                       {"SerialPortParity", "2"},
+                       {"SerialPortProtocol", "2"},
+                       {"WaitCTSinRTSProtocol", "True"},
+                       {"NumLCCChars", "1"},
+                       {"NumAddrChars", "2"},
+                       {"CRCEnabled", "True"},
+                       {"NumRX", "3"},
+                       {"RX1Address", "11"},
+                       {"RX2Address", "22"},
+                       {"RX3Address", "33"},
+                       {"CurrentRXNumber", "2"}};
+    const TAttrs program{{"ShowMeter", "True"},          {"MeterMode", "False"},
+                         {"ShowHamlibCmds", "True"},     {"ShowRXCmds", "True"},
+                         {"EnableAllCmds", "True"},      {"ContinuousBITE", "False"},
+                         {"LCDColor", "blue"},           {"HzPerTurn", "10000"},
+                         {"UseProgramChannels", "True"}, {"FontMagnification", "175"},
+                         {"MagnifyAllFonts", "True"},    {"LockRXInRemote", "False"},
+                         {"RFAmplifier", "2"},           {"RestoreStateAfterScan", "True"},
+                         {"MainWindowWidth", "900"},     {"MainWindowHeight", "300"},
+                         {"MainWindowLeft", "10"},       {"MainWindowTop", "20"},
+                         {"TCPServerHost", "0.0.0.0"},   {"TCPServerPort", "4600"}};
     WriteConfig(comms, program);
     CreateWindow();
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -374,7 +374,7 @@ TEST_F(ConfigTest, ReceiverNumbersAndAddresses)
 {
     struct {
         const char *name;
-        Attrs comms;
+        TAttrs comms;
         int32_t numRX, current, address;
     } cases[] = {
         {"CurrentBeyondCount",
@@ -479,7 +479,7 @@ TEST_F(ConfigTest, MalformedFileIsReportedAndKeptAsideAtTheNextSave)
     CommParms.Speed = 1234;   // nothing has been read in this run yet
     CreateWindow();
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].type, DlgType::Information);
+    EXPECT_EQ(dialogs.shown[0].type, TDlgType::Information);
     EXPECT_EQ(dialogs.shown[0].text, "Error reading config file");
     EXPECT_EQ(ReadRaw(), bad) << "reading leaves the file alone";
     // Not empty values: the defaults.
@@ -527,7 +527,7 @@ TEST_F(ConfigTest, ExitAfterADamagedFileKeepsItAndSavesUsableSettings)
     const QByteArray cut = whole.left(whole.size() / 2);
     WriteRaw(cut);
     CreateWindow();
-    dialogs.answers = {DlgResult::No};
+    dialogs.answers = {TDlgResult::No};
     window->MExitClick();
     EXPECT_EQ(KeptRaw(), cut);
     const Saved s = ReadSaved();
@@ -621,7 +621,7 @@ TEST_F(ConfigTest, ExitBeforePowerOnWritesOnlyTheConfigFile)
     CreateWindow();
     ASSERT_TRUE(QFile::remove(ConfigFile()));
     window->MSHOWHAMLIB->setChecked(true);
-    dialogs.answers = {DlgResult::No};
+    dialogs.answers = {TDlgResult::No};
     window->MExitClick();
     QStringList files;
     QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

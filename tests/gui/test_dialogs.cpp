@@ -19,19 +19,19 @@ TEST(RealDialogs, YesNoBoxesTellAnAnswerFromNone)
     const TDialogsGuard real(nullptr);
     struct Case {
         const char *what;
-        DlgButtons buttons;
+        TDlgButtons buttons;
         std::function<void(QMessageBox *)> act;
-        DlgResult result;
+        TDlgResult result;
     } cases[] = {
-        {"Escape", DlgButtons::YesNo, [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Escape); },
-         DlgResult::Closed},
-        {"window closed", DlgButtons::YesNo, [](QMessageBox *b) { b->close(); }, DlgResult::Closed},
-        {"No", DlgButtons::YesNo, [](QMessageBox *b) { Click(b, QMessageBox::No); }, DlgResult::No},
-        {"Yes", DlgButtons::YesNo, [](QMessageBox *b) { Click(b, QMessageBox::Yes); }, DlgResult::Yes},
-        {"Enter", DlgButtons::YesNo, [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Return); },
-         DlgResult::Yes},
-        {"Escape on an Ok box", DlgButtons::Ok, [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Escape); },
-         DlgResult::Ok},
+        {"Escape", TDlgButtons::YesNo, [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Escape); },
+         TDlgResult::Closed},
+        {"window closed", TDlgButtons::YesNo, [](QMessageBox *b) { b->close(); }, TDlgResult::Closed},
+        {"No", TDlgButtons::YesNo, [](QMessageBox *b) { Click(b, QMessageBox::No); }, TDlgResult::No},
+        {"Yes", TDlgButtons::YesNo, [](QMessageBox *b) { Click(b, QMessageBox::Yes); }, TDlgResult::Yes},
+        {"Enter", TDlgButtons::YesNo, [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Return); },
+         TDlgResult::Yes},
+        {"Escape on an Ok box", TDlgButtons::Ok, [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Escape); },
+         TDlgResult::Ok},
     };
     for (const Case &c : cases) {
         bool twoButtonsShown = false;
@@ -39,10 +39,10 @@ TEST(RealDialogs, YesNoBoxesTellAnAnswerFromNone)
             int visible = 0;
             for (QAbstractButton *b : box->buttons())
                 visible += b->isVisibleTo(box);
-            twoButtonsShown = visible == (c.buttons == DlgButtons::YesNo ? 2 : 1);
+            twoButtonsShown = visible == (c.buttons == TDlgButtons::YesNo ? 2 : 1);
             c.act(box);
         });
-        EXPECT_EQ(Dialogs().Message(nullptr, DlgType::Confirmation, "Error", "Retry?", c.buttons), c.result)
+        EXPECT_EQ(Dialogs().Message(nullptr, TDlgType::Confirmation, "Error", "Retry?", c.buttons), c.result)
             << c.what;
         EXPECT_TRUE(twoButtonsShown) << c.what << ": the box shows only its own buttons";
     }

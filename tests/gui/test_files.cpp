@@ -12,7 +12,7 @@
 
 namespace {
 
-using Commands = std::vector<std::string>;
+using TCommands = std::vector<std::string>;
 
 // The file choosers' arguments, with the scripted answers of the base class.
 class TRecordingDialogs : public TScriptedDialogs {
@@ -143,12 +143,12 @@ TEST_F(StateFilesTest, MissingLastStateAtPowerOnGivesNoMessage)
 {
     CreateQuietWindow();
     sim = std::make_unique<TReceiverSimulator>();
-    SimState s = TestState();
+    TSimState s = TestState();
     sim->SetState(s);
     ASSERT_TRUE(sim->Start());
     UseSimulatorLink(sim->SlavePath());
-    window->SaveConfig();                                // power-on reads the link settings from the file
-    recorder.answers = {DlgResult::No, DlgResult::No};   // no retry if power-on fails
+    window->SaveConfig();                                  // power-on reads the link settings from the file
+    recorder.answers = {TDlgResult::No, TDlgResult::No};   // no retry if power-on fails
     window->SHSWMouseUp();
     ASSERT_EQ(PanelState, Panel::Normal) << window->MessageLines().join("\n").toStdString();
     EXPECT_TRUE(window->LastStateLoaded);
@@ -286,7 +286,7 @@ TEST_F(StateFilesTest, RestoreStateSendsTheWholeCwState)
     EXPECT_EQ(Sent(), WithStatus({"F7012345", "M5", "BFO-500", "B3,02", "AGC0,02", "SQU0"}));
     EXPECT_EQ(window->SPFREQ->value(), 7012345);
     EXPECT_FALSE(BusyFlag);
-    const SimState receiver = sim->State();
+    const TSimState receiver = sim->State();
     EXPECT_EQ(receiver.freqHz, 7012345);
     EXPECT_EQ(receiver.mode, 5);
     EXPECT_EQ(receiver.bfoHz, -500);
@@ -373,15 +373,15 @@ TEST_F(StateFilesTest, AddedExtensionAsksBeforeReplacingAFile)
     RXState.FreqHz = 1000;
 
     recorder.fileAnswers = {bare};
-    recorder.answers = {DlgResult::No};
+    recorder.answers = {TDlgResult::No};
     window->MSSTATE->trigger();
     ASSERT_EQ(recorder.shown.size(), 1);
-    EXPECT_EQ(recorder.shown[0].type, DlgType::Confirmation);
+    EXPECT_EQ(recorder.shown[0].type, TDlgType::Confirmation);
     EXPECT_EQ(recorder.shown[0].text, "night.dat already exists.\nDo you want to replace it?");
     EXPECT_EQ(ReadBytes(bare + ".dat"), old);
 
     recorder.fileAnswers = {bare};
-    recorder.answers = {DlgResult::Yes};
+    recorder.answers = {TDlgResult::Yes};
     window->MSSTATE->trigger();
     EXPECT_EQ(ReadBytes(bare + ".dat"), Image(RXState));
 }
@@ -462,7 +462,7 @@ TEST_F(StateFilesTest, RecordsWithFieldsOutOfRangeAreRefusedAndNothingIsSent)
     EXPECT_EQ(RXState, before);
     QChar plus('+');
     window->FormKeyPress(plus);
-    EXPECT_EQ(Sent(), Commands{"F" + std::to_string(before.FreqHz + 100)});
+    EXPECT_EQ(Sent(), TCommands{"F" + std::to_string(before.FreqHz + 100)});
     sim->ClearLog();
     const TRXState current = RXState;
 
@@ -529,7 +529,7 @@ TEST_F(StateFilesTest, SavesFailingAtTheFlushToDiskAreReportedAndKeepTheOldFiles
     WriteBytes(Config("AUXconf.dat"), oldState);
     const QByteArray oldConfig = ReadBytes(Config("Config.xml"));
     RXState = TRXState{};
-    const SyncFunction previous = SetSyncFunction([](int) {
+    const TSyncFunction previous = SetSyncFunction([](int) {
         errno = EIO;
         return -1;
     });

@@ -5,7 +5,7 @@
 
 namespace {
 
-using Cmds = std::vector<std::string>;
+using TCmds = std::vector<std::string>;
 
 class KeysTest : public PanelFixture {
 protected:
@@ -26,7 +26,7 @@ TEST_F(KeysTest, FrequencyEntryWithoutDigitsTunesToZero)
     EXPECT_EQ(window->GetRxstring(), "-0000.000");
     EXPECT_TRUE(Logged("Enter frequency in kHz."));
     Press(window->BENTER);
-    EXPECT_EQ(Commands(), Cmds{"F0"});
+    EXPECT_EQ(Commands(), TCmds{"F0"});
     EXPECT_EQ(RXState.FreqHz, 0);
     EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_FALSE(RXState.TuneEnabled);   // LOCK until TUNE + or a knob click
@@ -52,7 +52,7 @@ TEST_F(KeysTest, FrequencyEntryFromKeypadAndKeyboard)
             TypeReturn();
         else
             Press(window->BENTER);
-        EXPECT_EQ(Commands(), Cmds{"F12340000"});
+        EXPECT_EQ(Commands(), TCmds{"F12340000"});
         EXPECT_EQ(RXState.FreqHz, 12340000);
         EXPECT_EQ(SavedRXState.FreqHz, 12340000);   // taken when "F" was acknowledged
         EXPECT_EQ(window->GetRxstring(), "12340.000");
@@ -65,7 +65,7 @@ TEST_F(KeysTest, ThreeDecimalEntryIsTunedToTheExactHz)
     Press(window->BFREQ);
     PressDigits("14200001");
     Press(window->BENTER);
-    EXPECT_EQ(Commands(), Cmds{"F14200001"});
+    EXPECT_EQ(Commands(), TCmds{"F14200001"});
 }
 
 TEST_F(KeysTest, PlusAndMinusStopAtTheRangeEnds)
@@ -74,7 +74,7 @@ TEST_F(KeysTest, PlusAndMinusStopAtTheRangeEnds)
         int32_t freq;
         const char *key;
         int32_t expected;
-        Cmds sent;
+        TCmds sent;
     } cases[] = {
         {29999499, "+", 29999499, {}},   // 500 Hz below the top: a whole step does not fit
         {29998999, "+", 29999999, {"F29999999"}},
@@ -222,13 +222,13 @@ TEST_F(KeysTest, ChannelTypedOnTheKeypadIsTheOneStoredAndRecalled)
     EXPECT_TRUE(Commands().empty());
     Press(window->BENTER);
     EXPECT_EQ(PanelState, Panel::Normal);
-    EXPECT_EQ(CommandsStartingWith("F"), Cmds{"F9100000"});
+    EXPECT_EQ(CommandsStartingWith("F"), TCmds{"F9100000"});
     EXPECT_EQ(sim->State().freqHz, 9100000);
 }
 
 TEST_F(KeysTest, ReceiverChannelRecall)
 {
-    SimState s = sim->State();
+    TSimState s = sim->State();
     s.channel = 7;
     s.channels[23].freqHz = 6100000;
     s.channels[23].mode = 1;
@@ -236,9 +236,9 @@ TEST_F(KeysTest, ReceiverChannelRecall)
     window->MUSEPROGCH->setChecked(false);
     Press(window->BCHAN);
     EXPECT_EQ(PanelState, Panel::ChanRecall);
-    const Cmds got = Commands();
-    const Cmds first3(got.begin(), got.begin() + std::min<std::size_t>(3, got.size()));
-    EXPECT_EQ(first3, (Cmds{"QCHAN", "DLTA", "CHAN 7"}));
+    const TCmds got = Commands();
+    const TCmds first3(got.begin(), got.begin() + std::min<std::size_t>(3, got.size()));
+    EXPECT_EQ(first3, (TCmds{"QCHAN", "DLTA", "CHAN 7"}));
     EXPECT_EQ(ChannelShown(), "07");
     EXPECT_EQ(CurChannel, 7);
     EXPECT_TRUE(DltaActive);
@@ -247,9 +247,9 @@ TEST_F(KeysTest, ReceiverChannelRecall)
     PressDigits("23");
     EXPECT_EQ(ChannelShown(), "23");
     Press(window->BENTER);
-    const Cmds sent = Commands();
+    const TCmds sent = Commands();
     ASSERT_GE(sent.size(), 2u);
-    EXPECT_EQ(Cmds(sent.begin(), sent.begin() + 2), (Cmds{"RCL", "CHAN23"}));
+    EXPECT_EQ(TCmds(sent.begin(), sent.begin() + 2), (TCmds{"RCL", "CHAN23"}));
     EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_EQ(CurChannel, 23);
     EXPECT_EQ(RXState.FreqHz, 6100000);
@@ -261,11 +261,11 @@ TEST_F(KeysTest, ReceiverChannelStoreFailureKeepsTheStoreMode)
     Press(window->BSTORE);
     ASSERT_EQ(PanelState, Panel::ChanStore);
     sim->ClearLog();
-    sim->SetFault(SimFault::Silence);
+    sim->SetFault(TSimFault::Silence);
     Press(window->BENTER);
     EXPECT_EQ(PanelState, Panel::ChanStore);
     EXPECT_TRUE(Logged("Command failed."));
-    sim->SetFault(SimFault::None);
+    sim->SetFault(TSimFault::None);
     EXPECT_FALSE(window->BRCL->isEnabled());   // not a key of the store mode; the shortcut still works
     Type("r");
     EXPECT_EQ(PanelState, Panel::Normal);
@@ -286,7 +286,7 @@ TEST_F(KeysTest, RemTogglesRemoteModeAndDoesNothingWhileOff)
         EXPECT_FALSE(window->LBREMOTE->isHidden());
         sim->ClearLog();
         Press(window->BREM);
-        EXPECT_EQ(Commands(), Cmds{"REM0"});
+        EXPECT_EQ(Commands(), TCmds{"REM0"});
         EXPECT_FALSE(RemoteActive);
         EXPECT_TRUE(window->LBREMOTE->isHidden());
     }
@@ -313,9 +313,9 @@ TEST_F(KeysTest, LoudspeakerKeyMutesAndUnmutes)
     Press(window->BLS);
     EXPECT_FALSE(RXState.MuteOn);
     EXPECT_TRUE(window->LBMUTE->isHidden());
-    EXPECT_EQ(CommandsStartingWith("MUTE"), (Cmds{"MUTE1", "MUTE0"}));
+    EXPECT_EQ(CommandsStartingWith("MUTE"), (TCmds{"MUTE1", "MUTE0"}));
 
-    sim->SetFault(SimFault::Silence);
+    sim->SetFault(TSimFault::Silence);
     window->MSGDblClick();
     Press(window->BLS);
     EXPECT_FALSE(RXState.MuteOn);   // only an acknowledged "MUTE" changes it
@@ -372,5 +372,5 @@ TEST_F(KeysTest, BusyHandlersDropTheirEvent)
     NextTestStr = "6";
     window->BRCLClick();
     EXPECT_TRUE(BiteStopFlag);
-    EXPECT_EQ(Commands(), Cmds{"BITE2,6"});
+    EXPECT_EQ(Commands(), TCmds{"BITE2,6"});
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-using Cmds = std::vector<std::string>;
+using TCmds = std::vector<std::string>;
 
 // A clock the test moves by hand; serial reads still wait on the real line.
 class TManualClock : public IClock {
@@ -61,7 +61,7 @@ TEST_F(KnobTest, QuarterTurnAtOneKilohertzPerTurnMoves250Hz)
     const int32_t start = RXState.FreqHz;
     Turn(90);   // clockwise
     EXPECT_EQ(RXState.FreqHz, start + 250);
-    EXPECT_EQ(Commands(), Cmds{"F" + std::to_string(start + 250)});
+    EXPECT_EQ(Commands(), TCmds{"F" + std::to_string(start + 250)});
     EXPECT_EQ(window->GetRxstring(), QString::number((start + 250) / 1000.0, 'f', 3));
     // The dot sits on its circle at the pointer's angle.
     const QPoint p = OnDisc(90);
@@ -82,7 +82,7 @@ TEST_F(KnobTest, CrossingTheSeamCountsBothParts)
     EXPECT_EQ(RXState.FreqHz, 7000250);
     Turn(135);   // and back across it
     EXPECT_EQ(RXState.FreqHz, 7000000);
-    EXPECT_EQ(Commands(), (Cmds{"F7000250", "F7000000"}));
+    EXPECT_EQ(Commands(), (TCmds{"F7000250", "F7000000"}));
 }
 
 TEST_F(KnobTest, PointerOutsideTheDiscAndLockedTuningDoNothing)
@@ -104,7 +104,7 @@ TEST_F(KnobTest, TopOfTheRangeClampsAndStillSends)
     Turn(3.6);   // 100 Hz at 10 kHz per turn
     EXPECT_EQ(RXState.FreqHz, 29999999);
     EXPECT_TRUE(Logged("RX can't tune to that frequency."));
-    EXPECT_EQ(Commands(), Cmds{"F29999999"});
+    EXPECT_EQ(Commands(), TCmds{"F29999999"});
 }
 
 TEST_F(KnobTest, TimedModeStepsByTheTimeBetweenEvents)
@@ -161,7 +161,7 @@ TEST_F(KnobTest, ChannelSelectionWrapsAndSendsOnlyOnANewChannel)
     EXPECT_DOUBLE_EQ(ChanKnobPos, 0.0);
     EXPECT_EQ(ChannelShown(), "00");
     EXPECT_EQ(CurChannel, 0);
-    EXPECT_EQ(Commands(), (Cmds{"CHAN00", "QALL"}));
+    EXPECT_EQ(Commands(), (TCmds{"CHAN00", "QALL"}));
     sim->ClearLog();
     Turn(20);   // 0.2: still channel 00
     EXPECT_TRUE(Commands().empty());
@@ -170,7 +170,7 @@ TEST_F(KnobTest, ChannelSelectionWrapsAndSendsOnlyOnANewChannel)
     Turn(0);   // and below it: 99.0
     EXPECT_DOUBLE_EQ(ChanKnobPos, 99.0);
     EXPECT_EQ(ChannelShown(), "99");
-    EXPECT_EQ(Commands(), (Cmds{"CHAN99", "QALL"}));
+    EXPECT_EQ(Commands(), (TCmds{"CHAN99", "QALL"}));
 }
 
 TEST_F(KnobTest, KnobClickLocksAndUnlocksTuning)
@@ -248,7 +248,7 @@ TEST_F(KnobTest, WheelOverTheFrequencyDigits)
         Wheel(c.digit, c.delta);
         EXPECT_EQ(RXState.FreqHz, c.expected);
         EXPECT_EQ(Logged("RX can't tune to that frequency."), c.refused);
-        EXPECT_EQ(Commands(), c.refused ? Cmds{} : Cmds{"F" + std::to_string(c.expected)});
+        EXPECT_EQ(Commands(), c.refused ? TCmds{} : TCmds{"F" + std::to_string(c.expected)});
         EXPECT_EQ(window->SPFREQ->value(), std::min<int32_t>(c.expected, 29999990));
     }
 }
@@ -272,7 +272,7 @@ TEST_F(KnobTest, ClicksOnTheFrequencyDigits)
         window->MSGDblClick();
         Click(c.digit, c.button);
         EXPECT_EQ(RXState.FreqHz, c.expected);
-        EXPECT_EQ(Commands(), Cmds{"F" + std::to_string(c.expected)});
+        EXPECT_EQ(Commands(), TCmds{"F" + std::to_string(c.expected)});
         EXPECT_FALSE(Logged("RX can't tune to that frequency."));
     }
 }
@@ -320,7 +320,7 @@ TEST_F(KnobTest, WindowWheelTunesByTheStepOrSelectsAChannel)
     EXPECT_TRUE(Commands().empty());
     Wheel(window.get(), 120);
     EXPECT_EQ(RXState.FreqHz, 1500);
-    EXPECT_EQ(Commands(), Cmds{"F1500"});
+    EXPECT_EQ(Commands(), TCmds{"F1500"});
 
     window->MUSEPROGCH->setChecked(false);
     PanelState = Panel::ChanRecall;
@@ -328,7 +328,7 @@ TEST_F(KnobTest, WindowWheelTunesByTheStepOrSelectsAChannel)
     sim->ClearLog();
     Wheel(window.get(), 120);
     EXPECT_EQ(ChannelShown(), "00");
-    EXPECT_EQ(Commands(), (Cmds{"CHAN00", "QALL"}));
+    EXPECT_EQ(Commands(), (TCmds{"CHAN00", "QALL"}));
 }
 
 TEST_F(KnobTest, WheelOverTheMessagePaneNeverTunes)
@@ -351,7 +351,7 @@ TEST_F(KnobTest, WheelOverTheMessagePaneNeverTunes)
     }
     // Over the panel itself the wheel still tunes.
     UserWheel(window->PLEFT, 120);
-    EXPECT_EQ(Commands(), Cmds{"F7000010"});
+    EXPECT_EQ(Commands(), TCmds{"F7000010"});
 }
 
 TEST_F(KnobTest, FrequencyEditWheelStepsOneHz)
@@ -360,10 +360,10 @@ TEST_F(KnobTest, FrequencyEditWheelStepsOneHz)
     window->UpdateDisplay();
     sim->ClearLog();
     Wheel(window->SPFREQ, 120);
-    EXPECT_EQ(Commands(), Cmds{"F7000001"});
+    EXPECT_EQ(Commands(), TCmds{"F7000001"});
     Wheel(window->SPRXNUM, -120);   // the receiver selector steps the frequency too
     EXPECT_EQ(window->SPRXNUM->value(), 1);
-    EXPECT_EQ(Commands(), (Cmds{"F7000001", "F7000000"}));
+    EXPECT_EQ(Commands(), (TCmds{"F7000001", "F7000000"}));
 }
 
 TEST_F(KnobTest, IfGainWheelSetsGainOrSquelchLevel)
@@ -372,7 +372,7 @@ TEST_F(KnobTest, IfGainWheelSetsGainOrSquelchLevel)
         bool squelch;
         int32_t value;
         int delta;
-        Cmds sent;
+        TCmds sent;
         int32_t expected;
     } cases[] = {
         {false, 255, 120, {"G255", "QG"}, 255},   // at the top: sent again

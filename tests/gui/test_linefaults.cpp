@@ -28,7 +28,7 @@ public:
               for (int waited = 0; waited < afterMs && !done; waited += 10)
                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
               if (!done)
-                  sim.SetFault(SimFault::None);
+                  sim.SetFault(TSimFault::None);
           })
     {
     }
@@ -81,7 +81,7 @@ protected:
     }
 
     // A receiver on the line, offered under the same path however often it is started.
-    void StartSim(const SimConfig &config = {})
+    void StartSim(const TSimConfig &config = {})
     {
         sim = std::make_unique<TReceiverSimulator>(config);
         ASSERT_TRUE(sim->Start(linkPath));
@@ -110,13 +110,13 @@ protected:
 
     // A power click whose wake-up fails: the time from the click to the one
     // failure question, answered with `answer`; -1 when no box came.
-    qint64 ClickUntilTheFailureBox(DlgResult answer)
+    qint64 ClickUntilTheFailureBox(TDlgResult answer)
     {
         TFaultWatchdog watchdog(*sim, 20000);
         QElapsedTimer t;
         qint64 clickToBox = -1;
         dialogs.answers = {answer};
-        dialogs.onShow = [&](const TScriptedDialogs::Shown &) { clickToBox = t.elapsed(); };
+        dialogs.onShow = [&](const TScriptedDialogs::TShown &) { clickToBox = t.elapsed(); };
         t.start();
         Click();
         dialogs.onShow = nullptr;
@@ -156,7 +156,7 @@ TEST_F(LineFaultTest, SlowNoiseMidSessionKeepsTheWindowAnsweringAndTheCommandBou
     Configure(false);
     PowerOn();
 
-    sim->SetFault(SimFault::SlowNoise);   // one character every 250 ms, never a CR
+    sim->SetFault(TSimFault::SlowNoise);   // one character every 250 ms, never a CR
     TFaultWatchdog watchdog(*sim, 20000);
     TLoopGapMeter gaps;
     window->MSGDblClick();
@@ -177,8 +177,8 @@ TEST_F(LineFaultTest, SlowNoiseAtPowerOnFailsAfterTheWakeUpLimit)
 {
     StartSim();
     Configure(false);
-    sim->SetFault(SimFault::SlowNoise);
-    const qint64 clickToBox = ClickUntilTheFailureBox(DlgResult::Closed);
+    sim->SetFault(TSimFault::SlowNoise);
+    const qint64 clickToBox = ClickUntilTheFailureBox(TDlgResult::Closed);
     ASSERT_GE(clickToBox, 0);
     // One round of six attempts of 566 ms passes the 3 s.
     EXPECT_GE(clickToBox, 3000);
@@ -191,14 +191,14 @@ TEST_F(LineFaultTest, SlowNoiseAtPowerOnFailsAfterTheWakeUpLimit)
 // pace of a silent receiver and the pane gets one line a round, not thousands.
 TEST_F(LineFaultTest, WakeUpAnsweredFromAnotherAddressFailsAtTheLimitWithFewLines)
 {
-    SimConfig config;
+    TSimConfig config;
     config.numAddrChars = 1;
     StartSim(config);
     Configure(false);
     CommParms.NumAddrChars = 1;
     window->SaveConfig();
-    sim->SetFault(SimFault::WrongAddress);
-    const qint64 clickToBox = ClickUntilTheFailureBox(DlgResult::No);
+    sim->SetFault(TSimFault::WrongAddress);
+    const qint64 clickToBox = ClickUntilTheFailureBox(TDlgResult::No);
     ASSERT_GE(clickToBox, 0);
     EXPECT_GE(clickToBox, 3000);
     EXPECT_LT(clickToBox, 6000);
@@ -254,7 +254,7 @@ TEST_F(LineFaultTest, VanishedDeviceEndsAScanAndThenTurnsThePanelOff)
         TFCHSCAN channelScan;
         std::size_t pointsAtLoss = 0;
         bool gone = false;
-        EventProbe probe([&] {
+        TEventProbe probe([&] {
             if (gone || window->ReceiverOperationRunning())
                 return;
             if (band ? bandScan.ScanSignalLevel->Points().Size() >= 3 : sim->Commands().size() >= 3) {

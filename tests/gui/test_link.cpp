@@ -66,7 +66,7 @@ protected:
 
     TFakeClock clock;
     std::unique_ptr<TClockGuard> clockGuard;
-    FakeReceiver rx;
+    TFakeReceiver rx;
     std::unique_ptr<TPortFactoryGuard> portGuard;
 };
 
@@ -90,7 +90,7 @@ TEST_F(LinkFakePortTest, OpenPortSetsUpLineAndRtsByProtocol)
         EXPECT_EQ(Log(), QStringList{"Serial port opened."});
         ASSERT_GE(FakeLine->events.size(), 4u);
         EXPECT_EQ(FakeLine->events[0].bytes, "/dev/fake0");
-        EXPECT_EQ(FakeLine->events[1].kind, TFakeLine::Kind::Setup);
+        EXPECT_EQ(FakeLine->events[1].kind, TFakeLine::TKind::Setup);
         EXPECT_EQ(FakeLine->events[1].bytes, "4800,2");
         EXPECT_TRUE(FakeLine->dtr);
         EXPECT_EQ(FakeLine->rts, c.rts);
@@ -109,7 +109,7 @@ TEST_F(LinkFakePortTest, OpenFailureLeavesNoHandleAndNoLog)
 
 TEST_F(LinkFakePortTest, ClosePortDropsLinesOnlyWhenAsked)
 {
-    using K = TFakeLine::Kind;
+    using K = TFakeLine::TKind;
     struct Case {
         bool dropLines;
         std::vector<K> kinds;
@@ -156,7 +156,7 @@ TEST_F(LinkFakePortTest, RefusedLineSettingsAreLoggedOnceAndCostNoWaits)
     // Only the protocol's own pauses: 100 ms after each frame, 25 ms after each read.
     EXPECT_EQ(clock.now - t0, 5 * (100 + 25 + 25));
     EXPECT_EQ(Log(), afterOpen);
-    EXPECT_EQ(FakeLine->Count(TFakeLine::Kind::CTS), 0);
+    EXPECT_EQ(FakeLine->Count(TFakeLine::TKind::CTS), 0);
 }
 
 TEST_F(LinkFakePortTest, CtrProtocolRaisesRtsOnlyAfterFrameAndWhileReading)
@@ -171,13 +171,13 @@ TEST_F(LinkFakePortTest, CtrProtocolRaisesRtsOnlyAfterFrameAndWhileReading)
     EXPECT_EQ(RXReply, "M1");
 
     const auto &ev = FakeLine->events;
-    std::vector<const TFakeLine::Event *> writes;
+    std::vector<const TFakeLine::TEvent *> writes;
     for (const auto &e : ev) {
-        if (e.kind == TFakeLine::Kind::Write) {
+        if (e.kind == TFakeLine::TKind::Write) {
             writes.push_back(&e);
             EXPECT_FALSE(e.rts) << "RTS must be low while a frame is written";
         }
-        if (e.kind == TFakeLine::Kind::Read || e.kind == TFakeLine::Kind::ReadTimeout) {
+        if (e.kind == TFakeLine::TKind::Read || e.kind == TFakeLine::TKind::ReadTimeout) {
             EXPECT_TRUE(e.rts) << "RTS must be high while a reply is read";
         }
     }
@@ -185,11 +185,11 @@ TEST_F(LinkFakePortTest, CtrProtocolRaisesRtsOnlyAfterFrameAndWhileReading)
     // The pulse: up right after the command frame, down 100 ms later, before the poll.
     auto it = std::find_if(ev.begin(), ev.end(), [&](const auto &e) { return &e == writes[0]; });
     ASSERT_NE(++it, ev.end());
-    EXPECT_EQ(it->kind, TFakeLine::Kind::RTS);
+    EXPECT_EQ(it->kind, TFakeLine::TKind::RTS);
     EXPECT_TRUE(it->on);
     const int64_t up = it->atMs;
     ++it;
-    EXPECT_EQ(it->kind, TFakeLine::Kind::RTS);
+    EXPECT_EQ(it->kind, TFakeLine::TKind::RTS);
     EXPECT_FALSE(it->on);
     EXPECT_EQ(it->atMs - up, 100);
     EXPECT_EQ(writes[1]->atMs - up, 100);
@@ -222,7 +222,7 @@ TEST_F(LinkFakePortTest, RtsProtocolWaitsForCtsAndSendsAnywayOnTimeout)
         EXPECT_EQ(CountLines(Log(), "Timeout waiting for CTS (RX)."), 2 * c.timeouts);
         EXPECT_EQ(FakeLine->Written().size(), 2u);
         for (const auto &e : FakeLine->events) {
-            if (e.kind == TFakeLine::Kind::Write) {
+            if (e.kind == TFakeLine::TKind::Write) {
                 EXPECT_TRUE(e.rts);
             }
         }
@@ -256,7 +256,7 @@ TEST_F(LinkFakePortTest, CharacterTimeoutRepeatsLastByteAndLateByteCounts)
     OpenWithReceiver();
     struct Case {
         const char *name;
-        std::vector<TFakeLine::InByte> input;
+        std::vector<TFakeLine::TInByte> input;
         bool ok;
         std::string reply;
     };
@@ -318,7 +318,7 @@ TEST_F(LinkFakePortTest, EndlessReplyIsCutAtFrameLimit)
     OpenWithReceiver();
     FakeLine->Queue("\n" + std::string(1000, 'x'));
     EXPECT_FALSE(window->GetReply());
-    EXPECT_EQ(RXReply.size(), linkframe::MaxFrameLength);
+    EXPECT_EQ(RXReply.size(), LinkFrame::MaxFrameLength);
     // A reply of exactly the frame limit is fine.
     FakeLine->input.clear();
     FakeLine->Queue("\n" + std::string(253, 'y') + "\r");
@@ -338,7 +338,7 @@ TEST_F(LinkFakePortTest, AddressAndCrcChecksLogWhatWasReceived)
         bool ok;
         QString line;
     };
-    const std::string okCrc = linkframe::CalcCRC("07OK");
+    const std::string okCrc = LinkFrame::CalcCRC("07OK");
     const Case cases[] = {
         {"07 for 7", "\n07OK" + okCrc + "\r", true, {}},
         {"empty payload, no CRC expected", "\n07\r", true, {}},
@@ -583,7 +583,7 @@ protected:
     }
     // Starts a simulator with these settings and opens the port on it, the link
     // settings matching the simulator's.
-    void Connect(const SimConfig &config, int32_t address)
+    void Connect(const TSimConfig &config, int32_t address)
     {
         if (window->Port())
             window->ClosePort(false);
@@ -599,7 +599,7 @@ protected:
     std::unique_ptr<TPortFactoryGuard> portGuard;
 };
 
-using Frames = std::vector<std::string>;
+using TFrames = std::vector<std::string>;
 
 }   // namespace
 
@@ -607,10 +607,10 @@ TEST_F(LinkSimTest, FramesOfTheProtocolExamplesByteForByte)
 {
     struct Case {
         const char *name;
-        SimConfig config;
+        TSimConfig config;
         int32_t address;
         std::string cmd, param;
-        Frames frames;   // between LF and CR
+        TFrames frames;   // between LF and CR
     };
     const Case cases[] = {
         {"address 5, two characters, 10 MHz", {2, 5, false}, 5, "F", "10000000", {"05F10000000", "05"}},
@@ -649,7 +649,7 @@ TEST_F(LinkSimTest, AddressSevenAsTwoDigitsPassesAndEightFails)
     EXPECT_EQ(RXReply, "F7000000;");
     EXPECT_TRUE(Log().isEmpty());
 
-    sim->SetFault(SimFault::WrongAddress, 1);   // the acknowledgement comes from 08
+    sim->SetFault(TSimFault::WrongAddress, 1);   // the acknowledgement comes from 08
     EXPECT_TRUE(window->SendCommand("QF", ""));
     EXPECT_TRUE(window->GetReply());
     EXPECT_EQ(RXReply, "F7000000;");
@@ -662,12 +662,12 @@ TEST_F(LinkSimTest, AddressSevenAsTwoDigitsPassesAndEightFails)
 TEST_F(LinkSimTest, CrcMismatchLogsBothFormsAndTheRetryRecovers)
 {
     Connect({2, 7, true}, 7);
-    sim->SetFault(SimFault::BadCrc, 1);
+    sim->SetFault(TSimFault::BadCrc, 1);
     EXPECT_TRUE(window->SendCommand("QF", ""));
     EXPECT_TRUE(window->GetReply());
     EXPECT_EQ(RXReply, "F7000000;");
-    const std::string got = linkframe::CrcChars(linkframe::Crc16("07") ^ 0x0001);
-    const std::string expected = linkframe::CalcCRC("07");
+    const std::string got = LinkFrame::CrcChars(LinkFrame::Crc16("07") ^ 0x0001);
+    const std::string expected = LinkFrame::CalcCRC("07");
     ASSERT_FALSE(Log().isEmpty());
     EXPECT_EQ(Log()[0], QString::fromStdString("CRC error: got " + got + ", expected " + expected));
     // The exchange did not shift: the next query still gets its own answer.
@@ -681,7 +681,7 @@ TEST_F(LinkSimTest, UnreadReplyOfASettingDoesNotShiftLaterExchanges)
     // Without and with the line time of 9600 baud: the unread reply may still be on its way.
     for (const int delayUs : {0, 1042}) {
         SCOPED_TRACE(delayUs);
-        SimConfig config{0, 1, false};
+        TSimConfig config{0, 1, false};
         config.charDelayUs = delayUs;
         Connect(config, 1);
         ASSERT_TRUE(window->SendCommand("MUTE", "1"));   // reply left unread
@@ -699,7 +699,7 @@ TEST_F(LinkSimTest, UnreadReplyOfASettingDoesNotShiftLaterExchanges)
 TEST_F(LinkSimTest, SilentReceiverGivesSixFailuresAndOneNulByte)
 {
     Connect({0, 1, false}, 1);
-    sim->SetFault(SimFault::Silence);
+    sim->SetFault(TSimFault::Silence);
     BusyFlag = true;
     EXPECT_FALSE(window->SendCommand("QALL", ""));
     EXPECT_FALSE(BusyFlag);
@@ -713,13 +713,13 @@ TEST_F(LinkSimTest, SilentReceiverGivesSixFailuresAndOneNulByte)
 TEST_F(LinkSimTest, EndlessReplyFailsAndTheLinkRecovers)
 {
     Connect({0, 1, false}, 1);
-    sim->SetFault(SimFault::EndlessReply, 1);
+    sim->SetFault(TSimFault::EndlessReply, 1);
     // A bare command frame: no poll follows to cut the endless answer short.
     ASSERT_EQ(window->Port()->Write("\nQF\r"), 4);
     BusyFlag = true;
     EXPECT_FALSE(window->GetReply());
     EXPECT_FALSE(BusyFlag);
-    EXPECT_EQ(RXReply.size(), linkframe::MaxFrameLength);
+    EXPECT_EQ(RXReply.size(), LinkFrame::MaxFrameLength);
     EXPECT_EQ(RXReply.find('\r'), std::string::npos);
 
     ASSERT_TRUE(window->SendCommand("QM", ""));
@@ -729,7 +729,7 @@ TEST_F(LinkSimTest, EndlessReplyFailsAndTheLinkRecovers)
 
 TEST_F(LinkSimTest, WakeUpLogsPowerOnBiteAndOperationsReachTheReceiver)
 {
-    SimConfig config{2, 12, true};
+    TSimConfig config{2, 12, true};
     config.powerOnBite = true;
     Connect(config, 12);
     EXPECT_TRUE(window->OpenRemote());
@@ -742,7 +742,7 @@ TEST_F(LinkSimTest, WakeUpLogsPowerOnBiteAndOperationsReachTheReceiver)
     window->ReleaseKBLock();
     EXPECT_TRUE(window->CloseRemote());
     EXPECT_EQ(sim->State().remote, 0);
-    const Frames commands = sim->Commands();
+    const TFrames commands = sim->Commands();
     ASSERT_GE(commands.size(), 3u);
-    EXPECT_EQ(Frames(commands.end() - 3, commands.end()), (Frames{"F10000000", "REM1", "REM0"}));
+    EXPECT_EQ(TFrames(commands.end() - 3, commands.end()), (TFrames{"F10000000", "REM1", "REM0"}));
 }

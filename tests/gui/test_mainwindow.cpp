@@ -36,7 +36,7 @@ TEST_F(MainWindowTest, MissingLicenceShowsErrorAndEndsBeforeAnyFileIsWritten)
     CreateWindow(doc.path().toStdString() + "/");
 
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].type, DlgType::Error);
+    EXPECT_EQ(dialogs.shown[0].type, TDlgType::Error);
     EXPECT_EQ(dialogs.shown[0].title, "Error");
     EXPECT_EQ(dialogs.shown[0].text, "Manual and/or license files not found.\nCheck your installation.");
     EXPECT_TRUE(window->FormCreateAborted());
@@ -161,7 +161,7 @@ TEST_F(MainWindowTest, ClosingTheWindowAsksLikeExit)
     QApplication::processEvents();
     dialogs.shown.clear();   // the first start's configuration note
 
-    dialogs.answers = {DlgResult::No};
+    dialogs.answers = {TDlgResult::No};
     EXPECT_FALSE(window->close());
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].title, "Close program");
@@ -169,7 +169,7 @@ TEST_F(MainWindowTest, ClosingTheWindowAsksLikeExit)
     EXPECT_FALSE(ProcessExitRequested());
     EXPECT_TRUE(window->isVisible());
 
-    dialogs.answers = {DlgResult::Yes};
+    dialogs.answers = {TDlgResult::Yes};
     window->close();
     EXPECT_TRUE(ProcessExitRequested());
     EXPECT_EQ(ProcessExitCode(), 0);
@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, ExitBeforePowerOnLeavesChannelAndStateFilesAlone)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("keep");
     }
-    dialogs.answers = {DlgResult::No};
+    dialogs.answers = {TDlgResult::No};
     window->MExitClick();
     for (const QString &p : {chan, last}) {
         QFile f(p);
@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, ExitBeforePowerOnLeavesChannelAndStateFilesAlone)
 }
 
 namespace {
-struct LogCase {
+struct TLogCase {
     const char *name;
     QStringList calls;
     QStringList lines;
@@ -205,7 +205,7 @@ struct LogCase {
 TEST_F(MainWindowTest, LogMessageSplitsAtLineFeeds)
 {
     CreateWindow();
-    const LogCase cases[] = {
+    const TLogCase cases[] = {
         {"one line feed", {"alpha\nbeta"}, {"alpha", "beta"}},
         {"trailing line feed", {"alpha\n"}, {"alpha"}},
         {"leading line feed", {"\nalpha"}, {"", "alpha"}},
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, LogMessageSplitsAtLineFeeds)
         {"plain lines", {"a", "b"}, {"a", "b"}},
         {"carriage return stays in its line", {"a\rb"}, {"a\rb"}},
     };
-    for (const LogCase &c : cases) {
+    for (const TLogCase &c : cases) {
         window->MSGDblClick();
         for (const QString &t : c.calls)
             window->LogMessage(t);

@@ -234,10 +234,10 @@ TEST_F(ManagerTest, MoveGoesToTheOtherFolderAndAsksBeforeReplacing)
 
     // A preset of the same name: No keeps both files as they are.
     Select("b.dat");
-    dialogs.answers = {DlgResult::No};
+    dialogs.answers = {TDlgResult::No};
     manager->SPMOVEClick(manager->SPMOVE2CH);
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].type, DlgType::Confirmation);
+    EXPECT_EQ(dialogs.shown[0].type, TDlgType::Confirmation);
     EXPECT_EQ(dialogs.shown[0].title, "Are you sure?");
     EXPECT_EQ(dialogs.shown[0].text, "Replace file 'b.dat'?");
     EXPECT_EQ(Read(Channels() + "b.dat"), "preset B");
@@ -245,7 +245,7 @@ TEST_F(ManagerTest, MoveGoesToTheOtherFolderAndAsksBeforeReplacing)
 
     // Yes replaces the preset and removes the state.
     Select("b.dat");
-    dialogs.answers = {DlgResult::Yes};
+    dialogs.answers = {TDlgResult::Yes};
     manager->SPMOVEClick(manager->SPMOVE2CH);
     EXPECT_EQ(Read(Channels() + "b.dat"), "state B");
     EXPECT_FALSE(QFile::exists(States() + "b.dat"));
@@ -362,11 +362,12 @@ TEST_F(ManagerTest, MoveWhoseDeleteFailsSaysSo)
     Open(false);
     Select("a.dat");
     {
-        TScopedOverride<ManagerMove::RemoveFunction, &ManagerMove::SetRemoveFunction> failing(&FailingRemove);
+        TScopedOverride<ManagerMove::TRemoveFunction, &ManagerMove::SetRemoveFunction> failing(
+            &FailingRemove);
         manager->SPMOVEClick(manager->SPMOVE2CH);
     }
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.shown[0].type, DlgType::Warning);
+    EXPECT_EQ(dialogs.shown[0].type, TDlgType::Warning);
     EXPECT_EQ(dialogs.shown[0].text,
               "Move failed: 'a.dat' could not be deleted here and is now in both folders.");
     EXPECT_EQ(Read(States() + "a.dat"), "state A");
@@ -394,7 +395,7 @@ TEST_F(ManagerTest, DeleteAsksFirst)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
     Select("a.dat");
-    dialogs.answers = {DlgResult::No};
+    dialogs.answers = {TDlgResult::No};
     Click(manager->SPDEL1);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].title, "Are you sure?");
@@ -402,7 +403,7 @@ TEST_F(ManagerTest, DeleteAsksFirst)
     EXPECT_TRUE(QFile::exists(States() + "a.dat"));
 
     Select("a.dat");
-    dialogs.answers = {DlgResult::Yes};
+    dialogs.answers = {TDlgResult::Yes};
     Click(manager->SPDEL1);
     EXPECT_FALSE(QFile::exists(States() + "a.dat"));
     EXPECT_TRUE(Listed().isEmpty());

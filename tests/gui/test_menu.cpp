@@ -26,7 +26,7 @@
 
 namespace {
 
-using Cmds = std::vector<std::string>;
+using TCmds = std::vector<std::string>;
 
 class MenuTest : public PanelFixture {
 protected:
@@ -136,18 +136,18 @@ TEST_F(MenuTest, ScanFlagsOfAllChannels)
     window->MUSEPROGCH->setChecked(false);
     window->MSETALLSCF->trigger();
     window->MRESETALLSCF->trigger();
-    EXPECT_EQ(Commands(), (Cmds{"CHGF1", "CHGF0"}));
-    for (const SimChannel &c : sim->State().channels)
+    EXPECT_EQ(Commands(), (TCmds{"CHGF1", "CHGF0"}));
+    for (const TSimChannel &c : sim->State().channels)
         ASSERT_FALSE(c.scanFlag);
 
-    sim->ScriptAnswers("CHGF", {{SimAnswer::AckOnly, {}}});
+    sim->ScriptAnswers("CHGF", {{TSimAnswer::AckOnly, {}}});
     window->MSETALLSCF->trigger();
     EXPECT_EQ(window->MessageLines().back(), "Command not acknowledged, reason:");
 }
 
 TEST_F(MenuTest, FrequencyScanOpenerFillsTheWindowFromTheReceiver)
 {
-    SimState s = sim->State();
+    TSimState s = sim->State();
     s.scfrStartKHz = 1500;
     s.scfrStopKHz = 2500.5;
     s.scfrStepKHz = 0.1;
@@ -157,7 +157,7 @@ TEST_F(MenuTest, FrequencyScanOpenerFillsTheWindowFromTheReceiver)
     s.corLevel = 42;
     sim->SetState(s);
     window->MRXFREQSCAN->trigger();
-    EXPECT_EQ(Commands(), (Cmds{"QSCFR", "QSCAN", "QCORL"}));
+    EXPECT_EQ(Commands(), (TCmds{"QSCFR", "QSCAN", "QCORL"}));
     EXPECT_DOUBLE_EQ(frscan->FSPSTART->value(), 1500);
     EXPECT_DOUBLE_EQ(frscan->FSPSTOP->value(), 2500.5);
     EXPECT_DOUBLE_EQ(frscan->FSPSTEP->value(), 0.1);
@@ -210,7 +210,7 @@ TEST_F(MenuTest, UpdateChannelListWithAReceiverThatRefusesIt)
     const TRXChannels before = RXChannels;
     const TRXState state = RXState;
     QFile::remove(ChannelFile());
-    sim->ScriptAnswers("DLTA", {{SimAnswer::Silent, {}}}, true);
+    sim->ScriptAnswers("DLTA", {{TSimAnswer::Silent, {}}}, true);
     window->MUPFCHANLIST->trigger();
 
     EXPECT_TRUE(CommandsStartingWith("CHAN").empty());
@@ -244,7 +244,7 @@ TEST_F(MenuTest, UpdateChannelListReadsEveryChannel)
     window->MUPFCHANLIST->trigger();
     look.stop();
 
-    const Cmds chans = CommandsStartingWith("CHAN");
+    const TCmds chans = CommandsStartingWith("CHAN");
     ASSERT_EQ(chans.size(), 100u);
     EXPECT_EQ(chans.front(), "CHAN 0");
     EXPECT_EQ(chans.back(), "CHAN99");
@@ -274,7 +274,7 @@ TEST_F(MenuTest, LockSwitch)
     window->MLOCKRX->setChecked(true);
     window->MLOCKRX->trigger();   // now unchecked
     window->MLOCKRX->trigger();
-    EXPECT_EQ(Commands(), (Cmds{"REM1", "REM2"}));
+    EXPECT_EQ(Commands(), (TCmds{"REM1", "REM2"}));
     EXPECT_TRUE(window->MessageLines().isEmpty());
 
     sim->ScriptAnswers("REM", {SimReply("ERR2,\"REM\",\"busy\";")});
@@ -362,7 +362,7 @@ TEST_F(MenuTest, RfAmplifierEntries)
     window->MRFAMPON->trigger();
     EXPECT_EQ(RXState.RFAmp, 1);
     window->MRFAMPAUTO->trigger();
-    EXPECT_EQ(Commands(), (Cmds{"RFAMP1", "RFAMP2"}));
+    EXPECT_EQ(Commands(), (TCmds{"RFAMP1", "RFAMP2"}));
     EXPECT_EQ(sim->State().rfAmp, 2);
     EXPECT_FALSE(BusyFlag);
 

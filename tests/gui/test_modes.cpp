@@ -5,19 +5,19 @@
 
 namespace {
 
-using Commands = std::vector<std::string>;
+using TCommands = std::vector<std::string>;
 
-struct KeyCase {
+struct TKeyCase {
     const char *name;
-    std::function<void(SimState &)> setUp;   // receiver state before the key
+    std::function<void(TSimState &)> setUp;   // receiver state before the key
     TJButton *TDE3701::*key;
-    Commands sent;
+    TCommands sent;
     std::function<void(const TDE3701 &)> check;
 };
 
-void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TKeyCase &c, std::ostream *os) { *os << c.name; }
 
-class KeyTable : public ReceiverFixture, public ::testing::WithParamInterface<KeyCase> {};
+class KeyTable : public ReceiverFixture, public ::testing::WithParamInterface<TKeyCase> {};
 
 const QStringList UpperWidths{"2400", "3000"};
 const QStringList LowerWidths{"2400", "3000", "6000"};
@@ -26,14 +26,14 @@ const QStringList SymmetricWidths{"1000", "3000", "6000", "12000"};
 // The receiver in mode m with the second filter of that mode's type.
 auto Mode(int m)
 {
-    return [m](SimState &s) {
+    return [m](TSimState &s) {
         s.mode = m;
         s.bwType = m == 1 || m == 7 ? 1 : m == 2 || m == 8 ? 2 : 3;
         s.bwNumber = 2;
     };
 }
 
-const KeyCase kKeyCases[] = {
+const TKeyCase kKeyCases[] = {
     {"UsbFromAm", nullptr, &TDE3701::BUSB, WithStatus({"M1"}),
      [](const TDE3701 &w) {
          EXPECT_EQ(RXState.Mode, 1);
@@ -72,7 +72,7 @@ const KeyCase kKeyCases[] = {
     {"IsbFromLowerIsUpper", Mode(8), &TDE3701::BISB, WithStatus({"M7"}),
      [](const TDE3701 &) { EXPECT_EQ(RXState.Mode, 7); }},
     {"SquelchOnInManLogsTheNoteAndStillSends",
-     [](SimState &s) { s.agcMode = 1; },
+     [](TSimState &s) { s.agcMode = 1; },
      &TDE3701::BSQL,
      {"SQU1", "QSQU"},
      [](const TDE3701 &w) {
@@ -80,7 +80,7 @@ const KeyCase kKeyCases[] = {
          EXPECT_TRUE(w.MessageLines().contains("NOTE: Squelch does not work in MAN modes."));
      }},
     {"SquelchOffNeverLogsTheNote",
-     [](SimState &s) {
+     [](TSimState &s) {
          s.agcMode = 2;
          s.squelchOn = true;
      },
@@ -99,22 +99,22 @@ const KeyCase kKeyCases[] = {
          EXPECT_EQ(RXState.AGCTime, 2);
      }},
     {"ManFromManIsAgcAndMan",
-     [](SimState &s) { s.agcMode = 1; },
+     [](TSimState &s) { s.agcMode = 1; },
      &TDE3701::BMAN,
      {"AGC2,2", "QAGC"},
      [](const TDE3701 &) { EXPECT_EQ(RXState.AGCMode, 2); }},
     {"ManFromAgcAndManIsAgc",
-     [](SimState &s) { s.agcMode = 2; },
+     [](TSimState &s) { s.agcMode = 2; },
      &TDE3701::BMAN,
      {"AGC0,2", "QAGC"},
      [](const TDE3701 &) { EXPECT_EQ(RXState.AGCMode, 0); }},
-    {"ManWithSquelchOnNotesAndReadsTheStatus", [](SimState &s) { s.squelchOn = true; }, &TDE3701::BMAN,
+    {"ManWithSquelchOnNotesAndReadsTheStatus", [](TSimState &s) { s.squelchOn = true; }, &TDE3701::BMAN,
      WithStatus({"AGC1,2", "QAGC"}),
      [](const TDE3701 &w) {
          EXPECT_TRUE(w.MessageLines().contains("NOTE: Squelch does not work in MAN modes."));
      }},
     {"AgcMinusAtShortSendsShortAgain",
-     [](SimState &s) { s.agcTime = 0; },
+     [](TSimState &s) { s.agcTime = 0; },
      &TDE3701::BAGCM,
      {"AGC0,0", "QAGC"},
      [](const TDE3701 &w) {
@@ -122,7 +122,7 @@ const KeyCase kKeyCases[] = {
          EXPECT_EQ(w.CBXAGC->currentIndex(), 0);
      }},
     {"AgcPlusStepsTheTime",
-     [](SimState &s) { s.agcMode = 2; },
+     [](TSimState &s) { s.agcMode = 2; },
      &TDE3701::BAGCP,
      {"AGC2,3", "QAGC"},
      [](const TDE3701 &w) {
@@ -130,7 +130,7 @@ const KeyCase kKeyCases[] = {
          EXPECT_EQ(w.CBXAGC->currentIndex(), 9);
      }},
     {"AgcPlusAtLk11nSendsItAgain",
-     [](SimState &s) { s.agcTime = 4; },
+     [](TSimState &s) { s.agcTime = 4; },
      &TDE3701::BAGCP,
      {"AGC0,4", "QAGC"},
      [](const TDE3701 &) { EXPECT_EQ(RXState.AGCTime, 4); }},
@@ -145,12 +145,12 @@ const KeyCase kKeyCases[] = {
          EXPECT_EQ(ComboItems(w.CBXBW), SymmetricWidths);
      }},
     {"BwPlusOnTheLastFilterSendsItAgain",
-     [](SimState &s) { s.bwNumber = 4; },
+     [](TSimState &s) { s.bwNumber = 4; },
      &TDE3701::BBWP,
      {"B3,04", "QB"},
      [](const TDE3701 &) { EXPECT_EQ(BWIndex, 3); }},
     {"BwMinusOnTheFirstFilterSendsItAgain",
-     [](SimState &s) { s.bwNumber = 1; },
+     [](TSimState &s) { s.bwNumber = 1; },
      &TDE3701::BBWM,
      {"B3,01", "QB"},
      [](const TDE3701 &) {
@@ -163,7 +163,7 @@ const KeyCase kKeyCases[] = {
      {"B2,01", "QB"},
      [](const TDE3701 &) { EXPECT_EQ(RXState.BWHz, 2400); }},
     {"BwPlusInUsbTakesTheUpperSidebandList",
-     [](SimState &s) {
+     [](TSimState &s) {
          Mode(1)(s);
          s.bwNumber = 1;
      },
@@ -176,8 +176,8 @@ const KeyCase kKeyCases[] = {
 
 TEST_P(KeyTable, SendsItsCommandsAndRedraws)
 {
-    const KeyCase &c = GetParam();
-    SimState state = TestState();
+    const TKeyCase &c = GetParam();
+    TSimState state = TestState();
     if (c.setUp)
         c.setUp(state);
     StartReceiver(state);
@@ -198,8 +198,8 @@ TEST_F(ModeControls, IsbCalledWithoutSenderAlternatesSidebands)
     window->BISBClick();
     window->BISBClick();
     window->BISBClick();
-    EXPECT_EQ(Sent(), (Commands{"M7", "QALL", "QSQU", "QCHAN", "QRFAMP", "M8", "QALL", "QSQU", "QCHAN",
-                                "QRFAMP", "M7", "QALL", "QSQU", "QCHAN", "QRFAMP"}));
+    EXPECT_EQ(Sent(), (TCommands{"M7", "QALL", "QSQU", "QCHAN", "QRFAMP", "M8", "QALL", "QSQU", "QCHAN",
+                                 "QRFAMP", "M7", "QALL", "QSQU", "QCHAN", "QRFAMP"}));
     EXPECT_EQ(RXState.Mode, 7);
 }
 
@@ -223,17 +223,17 @@ TEST_F(ModeControls, BusyFlagMakesEveryGuardedControlDoNothing)
     // The AGC list alone does not wait for the flag.
     window->CBXAGC->setCurrentIndex(1);
     emit window->CBXAGC->activated(1);
-    EXPECT_EQ(Sent(), Commands{"AGC0,1"});
+    EXPECT_EQ(Sent(), TCommands{"AGC0,1"});
     EXPECT_FALSE(BusyFlag);
 }
 
 TEST_F(ModeControls, FailedSendLogsCommandFailedAndEndsTheExchange)
 {
     StartReceiver();
-    sim->SetFault(SimFault::Silence);
+    sim->SetFault(TSimFault::Silence);
     window->BUSBClick();
     EXPECT_TRUE(Logged("Command failed."));
-    const Commands sent = Sent();
+    const TCommands sent = Sent();
     ASSERT_FALSE(sent.empty());
     for (const std::string &c : sent)
         EXPECT_EQ(c, "M1") << "nothing after the failed command";
@@ -241,7 +241,7 @@ TEST_F(ModeControls, FailedSendLogsCommandFailedAndEndsTheExchange)
     EXPECT_FALSE(BusyFlag);
 
     // The next key works once the receiver answers again.
-    sim->SetFault(SimFault::None);
+    sim->SetFault(TSimFault::None);
     sim->ClearLog();
     window->BLSBClick();
     EXPECT_EQ(Sent(), WithStatus({"M2"}));
@@ -290,7 +290,7 @@ TEST_F(ModeControls, AgcListItemsSendTheirFixedTextsAndSetTheState)
         sim->ClearLog();
         window->CBXAGC->setCurrentIndex(i);
         emit window->CBXAGC->activated(i);
-        EXPECT_EQ(Sent(), Commands{std::string("AGC") + items[i].param});
+        EXPECT_EQ(Sent(), TCommands{std::string("AGC") + items[i].param});
         EXPECT_EQ(RXState.AGCMode, items[i].mode);
         EXPECT_EQ(RXState.AGCTime, items[i].time);
         EXPECT_EQ(window->CBXAGC->currentIndex(), i) << "the redraw shows the chosen item again";
@@ -300,7 +300,7 @@ TEST_F(ModeControls, AgcListItemsSendTheirFixedTextsAndSetTheState)
 TEST_F(ModeControls, AgcListChoiceStandsWhenTheReceiverIsSilent)
 {
     StartReceiver();
-    sim->SetFault(SimFault::Silence);
+    sim->SetFault(TSimFault::Silence);
     window->CBXAGC->setCurrentIndex(7);
     emit window->CBXAGC->activated(7);
     EXPECT_EQ(RXState.AGCMode, 2);
@@ -320,7 +320,7 @@ TEST_F(ModeControls, BandwidthListChoosesFromTheListOfTheCurrentMode)
     StartReceiver();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
-        SimState s = TestState();
+        TSimState s = TestState();
         s.mode = c.mode;
         s.bwType = c.bwType;
         s.bwNumber = 1;

@@ -29,10 +29,10 @@ namespace {
 
 const QStringList kFailureLines = {"Command failed.", "Reply not received.", "ParseStatus failed."};
 
-std::vector<std::string> PowerOnCommands(const std::vector<SimFilter> &filters, bool lock)
+std::vector<std::string> PowerOnCommands(const std::vector<TSimFilter> &filters, bool lock)
 {
     std::vector<std::string> c = {"", lock ? "REM2" : "REM1", "QSN", "QID", "QSW", "QLINK", "QBWL"};
-    for (const SimFilter &f : filters)
+    for (const TSimFilter &f : filters)
         c.push_back("QBCON" + std::to_string(f.type) + "," + std::to_string(f.number));
     for (const char *q : {"QRFAMP", "QG", "QCORL", "QALL", "QSQU", "QCHAN", "QRFAMP"})
         c.push_back(q);
@@ -69,9 +69,9 @@ protected:
         if (HasFatalFailure())
             return;
         // Yes is the seam's default: a test that goes wrong must not retry for ever.
-        dialogs.onShow = [this](const TScriptedDialogs::Shown &) {
+        dialogs.onShow = [this](const TScriptedDialogs::TShown &) {
             if (dialogs.shown.size() > 5 && dialogs.answers.isEmpty())
-                dialogs.answers = {DlgResult::Closed};
+                dialogs.answers = {TDlgResult::Closed};
         };
     }
 
@@ -210,12 +210,12 @@ TEST_F(PanelTimersTest, DisplayRefreshOnlyWhenAsked)
 
 class PowerSimTest : public PowerFixture {
 protected:
-    void StartSim(SimConfig config = {}, const std::function<void(SimState &)> &edit = {})
+    void StartSim(TSimConfig config = {}, const std::function<void(TSimState &)> &edit = {})
     {
         config.address = 5;
         sim = std::make_unique<TReceiverSimulator>(config);
         if (edit) {
-            SimState s = sim->State();
+            TSimState s = sim->State();
             edit(s);
             sim->SetState(s);
         }
@@ -265,7 +265,7 @@ TEST_F(PowerSimTest, PowerOnRunsEveryStepInOrder)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "address chars " << c.addrChars << " crc " << c.crc << " lock " << c.lock);
-        SimConfig config;
+        TSimConfig config;
         config.numAddrChars = c.addrChars;
         config.crc = c.crc;
         StartSim(config);
@@ -348,13 +348,13 @@ TEST_F(PowerSimTest, FilterTablesOfEverySize)
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<SimFilter> filters;
+        std::vector<TSimFilter> filters;
         std::map<int, int> numbers;
         for (int type : c.types) {
             const int n = ++numbers[type];
             filters.push_back({type, n, n, -0.1 * n, 0.1 * n + 1.0, 0.05 * n});
         }
-        StartSim({}, [&](SimState &s) { s.filters = filters; });
+        StartSim({}, [&](TSimState &s) { s.filters = filters; });
         Configure(sim->SlavePath(), 0, false, true, false);
         Click();
 
@@ -384,7 +384,7 @@ TEST_F(PowerSimTest, FilterTablesOfEverySize)
 
 TEST_F(PowerSimTest, SquelchLevelIsReadByPositionBeforeTheStatus)
 {
-    StartSim({}, [](SimState &s) { s.corLevel = 128; });
+    StartSim({}, [](TSimState &s) { s.corLevel = 128; });
     Configure(sim->SlavePath(), 0, false, true, false);
     RXState.CORLevel = 7;
     int32_t levelBeforeStatus = -1;
@@ -399,7 +399,7 @@ TEST_F(PowerSimTest, SquelchLevelIsReadByPositionBeforeTheStatus)
 
 TEST_F(PowerSimTest, LevelMeterPollsAndDrawsWhenEnabled)
 {
-    StartSim({}, [](SimState &s) {
+    StartSim({}, [](TSimState &s) {
         s.afLevel = 100;   // 4 segments
         s.rfLevel = 98;    // 11 segments
     });
@@ -587,7 +587,7 @@ TEST_F(PowerSimTest, ClickDuringAnExchangeIsTakenWhenItEnds)
         ASSERT_EQ(PanelState, Panel::Normal);
         window->MSHOWC->setChecked(c.logLink);
         sim->ClearLog();
-        sim->SetFault(SimFault::Silence, c.lostMessages);
+        sim->SetFault(TSimFault::Silence, c.lostMessages);
         clicked = 0;
         clicksLeft = c.clicks;
         std::string exchange;
@@ -618,7 +618,7 @@ TEST_F(PowerSimTest, ClickDuringAnExchangeIsTakenWhenItEnds)
 
 TEST_F(PowerSimTest, ReceiverSelectorSwitchesToTheOtherAddress)
 {
-    SimConfig config;
+    TSimConfig config;
     config.numAddrChars = 1;
     StartSim(config);
     Configure(sim->SlavePath(), 1, false, false, false);
@@ -633,7 +633,7 @@ TEST_F(PowerSimTest, ReceiverSelectorSwitchesToTheOtherAddress)
     // The simulator answers at the new address once the port is opened again.
     OnLogLine([&](const QString &line) {
         if (line == "Serial port opened.") {
-            SimConfig c = sim->Config();
+            TSimConfig c = sim->Config();
             c.address = 7;
             sim->SetConfig(c);
         }
@@ -668,7 +668,7 @@ TEST_F(PowerSimTest, ReceiverSelectorSwitchesToTheOtherAddress)
 
 TEST_F(PowerSimTest, SelectorTurnedDuringAnExchangeDoesNotSwitchInsideIt)
 {
-    SimConfig config;
+    TSimConfig config;
     config.numAddrChars = 1;
     StartSim(config);
     Configure(sim->SlavePath(), 1, false, false, false);
@@ -714,7 +714,7 @@ TEST_F(PowerSimTest, SelectorWithOneReceiverStaysAtOne)
 
 TEST_F(PowerSimTest, AddressEntrySwitchesWithTheNewAddress)
 {
-    SimConfig config;
+    TSimConfig config;
     config.numAddrChars = 2;
     StartSim(config);
     Configure(sim->SlavePath(), 2, false, false, false);
@@ -722,7 +722,7 @@ TEST_F(PowerSimTest, AddressEntrySwitchesWithTheNewAddress)
     ExpectSwitchedOn();
     OnLogLine([&](const QString &line) {
         if (line == "Serial port opened.") {
-            SimConfig c = sim->Config();
+            TSimConfig c = sim->Config();
             c.address = 42;
             sim->SetConfig(c);
         }
@@ -743,9 +743,9 @@ TEST_F(PowerSimTest, PortThatWillNotOpen)
 {
     Configure("/nonexistent/ttyQ9", 0, false, false, false);
     struct Case {
-        DlgResult answer;
+        TDlgResult answer;
         bool exits;
-    } cases[] = {{DlgResult::No, true}, {DlgResult::Closed, false}};
+    } cases[] = {{TDlgResult::No, true}, {TDlgResult::Closed, false}};
     for (const Case &c : cases) {
         ResetProcessExit();
         dialogs.shown.clear();
@@ -838,8 +838,8 @@ TEST_F(PowerFakeTest, WakeUpFailureRetriesOnYesWithAClearedPane)
 {
     receiver->silent = true;
     QStringList paneAtQuestion;
-    dialogs.answers = {DlgResult::Yes};
-    dialogs.onShow = [&](const TScriptedDialogs::Shown &) {
+    dialogs.answers = {TDlgResult::Yes};
+    dialogs.onShow = [&](const TScriptedDialogs::TShown &) {
         paneAtQuestion = window->MessageLines();
         receiver->silent = false;   // the receiver comes up meanwhile
     };
@@ -857,7 +857,7 @@ TEST_F(PowerFakeTest, WakeUpFailureRetriesOnYesWithAClearedPane)
     EXPECT_EQ(log.last(), "Ready!");
     EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_FALSE(BusyFlag);
-    EXPECT_EQ(FakeLine->Count(TFakeLine::Kind::Open), 2);
+    EXPECT_EQ(FakeLine->Count(TFakeLine::TKind::Open), 2);
     // The first power-on of the run never loaded the last state: not written.
     EXPECT_FALSE(Exists("Laststate.dat"));
     EXPECT_EQ(RXState.FreqHz, 5000000);
@@ -866,7 +866,7 @@ TEST_F(PowerFakeTest, WakeUpFailureRetriesOnYesWithAClearedPane)
 TEST_F(PowerFakeTest, ExitDuringTheWakeUpAsksNoRetry)
 {
     receiver->silent = true;
-    dialogs.answers = {DlgResult::Yes};   // "Really exit?"
+    dialogs.answers = {TDlgResult::Yes};   // "Really exit?"
     bool asked = false;
     OnLogLine([&](const QString &line) {
         if (line == "Command failed." && !asked) {
@@ -880,7 +880,7 @@ TEST_F(PowerFakeTest, ExitDuringTheWakeUpAsksNoRetry)
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].text, "Really exit?");
     EXPECT_TRUE(ProcessExitRequested());
-    EXPECT_EQ(FakeLine->Count(TFakeLine::Kind::Open), 1) << "no retry opened the port again";
+    EXPECT_EQ(FakeLine->Count(TFakeLine::TKind::Open), 1) << "no retry opened the port again";
     EXPECT_EQ(SerHandle, 0);
 }
 
@@ -894,8 +894,8 @@ TEST_F(PowerFakeTest, RetryAfterAnEarlierLoadSavesTheLastState)
 
     receiver->silent = true;
     bool writtenBeforeRetry = false;
-    dialogs.answers = {DlgResult::Yes};
-    dialogs.onShow = [&](const TScriptedDialogs::Shown &) { receiver->silent = false; };
+    dialogs.answers = {TDlgResult::Yes};
+    dialogs.onShow = [&](const TScriptedDialogs::TShown &) { receiver->silent = false; };
     OnLogLine([&](const QString &line) {
         if (line == "Serial port opened." && !dialogs.shown.isEmpty())
             writtenBeforeRetry = Exists("Laststate.dat");
@@ -908,13 +908,13 @@ TEST_F(PowerFakeTest, RetryAfterAnEarlierLoadSavesTheLastState)
 TEST_F(PowerFakeTest, PortOpenFailureRetriesOnYes)
 {
     FakeLine->openOk = false;
-    dialogs.answers = {DlgResult::Yes};
-    dialogs.onShow = [&](const TScriptedDialogs::Shown &) { FakeLine->openOk = true; };
+    dialogs.answers = {TDlgResult::Yes};
+    dialogs.onShow = [&](const TScriptedDialogs::TShown &) { FakeLine->openOk = true; };
     Click();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].text,
               "Unable to open serial port \"/dev/fake0\".\nCheck name and user privileges.\nRetry?");
-    EXPECT_EQ(FakeLine->Count(TFakeLine::Kind::Open), 2);
+    EXPECT_EQ(FakeLine->Count(TFakeLine::TKind::Open), 2);
     EXPECT_EQ(window->MessageLines().last(), "Ready!");
     EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_EQ(SerHandle, 7);
@@ -923,7 +923,7 @@ TEST_F(PowerFakeTest, PortOpenFailureRetriesOnYes)
 TEST_F(PowerFakeTest, WakeUpFailureAnswers)
 {
     receiver->silent = true;
-    dialogs.answers = {DlgResult::No};
+    dialogs.answers = {TDlgResult::No};
     Click();
     EXPECT_TRUE(ProcessExitRequested());
     ResetProcessExit();
@@ -932,7 +932,7 @@ TEST_F(PowerFakeTest, WakeUpFailureAnswers)
     // Closed without an answer: lever up, port closed; the next click switches
     // off without a byte on the line.
     dialogs.shown.clear();
-    dialogs.answers = {DlgResult::Closed};
+    dialogs.answers = {TDlgResult::Closed};
     Click();
     EXPECT_FALSE(ProcessExitRequested());
     EXPECT_EQ(dialogs.shown.size(), 1);
@@ -955,7 +955,7 @@ TEST_F(PowerFakeTest, PowerOffDropsTheLinesAndCloses)
     ASSERT_EQ(PanelState, Panel::Normal);
     FakeLine->events.clear();
     Click();
-    using K = TFakeLine::Kind;
+    using K = TFakeLine::TKind;
     std::vector<K> tail;
     for (const auto &e : FakeLine->events)
         if (e.kind == K::FlushInput || e.kind == K::FlushOutput || e.kind == K::RTS || e.kind == K::DTR ||
@@ -1070,7 +1070,7 @@ TEST_F(PowerFakeTest, YesAgainAndAgainRetriesWithoutNesting)
     constexpr int questions = 300;
     std::vector<std::uintptr_t> frames;
     QStringList paneAtFirst;
-    dialogs.onShow = [&](const TScriptedDialogs::Shown &) {
+    dialogs.onShow = [&](const TScriptedDialogs::TShown &) {
         // The same depth of the stack at every question: no retry inside another.
         frames.push_back(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
         if (frames.size() == 1)
@@ -1078,12 +1078,12 @@ TEST_F(PowerFakeTest, YesAgainAndAgainRetriesWithoutNesting)
         EXPECT_EQ(window->MessageLines(), paneAtFirst) << "each retry starts with a cleared pane";
         if (frames.size() == questions)
             FakeLine->openOk = true;
-        dialogs.answers = {DlgResult::Yes};
+        dialogs.answers = {TDlgResult::Yes};
     };
     Click();
     ASSERT_EQ(frames.size(), static_cast<std::size_t>(questions));
     EXPECT_EQ(frames.front(), frames.back());
-    EXPECT_EQ(FakeLine->Count(TFakeLine::Kind::Open), questions + 1);
+    EXPECT_EQ(FakeLine->Count(TFakeLine::TKind::Open), questions + 1);
     EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_EQ(window->MessageLines().last(), "Ready!");
     EXPECT_FALSE(ProcessExitRequested());

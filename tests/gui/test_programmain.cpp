@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    UniqueFd fd;
+    TUniqueFd fd;
     int watching = 0;
 };
 }   // namespace

@@ -50,9 +50,9 @@ protected:
     // Switches the program on with the simulator as its receiver.
     void PowerOnWithSim(bool smeter)
     {
-        SimState s = TestState();
+        TSimState s = TestState();
         s.rfLevel = 120;   // 100 dBuV
-        sim = std::make_unique<TReceiverSimulator>(SimConfig{});
+        sim = std::make_unique<TReceiverSimulator>(TSimConfig{});
         sim->SetState(s);
         ASSERT_TRUE(sim->Start());
         UseSimulatorLink(sim->SlavePath());
@@ -257,7 +257,7 @@ TEST_F(RigctlInteropTest, ClientGivingUpWhileItsModeChangeRunsLeavesTheProgramWe
 {
     PowerOnWithSim(false);
     // A slow line: the mode change with its status read outlasts the client's patience.
-    SimConfig slow = sim->Config();
+    TSimConfig slow = sim->Config();
     slow.charDelayUs = 3000;
     sim->SetConfig(slow);
     for (const bool logged : {false, true}) {

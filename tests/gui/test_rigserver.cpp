@@ -322,7 +322,7 @@ TEST_F(RigServerTest, MenuActionFillsTheAddressDialog)
 // With the receiver simulator behind the panel and one client connected.
 class RigServerReceiverTest : public RigServerReceiverFixture {
 protected:
-    void StartWith(const SimState &state = TestState())
+    void StartWith(const TSimState &state = TestState())
     {
         StartServerWith(state);
         if (HasFatalFailure())
@@ -372,11 +372,11 @@ TEST_F(RigServerReceiverTest, ACommandInPiecesRunsOnceWhole)
 TEST_F(RigServerReceiverTest, SetFreqToASilentReceiverIsAnError)
 {
     StartWith();
-    sim->SetFault(SimFault::Silence);
+    sim->SetFault(TSimFault::Silence);
     EXPECT_EQ(client.Ask("F 7100000"), "RPRT -8");
     EXPECT_EQ(client.Ask("f"), "7000000");
     EXPECT_FALSE(BusyFlag);
-    sim->SetFault(SimFault::None);
+    sim->SetFault(TSimFault::None);
     EXPECT_EQ(client.Ask("F 7100000"), "RPRT 0");
 }
 
@@ -491,7 +491,7 @@ TEST_F(RigServerReceiverTest, AgcIsSetAndReadBack)
 
 TEST_F(RigServerReceiverTest, AgcWithoutProtocolValueAnswersNothing)
 {
-    SimState s = TestState();
+    TSimState s = TestState();
     s.agcTime = 3;   // LK11d
     StartWith(s);
     client.Send("l AGC\n");
@@ -507,9 +507,9 @@ TEST_F(RigServerReceiverTest, StrengthAfterAFailedLevelReadIsMinus40)
     EXPECT_NE(RXState.RFLevel, 255);
     EXPECT_EQ(client.Ask("l STRENGTH"),
               std::to_string(std::lrint(TDE3701::InterpolateRFLevel(RXState.RFLevel) - 40.0)));
-    sim->SetFault(SimFault::Silence);
+    sim->SetFault(TSimFault::Silence);
     window->GetLevel();
-    sim->SetFault(SimFault::None);
+    sim->SetFault(TSimFault::None);
     EXPECT_EQ(RXState.RFLevel, 255);
     EXPECT_EQ(client.Ask("l STRENGTH"), "-40");
 }

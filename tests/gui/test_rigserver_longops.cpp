@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         RigServerReceiverFixture::SetUp();
-        SimState s = TestState();
+        TSimState s = TestState();
         s.biteFaults.clear();
         for (int t = 100; t < 130; ++t)   // an error list of 30 entries
             s.biteFaults.push_back(t);
@@ -55,7 +55,7 @@ protected:
     // The receiver as it was before: 7 MHz, AM, the 3 kHz filter, AGC LONG.
     void ExpectReceiverAsBefore()
     {
-        const SimState s = sim->State();
+        const TSimState s = sim->State();
         EXPECT_EQ(s.freqHz, 7'000'000);
         EXPECT_EQ(s.mode, 3);
         EXPECT_EQ(s.bwNumber, 2);
@@ -101,7 +101,7 @@ TEST_F(RigServerLongOperationTest, SettingsAreRefusedWhileTheChannelListOrTheErr
         sim->ClearLog();
         bool sent = false;
         std::string inside;   // answers that came while the operation ran
-        EventProbe probe([&] {
+        TEventProbe probe([&] {
             if (!c.running())
                 return;
             if (!sent) {
@@ -182,7 +182,7 @@ TEST_F(RigServerLongOperationTest, RestoreAfterAScanIgnoresAClientsTuning)
         std::string answer;
         if (c.loop) {
             bool sent = false, stopped = false;
-            EventProbe probe([&] {
+            TEventProbe probe([&] {
                 if (!ScanActive)
                     return;
                 if (!sent && !SettingCommands(*sim).empty()) {   // a channel has gone out

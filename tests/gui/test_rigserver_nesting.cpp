@@ -28,7 +28,7 @@ namespace {
 
 class RigServerNestingTest : public RigServerReceiverFixture {
 protected:
-    void StartWith(const SimState &state = TestState())
+    void StartWith(const TSimState &state = TestState())
     {
         StartServerWith(state);
         if (HasFatalFailure())
@@ -47,7 +47,7 @@ protected:
         CreateWindow();
         ASSERT_FALSE(window->FormCreateAborted());
         window->show();
-        sim = std::make_unique<TReceiverSimulator>(SimConfig{});
+        sim = std::make_unique<TReceiverSimulator>(TSimConfig{});
         sim->SetState(TestState());
         ASSERT_TRUE(sim->Start());
         CommParms.PortName = sim->SlavePath();

@@ -240,7 +240,7 @@ TEST_F(SerParmsTest, ChangesOfTheCountsTakeEffectAtOnceEvenWhenCancelled)
 // the simulator answers at `simAddress`.
 void SerParmsTest::FourReceiversFourthSelected(int simAddress)
 {
-    SimConfig config;
+    TSimConfig config;
     config.numAddrChars = 1;
     config.address = simAddress;
     sim = std::make_unique<TReceiverSimulator>(config);
@@ -284,7 +284,7 @@ TEST_F(SerParmsTest, NarrowingBelowTheReceiverInUseIsRefusedWhileItIsOn)
         dialogs.shown.clear();
         Pick(c.list, c.item);
         ASSERT_EQ(dialogs.shown.size(), 1) << what;
-        EXPECT_EQ(dialogs.shown[0].type, DlgType::Warning) << what;
+        EXPECT_EQ(dialogs.shown[0].type, TDlgType::Warning) << what;
         EXPECT_EQ(dialogs.shown[0].text,
                   QString("Receiver 4 is in use: select one of receivers 1 to %1 first.").arg(c.offered))
             << what;
@@ -357,7 +357,7 @@ TEST_F(SerParmsTest, NarrowingWhileSwitchedOffSelectsTheNewLastReceiver)
     ASSERT_FALSE(dialog->isVisible());
     EXPECT_EQ(Config().GetValue("CommsSetup", "CurrentRXNumber", -1), 2);
     EXPECT_EQ(window->SPRXNUM->maximum(), 2);
-    dialogs.answers = {DlgResult::Closed};   // no retries should the wake-up fail
+    dialogs.answers = {TDlgResult::Closed};   // no retries should the wake-up fail
     window->SHSWMouseUp();
     EXPECT_EQ(window->MessageLines().last(), "Ready!") << window->MessageLines().join(" | ").toStdString();
     EXPECT_EQ(CurrentRXNumber, 2);
@@ -372,7 +372,7 @@ TEST_F(SerParmsTest, NarrowingWhileSwitchedOffSelectsTheNewLastReceiver)
 
 TEST_F(SerParmsTest, OkWritesTheLinkSettingsAndTheNextPowerOnUsesThem)
 {
-    SimConfig config;
+    TSimConfig config;
     config.numAddrChars = 2;
     config.address = 42;
     config.crc = true;

@@ -15,7 +15,7 @@ std::string Msg(const std::string &payload) { return "\n" + payload + "\r"; }
 
 // Every command frame gets an empty acknowledgement; the poll after it gets the
 // raw bytes scripted for that command (one message, several, or none).
-struct ScriptedReceiver {
+struct TScriptedStatusReceiver {
     std::map<std::string, std::deque<std::string>> answers;   // command -> raw answers to its polls
     std::vector<std::string> commands;
     std::string last;
@@ -73,7 +73,7 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    ScriptedReceiver rx;
+    TScriptedStatusReceiver rx;
     TFakeClock clock;
     std::unique_ptr<TClockGuard> clockGuard;
     std::unique_ptr<TPortFactoryGuard> portGuard;
@@ -264,7 +264,7 @@ class StatusSimTest : public ReceiverFixture {};
 
 TEST_F(StatusSimTest, FullStatusTakesTheReceiversSettings)
 {
-    SimState s = TestState();
+    TSimState s = TestState();
     s.freqHz = 14250000;
     s.mode = 2;
     s.bwType = 2;
@@ -300,7 +300,7 @@ TEST_F(StatusSimTest, FullStatusTakesTheReceiversSettings)
 
 TEST_F(StatusSimTest, LevelReadFromTheReceiver)
 {
-    SimState s = TestState();
+    TSimState s = TestState();
     s.rfLevel = 98;
     s.afLevel = 241;
     StartReceiver(s);
@@ -322,7 +322,7 @@ TEST_F(StatusSimTest, IdentityAndFilterListFromTheReceiver)
         ASSERT_TRUE(window->GetReply());
         EXPECT_TRUE(window->ParseStatus()) << query;
     }
-    const SimState s = TestState();
+    const TSimState s = TestState();
     EXPECT_EQ(RXModel, s.id);
     EXPECT_EQ(RXIdent, s.ident + " SN " + s.serial.substr(0, 4));
     EXPECT_EQ(RXSerial, s.serial);

@@ -116,7 +116,7 @@ TEST_F(TcpDialogTest, NewPortWhileOnRestartsTheServerThereAndDropsTheClients)
 
 TEST_F(TcpDialogTest, NewPortWhileOffWaitsForTheNextPowerOn)
 {
-    sim = std::make_unique<TReceiverSimulator>(SimConfig{});
+    sim = std::make_unique<TReceiverSimulator>(TSimConfig{});
     ASSERT_TRUE(sim->Start());
     UseSimulatorLink(sim->SlavePath());
     CommParms.Protocol = 0;
@@ -143,7 +143,7 @@ TEST_F(TcpDialogTest, MissingColonBadPortOrHostChangesNothing)
     SwitchedOn();
     const QByteArray file = ConfigBytes();
     QList<QColor> colourDuringBox;
-    dialogs.onShow = [&](const TScriptedDialogs::Shown &) {
+    dialogs.onShow = [&](const TScriptedDialogs::TShown &) {
         colourDuringBox << dialog->EDADDPORT->palette().color(QPalette::Text);
     };
 

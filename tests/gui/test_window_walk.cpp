@@ -27,15 +27,15 @@
 
 namespace {
 
-struct WalkCase {
+struct TWalkCase {
     const char *window;
     QStringList controls;
     int designWidth = 0;   // for the windows that follow the font magnification
 };
 
-const QList<WalkCase> &Cases()
+const QList<TWalkCase> &Cases()
 {
-    static const QList<WalkCase> cases{
+    static const QList<TWalkCase> cases{
         {"UMGR", {"TFLB", "SPREN", "SPCOPY", "SPMOVE2CH", "SPDEL1", "BDONE"}, 254},
         {"FNEWN", {"EDNEWN", "BREN", "BCANC"}},
         {"FCOPY", {"EDCOPYN", "BCOPY", "BCANC"}, 320},
@@ -95,7 +95,7 @@ TEST_F(WindowWalkTest, EveryControlShowsInsideItsWindowAt100And200Percent)
     for (const int percent : {100, 200}) {
         FontMagnification = percent;
         windows.main->SaveConfig();   // the parameter dialog reads the file again when shown
-        for (const WalkCase &c : Cases()) {
+        for (const TWalkCase &c : Cases()) {
             QWidget *w = Window(c.window);
             ASSERT_TRUE(w) << c.window;
             w->show();

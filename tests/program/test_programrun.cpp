@@ -29,12 +29,13 @@ namespace {
 class TExitDialogs : public IDialogs {
 public:
     QStringList asked;
-    DlgResult Message(QWidget *, DlgType, const QString &, const QString &text, DlgButtons buttons) override
+    TDlgResult Message(QWidget *, TDlgType, const QString &, const QString &text,
+                       TDlgButtons buttons) override
     {
         asked << text;
-        if (buttons != DlgButtons::YesNo)
-            return DlgResult::Ok;
-        return text == "Really exit?" ? DlgResult::Yes : DlgResult::No;
+        if (buttons != TDlgButtons::YesNo)
+            return TDlgResult::Ok;
+        return text == "Really exit?" ? TDlgResult::Yes : TDlgResult::No;
     }
     QString OpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString SaveFileName(QWidget *, const QString &, const QString &, const QString &,
@@ -83,8 +84,8 @@ TEST(ProgramRun, StartsRunsItsEventLoopAndExitsWithTheSaves)
     qputenv("HOME", home.path().toUtf8());
     qputenv("OMBRIX_DOC_DIR", OMBRIX_TEST_DOC_DIR);
 
-    TReceiverSimulator sim{SimConfig{}};
-    SimState state;
+    TReceiverSimulator sim{TSimConfig{}};
+    TSimState state;
     state.freqHz = 7000000;
     sim.SetState(state);
     ASSERT_TRUE(sim.Start());

@@ -4,9 +4,9 @@
 #include <QTimer>
 #include <functional>
 
-class EventProbe {
+class TEventProbe {
 public:
-    explicit EventProbe(std::function<void()> probe) : fn(std::move(probe))
+    explicit TEventProbe(std::function<void()> probe) : fn(std::move(probe))
     {
         timer.setInterval(0);
         QObject::connect(&timer, &QTimer::timeout, [this] { fn(); });

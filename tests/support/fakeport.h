@@ -27,15 +27,15 @@ public:
 
 // What the test sees and steers; outlives the ports made on it.
 struct TFakeLine {
-    enum class Kind { Open, Setup, DTR, RTS, CTS, Write, Read, ReadTimeout, FlushInput, FlushOutput, Close };
-    struct Event {
-        Kind kind;
+    enum class TKind { Open, Setup, DTR, RTS, CTS, Write, Read, ReadTimeout, FlushInput, FlushOutput, Close };
+    struct TEvent {
+        TKind kind;
         bool on = false;     // DTR/RTS level set, CTS answered
         std::string bytes;   // written, or the byte read
         int64_t atMs = 0;
         bool rts = false;   // RTS level when the event happened
     };
-    struct InByte {
+    struct TInByte {
         uint8_t byte;
         int delayMs = 0;   // arrives this long after the reader starts waiting for it
     };
@@ -50,10 +50,10 @@ struct TFakeLine {
     int msPerByte = 0;      // line time of each byte read
     // Called with each written frame; the bytes it returns are queued for reading.
     std::function<std::string(const std::string &written)> respond;
-    std::deque<InByte> input;
+    std::deque<TInByte> input;
 
     // Record.
-    std::vector<Event> events;
+    std::vector<TEvent> events;
     bool rts = false, dtr = false;
     int handle = 7;
 
@@ -65,19 +65,19 @@ struct TFakeLine {
     std::vector<std::string> Written() const
     {
         std::vector<std::string> w;
-        for (const Event &e : events)
-            if (e.kind == Kind::Write)
+        for (const TEvent &e : events)
+            if (e.kind == TKind::Write)
                 w.push_back(e.bytes);
         return w;
     }
-    int Count(Kind k) const
+    int Count(TKind k) const
     {
         int n = 0;
-        for (const Event &e : events)
+        for (const TEvent &e : events)
             n += e.kind == k;
         return n;
     }
-    void Note(Kind k, bool on = false, std::string bytes = {})
+    void Note(TKind k, bool on = false, std::string bytes = {})
     {
         events.push_back({k, on, std::move(bytes), Clock().ElapsedMs(), rts});
     }
@@ -89,7 +89,7 @@ public:
 
     bool Open(const std::string &device) override
     {
-        l->Note(TFakeLine::Kind::Open, false, device);
+        l->Note(TFakeLine::TKind::Open, false, device);
         open = l->openOk;
         return open;
     }
@@ -97,27 +97,27 @@ public:
     int Handle() const override { return open ? l->handle : 0; }
     bool Setup(int32_t speed, int32_t parity) override
     {
-        l->Note(TFakeLine::Kind::Setup, false, std::to_string(speed) + "," + std::to_string(parity));
+        l->Note(TFakeLine::TKind::Setup, false, std::to_string(speed) + "," + std::to_string(parity));
         return l->setupOk;
     }
     bool SetDTR(bool on) override
     {
         if (l->modemLines)
             l->dtr = on;
-        l->Note(TFakeLine::Kind::DTR, on);
+        l->Note(TFakeLine::TKind::DTR, on);
         return l->modemLines;
     }
     bool SetRTS(bool on) override
     {
         if (l->modemLines)
             l->rts = on;
-        l->Note(TFakeLine::Kind::RTS, on);
+        l->Note(TFakeLine::TKind::RTS, on);
         return l->modemLines;
     }
     bool GetCTS() override
     {
         const bool up = l->modemLines && l->cts();
-        l->Note(TFakeLine::Kind::CTS, up);
+        l->Note(TFakeLine::TKind::CTS, up);
         return up;
     }
     long Write(const std::string &bytes) override
@@ -125,7 +125,7 @@ public:
         std::string sent = bytes;
         if (l->writeLimit >= 0 && static_cast<long>(sent.size()) > l->writeLimit)
             sent.resize(static_cast<std::size_t>(l->writeLimit));
-        l->Note(TFakeLine::Kind::Write, false, sent);
+        l->Note(TFakeLine::TKind::Write, false, sent);
         if (l->respond)
             l->Queue(l->respond(sent));
         return static_cast<long>(sent.size());
@@ -136,26 +136,26 @@ public:
             if (!l->input.empty())
                 l->input.front().delayMs -= timeoutMs;
             Clock().SleepMs(timeoutMs);
-            l->Note(TFakeLine::Kind::ReadTimeout);
+            l->Note(TFakeLine::TKind::ReadTimeout);
             return 0;
         }
-        const TFakeLine::InByte in = l->input.front();
+        const TFakeLine::TInByte in = l->input.front();
         l->input.pop_front();
         Clock().SleepMs(in.delayMs + l->msPerByte);
         byte = in.byte;
-        l->Note(TFakeLine::Kind::Read, false, std::string(1, static_cast<char>(byte)));
+        l->Note(TFakeLine::TKind::Read, false, std::string(1, static_cast<char>(byte)));
         return 1;
     }
     void FlushInput() override
     {
         l->input.clear();
-        l->Note(TFakeLine::Kind::FlushInput);
+        l->Note(TFakeLine::TKind::FlushInput);
     }
-    void FlushOutput() override { l->Note(TFakeLine::Kind::FlushOutput); }
+    void FlushOutput() override { l->Note(TFakeLine::TKind::FlushOutput); }
     void Close() override
     {
         open = false;
-        l->Note(TFakeLine::Kind::Close);
+        l->Note(TFakeLine::TKind::Close);
     }
     bool Lost() const override { return l->lost; }
 

@@ -8,7 +8,7 @@
 
 #include "receiver/logic/linkframe.h"
 
-struct FakeReceiver {
+struct TFakeReceiver {
     int numAddrChars = 0;
     int32_t address = 1;
     bool crc = false;
@@ -19,16 +19,16 @@ struct FakeReceiver {
 
     std::string Message(const std::string &payload) const
     {
-        const std::string addr = linkframe::AddressField(numAddrChars, address);
+        const std::string addr = LinkFrame::AddressField(numAddrChars, address);
         std::string m = "\n" + lcc + addr + payload;
         if (crc && !payload.empty())
-            m += linkframe::CalcCRC(addr + payload);
+            m += LinkFrame::CalcCRC(addr + payload);
         return m + "\r";
     }
     std::string Answer(const std::string &written)
     {
         // The wake-up command looks like a poll: a poll is what follows a command.
-        const std::string poll = linkframe::PollFrame({numAddrChars, 0, crc}, address);
+        const std::string poll = LinkFrame::PollFrame({numAddrChars, 0, crc}, address);
         if (!pollNext || written != poll) {
             pollNext = true;
             return Message(ackPayload);

@@ -25,7 +25,7 @@ inline std::vector<std::string> SettingCommands(const TReceiverSimulator &sim)
 class ReceiverFixture : public MainWindowFixture {
 protected:
     // Upper-sideband, lower-sideband and symmetric filters with distinct widths.
-    static std::vector<SimFilter> TestFilters()
+    static std::vector<TSimFilter> TestFilters()
     {
         return {
             {1, 1, 1, 0.3, 2.7, 0},   {1, 2, 2, 0.3, 3.3, 0},   {2, 1, 3, -2.7, -0.3, 0},
@@ -34,9 +34,9 @@ protected:
         };
     }
     // AM on 7 MHz, the 3 kHz symmetric filter, AGC LONG, squelch off.
-    static SimState TestState()
+    static TSimState TestState()
     {
-        SimState s;
+        TSimState s;
         s.freqHz = 7000000;
         s.mode = 3;
         s.filters = TestFilters();
@@ -57,7 +57,7 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    void StartReceiver(const SimState &state = TestState(), const SimConfig &config = {})
+    void StartReceiver(const TSimState &state = TestState(), const TSimConfig &config = {})
     {
         CreateWindow();
         ASSERT_FALSE(window->FormCreateAborted());
@@ -77,7 +77,7 @@ protected:
     }
 
     // Another receiver state, read into the program as after power-on.
-    void ResetReceiver(const SimState &state)
+    void ResetReceiver(const TSimState &state)
     {
         sim->SetState(state);
         window->GetStatus();
@@ -87,12 +87,12 @@ protected:
     }
 
     // What power-on stores from the receiver's filter list and filter details.
-    static void FillFilterLists(const std::vector<SimFilter> &filters)
+    static void FillFilterLists(const std::vector<TSimFilter> &filters)
     {
         BWList1Count = BWList2Count = BWList3Count = 0;
         BWTable = {};
         std::size_t i = 0;
-        for (const SimFilter &f : filters) {
+        for (const TSimFilter &f : filters) {
             TBandwidth b;
             b.BWType = f.type;
             b.BWNumber = f.number;

@@ -24,7 +24,7 @@ protected:
         ResetServerConfig();
         ReceiverFixture::TearDown();
     }
-    void StartServerWith(const SimState &state = TestState())
+    void StartServerWith(const TSimState &state = TestState())
     {
         StartReceiver(state);
         if (HasFatalFailure())

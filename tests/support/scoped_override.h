@@ -20,4 +20,4 @@ private:
 
 using TClockGuard = TScopedOverride<IClock *, &SetClock>;
 using TDialogsGuard = TScopedOverride<IDialogs *, &SetDialogs>;
-using TPortFactoryGuard = TScopedOverride<TLink::PortFactory, &TLink::SetSerialPortFactory>;
+using TPortFactoryGuard = TScopedOverride<TLink::TPortFactory, &TLink::SetSerialPortFactory>;

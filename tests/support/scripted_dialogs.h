@@ -9,29 +9,29 @@
 
 class TScriptedDialogs : public IDialogs {
 public:
-    struct Shown {
-        DlgType type;
+    struct TShown {
+        TDlgType type;
         QString title;
         QString text;
     };
-    QList<DlgResult> answers;   // consumed front first; default Ok/Yes
-    QStringList fileAnswers;    // for the file choosers, front first; empty = cancel
-    QList<Shown> shown;
-    std::function<void(const Shown &)> onShow;   // runs before the answer is given
+    QList<TDlgResult> answers;   // consumed front first; default Ok/Yes
+    QStringList fileAnswers;     // for the file choosers, front first; empty = cancel
+    QList<TShown> shown;
+    std::function<void(const TShown &)> onShow;   // runs before the answer is given
     QStringList fileTitles;
     QStringList fileDirs;    // the folder each file chooser opened in
     QStringList fileNames;   // the name each save chooser proposed
 
-    DlgResult Message(QWidget *, DlgType type, const QString &title, const QString &text,
-                      DlgButtons buttons) override
+    TDlgResult Message(QWidget *, TDlgType type, const QString &title, const QString &text,
+                       TDlgButtons buttons) override
     {
-        Shown s{type, title, text};
+        TShown s{type, title, text};
         shown.append(s);
         if (onShow)
             onShow(s);
         if (!answers.isEmpty())
             return answers.takeFirst();
-        return buttons == DlgButtons::YesNo ? DlgResult::Yes : DlgResult::Ok;
+        return buttons == TDlgButtons::YesNo ? TDlgResult::Yes : TDlgResult::Ok;
     }
     QString OpenFileName(QWidget *, const QString &title, const QString &dir, const QString &) override
     {

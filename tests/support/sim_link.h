@@ -10,7 +10,7 @@
 // Receiver 1 of 1 on `portName` (the simulator's pseudo-terminal) at 9600
 // baud, framed as the simulator is configured and at its address. Parity,
 // handshake and the other settings stay as they are.
-inline void UseSimulatorLink(const std::string &portName, const SimConfig &config = {})
+inline void UseSimulatorLink(const std::string &portName, const TSimConfig &config = {})
 {
     CommParms.PortName = portName;
     CommParms.Speed = 9600;
@@ -26,7 +26,7 @@ inline void UseSimulatorLink(const std::string &portName, const SimConfig &confi
 // A fresh simulator with this configuration in place of `sim`, and the link
 // settings to reach it (the rest at their defaults, even parity); false when
 // it does not start.
-inline bool RestartSimulator(std::unique_ptr<TReceiverSimulator> &sim, const SimConfig &config)
+inline bool RestartSimulator(std::unique_ptr<TReceiverSimulator> &sim, const TSimConfig &config)
 {
     if (sim)
         sim->Stop();

@@ -193,7 +193,7 @@ TEST(BandScanFile, PointsAreLimitedByMemoryOnly)
     EXPECT_EQ(r.Points.Size(), total);
     EXPECT_EQ(r.Points[total - 1], (TScanPoint{7.05, 38}));
 
-    static PointMemoryFunction real = nullptr;
+    static TPointMemoryFunction real = nullptr;
     real = SetPointMemoryFunction([](void *old, std::size_t oldBytes, std::size_t newBytes) -> void * {
         return newBytes > 1'000'000 ? nullptr : real(old, oldBytes, newBytes);
     });

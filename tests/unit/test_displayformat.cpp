@@ -11,14 +11,14 @@ using namespace DisplayFormat;
 
 namespace {
 
-struct FreqCase {
+struct TFreqCase {
     int32_t hz;
     const char *text;
 };
 
-void PrintTo(const FreqCase &c, std::ostream *os) { *os << c.hz; }
+void PrintTo(const TFreqCase &c, std::ostream *os) { *os << c.hz; }
 
-class FrequencyTextTest : public ::testing::TestWithParam<FreqCase> {};
+class FrequencyTextTest : public ::testing::TestWithParam<TFreqCase> {};
 
 TEST_P(FrequencyTextTest, NinePositionsWithLeadingBlanks)
 {
@@ -28,9 +28,9 @@ TEST_P(FrequencyTextTest, NinePositionsWithLeadingBlanks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, FrequencyTextTest,
-                         ::testing::Values(FreqCase{15000, "   15.000"}, FreqCase{29999999, "29999.999"},
-                                           FreqCase{14200000, "14200.000"}, FreqCase{9999999, " 9999.999"},
-                                           FreqCase{0, "    0.000"}, FreqCase{1, "    0.001"}),
+                         ::testing::Values(TFreqCase{15000, "   15.000"}, TFreqCase{29999999, "29999.999"},
+                                           TFreqCase{14200000, "14200.000"}, TFreqCase{9999999, " 9999.999"},
+                                           TFreqCase{0, "    0.000"}, TFreqCase{1, "    0.001"}),
                          [](const auto &info) { return "Hz" + std::to_string(info.param.hz); });
 
 TRXState State(int mode, int agcMode, int agcTime, bool squelch)
@@ -43,32 +43,32 @@ TRXState State(int mode, int agcMode, int agcTime, bool squelch)
     return s;
 }
 
-struct Line1Case {
+struct TLine1Case {
     const char *name;
     TRXState state;
     const char *line;
 };
 
-void PrintTo(const Line1Case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TLine1Case &c, std::ostream *os) { *os << c.name; }
 
-class Line1Test : public ::testing::TestWithParam<Line1Case> {};
+class Line1Test : public ::testing::TestWithParam<TLine1Case> {};
 
 TEST_P(Line1Test, TextsAtTheirColumns)
 {
-    const Line1Texts t = Line1From(GetParam().state);
+    const TLine1Texts t = Line1From(GetParam().state);
     EXPECT_EQ(FormatLine1(t.mode, t.agcMode, t.agcTime, t.squelch).toStdString(), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, Line1Test,
                          ::testing::Values(
                              // Mode in positions 2-3 with its appended blank, MED ending at 16, SQ at 19-20.
-                             Line1Case{"AmMedSquelch", State(3, 0, 1, true), " AM          MED  SQ"},
+                             TLine1Case{"AmMedSquelch", State(3, 0, 1, true), " AM          MED  SQ"},
                              // Manual gain: no AGC time and never SQ; 21 characters.
-                             Line1Case{"ManualNoSquelch", State(1, 1, 2, true), " USB        MAN      "},
-                             Line1Case{"AgcWithManual", State(2, 2, 4, false), " LSB    LK11n MAN   "},
-                             Line1Case{"ModeOutOfRange", State(9, 0, 0, false), " ???       SHORT    "},
-                             Line1Case{"AllUnknown", State(-1, 3, 7, true), " ???      ??? ???   "},
-                             Line1Case{"LongModeNotCut", State(7, 0, 2, false), "ISB/U        LONG    "}),
+                             TLine1Case{"ManualNoSquelch", State(1, 1, 2, true), " USB        MAN      "},
+                             TLine1Case{"AgcWithManual", State(2, 2, 4, false), " LSB    LK11n MAN   "},
+                             TLine1Case{"ModeOutOfRange", State(9, 0, 0, false), " ???       SHORT    "},
+                             TLine1Case{"AllUnknown", State(-1, 3, 7, true), " ???      ??? ???   "},
+                             TLine1Case{"LongModeNotCut", State(7, 0, 2, false), "ISB/U        LONG    "}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DisplayLine1, PositionsOfTheAmExample)
@@ -81,19 +81,19 @@ TEST(DisplayLine1, PositionsOfTheAmExample)
     EXPECT_EQ(l.mid(18, 2), "SQ");
 }
 
-struct Line2Case {
+struct TLine2Case {
     const char *name;
     int32_t bwHz, bfoHz, rfAmp, antenna, mode;
     const char *line;
 };
 
-void PrintTo(const Line2Case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TLine2Case &c, std::ostream *os) { *os << c.name; }
 
-class Line2Test : public ::testing::TestWithParam<Line2Case> {};
+class Line2Test : public ::testing::TestWithParam<TLine2Case> {};
 
 TEST_P(Line2Test, Fields)
 {
-    const Line2Case &c = GetParam();
+    const TLine2Case &c = GetParam();
     EXPECT_EQ(FormatLine2(BandwidthText(c.bwHz), BFOText(c.bfoHz), AntennaText(c.rfAmp, c.antenna), c.mode)
                   .toStdString(),
               c.line);
@@ -101,14 +101,14 @@ TEST_P(Line2Test, Fields)
 
 INSTANTIATE_TEST_SUITE_P(
     Display, Line2Test,
-    ::testing::Values(Line2Case{"CwWithBfo", 3000, 1500, 0, 1, 5, "3.00KHz +1.50KHz   1"},
-                      Line2Case{"CwNegativeBfo", 3000, -500, 0, 1, 5, "3.00KHz -0.50KHz   1"},
-                      Line2Case{"CwZeroBfo", 3000, 0, 0, 1, 5, "3.00KHz  0.00KHz   1"},
-                      Line2Case{"UsbBlankBfo", 2700, 1500, 0, 1, 1, "2.70KHz            1"},
-                      Line2Case{"Bw9999TwoDecimals", 9999, 0, 0, 1, 1, "10.00KHz            1"},
-                      Line2Case{"Bw10000OneDecimal", 10000, 0, 0, 1, 1, "10.0KHz            1"},
-                      Line2Case{"Bw12k", 12000, 0, 0, 2, 3, "12.0KHz            2"},
-                      Line2Case{"RfAmplifier", 3000, 0, 2, 1, 1, "3.00KHz          A 1"}),
+    ::testing::Values(TLine2Case{"CwWithBfo", 3000, 1500, 0, 1, 5, "3.00KHz +1.50KHz   1"},
+                      TLine2Case{"CwNegativeBfo", 3000, -500, 0, 1, 5, "3.00KHz -0.50KHz   1"},
+                      TLine2Case{"CwZeroBfo", 3000, 0, 0, 1, 5, "3.00KHz  0.00KHz   1"},
+                      TLine2Case{"UsbBlankBfo", 2700, 1500, 0, 1, 1, "2.70KHz            1"},
+                      TLine2Case{"Bw9999TwoDecimals", 9999, 0, 0, 1, 1, "10.00KHz            1"},
+                      TLine2Case{"Bw10000OneDecimal", 10000, 0, 0, 1, 1, "10.0KHz            1"},
+                      TLine2Case{"Bw12k", 12000, 0, 0, 2, 3, "12.0KHz            2"},
+                      TLine2Case{"RfAmplifier", 3000, 0, 2, 1, 1, "3.00KHz          A 1"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DisplayTexts, AntennaWithAndWithoutAmplifier)
@@ -157,10 +157,10 @@ TEST(DisplayKnob, PointerAtBothEndsOfTheRange)
     EXPECT_NEAR(KnobPointerAngle(0), 112.5 * pi / 180, 1e-8);
     EXPECT_NEAR(KnobPointerAngle(255), 427.5 * pi / 180, 1e-8);
     // Design knob 40 x 40 at (852, 254), dot width 4: radius 14.
-    EXPECT_EQ(KnobPointerPos(852, 254, 40, 40, 4, 0), (Point{852 + 20 - 5 - 2, 254 + 20 + 13 - 2}));
-    EXPECT_EQ(KnobPointerPos(852, 254, 40, 40, 4, 255), (Point{852 + 20 + 5 - 2, 254 + 20 + 13 - 2}));
+    EXPECT_EQ(KnobPointerPos(852, 254, 40, 40, 4, 0), (TPoint{852 + 20 - 5 - 2, 254 + 20 + 13 - 2}));
+    EXPECT_EQ(KnobPointerPos(852, 254, 40, 40, 4, 255), (TPoint{852 + 20 + 5 - 2, 254 + 20 + 13 - 2}));
     // Mid-range points up: 112.5 + 157.5 = 270 degrees.
-    const Point mid = KnobPointerPos(0, 0, 40, 40, 4, 255 / 2);
+    const TPoint mid = KnobPointerPos(0, 0, 40, 40, 4, 255 / 2);
     EXPECT_EQ(mid.x, 20 - 2);
     EXPECT_LT(mid.y, 20 - 2 - 12);
 }
@@ -168,8 +168,8 @@ TEST(DisplayKnob, PointerAtBothEndsOfTheRange)
 TEST(DisplayKnob, DotWidthCentresVertically)
 {
     // The pointer's width, not its height, centres it in both directions.
-    const Point a = KnobPointerPos(0, 0, 40, 40, 4, 0);
-    const Point b = KnobPointerPos(0, 0, 40, 40, 8, 0);
+    const TPoint a = KnobPointerPos(0, 0, 40, 40, 4, 0);
+    const TPoint b = KnobPointerPos(0, 0, 40, 40, 8, 0);
     EXPECT_EQ(a.x - b.x, 2);
     EXPECT_EQ(a.y - b.y, 2);
 }

@@ -40,15 +40,15 @@ int FailingSync(int)
 // A save killed between its write and its flush.
 int DyingSync(int) { ::_exit(0); }
 
-class SyncGuard {
+class TSyncGuard {
 public:
-    explicit SyncGuard(SyncFunction f) : previous(SetSyncFunction(f)) {}
-    ~SyncGuard() { SetSyncFunction(previous); }
-    SyncGuard(const SyncGuard &) = delete;
-    SyncGuard &operator=(const SyncGuard &) = delete;
+    explicit TSyncGuard(TSyncFunction f) : previous(SetSyncFunction(f)) {}
+    ~TSyncGuard() { SetSyncFunction(previous); }
+    TSyncGuard(const TSyncGuard &) = delete;
+    TSyncGuard &operator=(const TSyncGuard &) = delete;
 
 private:
-    SyncFunction previous;
+    TSyncFunction previous;
 };
 
 class FileIO : public ::testing::Test {
@@ -99,7 +99,7 @@ TEST_F(FileIO, ReplaceKeepsTheOldFileWhenTheFlushToDiskFails)
     WriteRaw(Path("Config.xml"), "old");
     ASSERT_TRUE(QFile::setPermissions(Path("Config.xml"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     {
-        SyncGuard guard(&FailingSync);
+        TSyncGuard guard(&FailingSync);
         QString error;
         EXPECT_FALSE(ReplaceFile(Path("Config.xml"), "new", &error));
         EXPECT_TRUE(error.contains("flush to disk failed")) << error.toStdString();

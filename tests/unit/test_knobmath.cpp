@@ -5,7 +5,7 @@
 
 #include "receiver/logic/knobmath.h"
 
-using namespace knob;
+using namespace Knob;
 
 namespace {
 constexpr double Pi = std::numbers::pi;
@@ -117,7 +117,7 @@ TEST(TuneKeys, StepTable)
         {0, 1, "1 Hz step selected.", 1, false, "1 Hz step selected."},
     };
     for (const auto &c : cases) {
-        const TuneChange u = TuneUp(c.before), d = TuneDown(c.before);
+        const TTuneChange u = TuneUp(c.before), d = TuneDown(c.before);
         EXPECT_EQ(u.step, c.up) << c.before;
         EXPECT_STREQ(u.message, c.upText) << c.before;
         EXPECT_FALSE(u.disablesTuning);

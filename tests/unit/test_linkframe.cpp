@@ -3,7 +3,7 @@
 
 #include "receiver/logic/linkframe.h"
 
-using namespace linkframe;
+using namespace LinkFrame;
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(LinkFrame, CommandAndPollFrames)
 {
     struct Case {
         const char *name;
-        FrameFormat format;
+        TFrameFormat format;
         int32_t address;
         std::string cmd, param;
         std::string frame, poll;
@@ -104,28 +104,28 @@ TEST(LinkFrame, ShowControlChars)
 
 TEST(LinkReplyReader, StopsAtCrAndBoundsLength)
 {
-    ReplyReader r;
+    TReplyReader r;
     for (char c : std::string("\nAB"))
-        EXPECT_EQ(r.Feed(static_cast<uint8_t>(c)), ReplyReader::Status::More);
-    EXPECT_EQ(r.Feed('\r'), ReplyReader::Status::Complete);
+        EXPECT_EQ(r.Feed(static_cast<uint8_t>(c)), TReplyReader::TStatus::More);
+    EXPECT_EQ(r.Feed('\r'), TReplyReader::TStatus::Complete);
     EXPECT_EQ(r.Text(), "\nAB\r");
 
     // A frame of exactly the limit, CR last, is complete; one byte more is not.
-    ReplyReader full;
+    TReplyReader full;
     for (std::size_t i = 0; i + 1 < MaxFrameLength; ++i)
-        ASSERT_EQ(full.Feed('x'), ReplyReader::Status::More) << i;
-    EXPECT_EQ(full.Feed('\r'), ReplyReader::Status::Complete);
+        ASSERT_EQ(full.Feed('x'), TReplyReader::TStatus::More) << i;
+    EXPECT_EQ(full.Feed('\r'), TReplyReader::TStatus::Complete);
 
-    ReplyReader endless;
-    ReplyReader::Status s = ReplyReader::Status::More;
+    TReplyReader endless;
+    TReplyReader::TStatus s = TReplyReader::TStatus::More;
     std::size_t fed = 0;
-    while (s == ReplyReader::Status::More && fed < 10 * MaxFrameLength) {
+    while (s == TReplyReader::TStatus::More && fed < 10 * MaxFrameLength) {
         s = endless.Feed('x');
         ++fed;
     }
-    EXPECT_EQ(s, ReplyReader::Status::TooLong);
+    EXPECT_EQ(s, TReplyReader::TStatus::TooLong);
     EXPECT_EQ(endless.Text().size(), MaxFrameLength);
-    EXPECT_EQ(endless.Feed('\r'), ReplyReader::Status::TooLong);
+    EXPECT_EQ(endless.Feed('\r'), TReplyReader::TStatus::TooLong);
 }
 
 TEST(LinkStripReply, AddressCrcAndLinkControl)
@@ -134,7 +134,7 @@ TEST(LinkStripReply, AddressCrcAndLinkControl)
     const std::string goodCrc = CalcCRC("05" + payload);
     struct Case {
         const char *name;
-        FrameFormat format;
+        TFrameFormat format;
         int32_t expected;
         std::string raw;
         bool ok;
@@ -178,7 +178,7 @@ TEST(LinkStripReply, AddressCrcAndLinkControl)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const StrippedReply r = StripReply(c.format, c.expected, c.raw);
+        const TStrippedReply r = StripReply(c.format, c.expected, c.raw);
         EXPECT_EQ(r.Ok(), c.ok);
         EXPECT_EQ(r.payload, c.payload);
         EXPECT_EQ(r.addressOk, c.addressOk);
@@ -192,18 +192,18 @@ TEST(LinkStripReply, AddressCrcAndLinkControl)
 
 TEST(LinkStripReply, ReportsBothCrcFormsAndLinkControlByte)
 {
-    const StrippedReply bad = StripReply({2, 0, true}, 5, "\n05OKxyz\r");
+    const TStrippedReply bad = StripReply({2, 0, true}, 5, "\n05OKxyz\r");
     EXPECT_EQ(bad.crcReceived, "xyz");
     EXPECT_EQ(bad.crcExpected, CalcCRC("05OK"));
     EXPECT_TRUE(bad.crcChecked);
 
     // The CRC covers the address characters as received.
     const std::string crc = CalcCRC("08OK");
-    const StrippedReply wrongAddr = StripReply({2, 0, true}, 7, "\n08OK" + crc + "\r");
+    const TStrippedReply wrongAddr = StripReply({2, 0, true}, 7, "\n08OK" + crc + "\r");
     EXPECT_FALSE(wrongAddr.addressOk);
     EXPECT_TRUE(wrongAddr.crcOk);
 
-    const StrippedReply lcc = StripReply({0, 1, false}, 1, "\n\x9F\r");
+    const TStrippedReply lcc = StripReply({0, 1, false}, 1, "\n\x9F\r");
     EXPECT_TRUE(lcc.hasLcc);
     EXPECT_EQ(lcc.lcc, 0x9F);
     EXPECT_EQ(lcc.payload, "");

@@ -13,66 +13,67 @@
 
 namespace {
 
-struct IntCase {
+struct TIntCase {
     const char *fmt;
     long long value;
     const char *expected;
 };
 
-void PrintTo(const IntCase &c, std::ostream *os) { *os << c.fmt << " of " << c.value; }
+void PrintTo(const TIntCase &c, std::ostream *os) { *os << c.fmt << " of " << c.value; }
 
-class FormatInteger : public ::testing::TestWithParam<IntCase> {};
+class FormatInteger : public ::testing::TestWithParam<TIntCase> {};
 
 TEST_P(FormatInteger, WidthPadsBlanksPrecisionPadsZeros)
 {
-    const IntCase &c = GetParam();
+    const TIntCase &c = GetParam();
     EXPECT_EQ(Format(c.fmt, {c.value}), c.expected) << c.fmt << " of " << c.value;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, FormatInteger,
                          ::testing::Values(
                              // A leading 0 in the width is not a zero flag.
-                             IntCase{"%02D", 5, " 5"}, IntCase{"%02D", 0, " 0"}, IntCase{"%02D", 12, "12"},
-                             IntCase{"%2.2D", 5, "05"}, IntCase{"%2.2D", 0, "00"}, IntCase{"%2.2D", 99, "99"},
-                             IntCase{"%0.2D", 5, "05"}, IntCase{"%0.2D", 12, "12"},
-                             IntCase{"%3.3d", 1, "001"}, IntCase{"%3.3d", 999, "999"},
-                             IntCase{"%3.3d", 1234, "1234"}, IntCase{"%1D", 5, "5"}, IntCase{"%1D", 17, "17"},
-                             IntCase{"%d", 10000000, "10000000"}, IntCase{"%d", -500, "-500"},
+                             TIntCase{"%02D", 5, " 5"}, TIntCase{"%02D", 0, " 0"}, TIntCase{"%02D", 12, "12"},
+                             TIntCase{"%2.2D", 5, "05"}, TIntCase{"%2.2D", 0, "00"},
+                             TIntCase{"%2.2D", 99, "99"}, TIntCase{"%0.2D", 5, "05"},
+                             TIntCase{"%0.2D", 12, "12"}, TIntCase{"%3.3d", 1, "001"},
+                             TIntCase{"%3.3d", 999, "999"}, TIntCase{"%3.3d", 1234, "1234"},
+                             TIntCase{"%1D", 5, "5"}, TIntCase{"%1D", 17, "17"},
+                             TIntCase{"%d", 10000000, "10000000"}, TIntCase{"%d", -500, "-500"},
                              // The sign does not count as a digit of the precision.
-                             IntCase{"%.3d", -5, "-005"}, IntCase{"%5.3d", -5, " -005"},
-                             IntCase{"%-4d|", 7, "7   |"}, IntCase{"%4d", -7, "  -7"},
+                             TIntCase{"%.3d", -5, "-005"}, TIntCase{"%5.3d", -5, " -005"},
+                             TIntCase{"%-4d|", 7, "7   |"}, TIntCase{"%4d", -7, "  -7"},
                              // Lower- and upper-case conversion letters mean the same.
-                             IntCase{"%2.2d", 7, "07"}, IntCase{"%2.2D", 7, "07"}),
+                             TIntCase{"%2.2d", 7, "07"}, TIntCase{"%2.2D", 7, "07"}),
                          [](const auto &info) { return FormatCaseName(info.param.fmt, info.param.value); });
 
-struct RealCase {
+struct TRealCase {
     const char *fmt;
     double value;
     const char *expected;
 };
 
-void PrintTo(const RealCase &c, std::ostream *os) { *os << c.fmt << " of " << c.value; }
+void PrintTo(const TRealCase &c, std::ostream *os) { *os << c.fmt << " of " << c.value; }
 
-class FormatReal : public ::testing::TestWithParam<RealCase> {};
+class FormatReal : public ::testing::TestWithParam<TRealCase> {};
 
 TEST_P(FormatReal, FixedDecimalsWithDot)
 {
-    const RealCase &c = GetParam();
+    const TRealCase &c = GetParam();
     EXPECT_EQ(Format(c.fmt, {c.value}), c.expected) << c.fmt << " of " << c.value;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, FormatReal,
-    ::testing::Values(RealCase{"%5.3f", 15.0, "15.000"}, RealCase{"%5.3f", 1.5, "1.500"},
-                      RealCase{"%7.3f", 1.5, "  1.500"}, RealCase{"%5.3f", 30000.0, "30000.000"},
-                      RealCase{"%3.1f", 1.0, "1.0"}, RealCase{"%3.2f", 0.5, "0.50"},
-                      RealCase{"%2.2f", 1.0, "1.00"}, RealCase{"%f", 2.5, "2.50"}, RealCase{"%.0f", 2.5, "3"},
-                      RealCase{"%.0f", 0.4, "0"},
+    ::testing::Values(TRealCase{"%5.3f", 15.0, "15.000"}, TRealCase{"%5.3f", 1.5, "1.500"},
+                      TRealCase{"%7.3f", 1.5, "  1.500"}, TRealCase{"%5.3f", 30000.0, "30000.000"},
+                      TRealCase{"%3.1f", 1.0, "1.0"}, TRealCase{"%3.2f", 0.5, "0.50"},
+                      TRealCase{"%2.2f", 1.0, "1.00"}, TRealCase{"%f", 2.5, "2.50"},
+                      TRealCase{"%.0f", 2.5, "3"}, TRealCase{"%.0f", 0.4, "0"},
                       // Decimal halves round away from zero, also where the binary value lies below.
-                      RealCase{"%.2f", 1.005, "1.01"}, RealCase{"%.2f", 0.125, "0.13"},
-                      RealCase{"%.2f", -1.005, "-1.01"}, RealCase{"%.2f", 9.996, "10.00"},
-                      RealCase{"%.1f", 99.95, "100.0"}, RealCase{"%.3f", 7000.0005, "7000.001"},
-                      RealCase{"%.2f", -0.001, "0.00"}, RealCase{"%5.3F", 2.0, "2.000"}),
+                      TRealCase{"%.2f", 1.005, "1.01"}, TRealCase{"%.2f", 0.125, "0.13"},
+                      TRealCase{"%.2f", -1.005, "-1.01"}, TRealCase{"%.2f", 9.996, "10.00"},
+                      TRealCase{"%.1f", 99.95, "100.0"}, TRealCase{"%.3f", 7000.0005, "7000.001"},
+                      TRealCase{"%.2f", -0.001, "0.00"}, TRealCase{"%5.3F", 2.0, "2.000"}),
     [](const auto &info) { return FormatCaseName(info.param.fmt, info.param.value); });
 
 TEST(FormatText, StringsPercentAndMalformedSpecs)

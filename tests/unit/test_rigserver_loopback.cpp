@@ -65,9 +65,9 @@ public:
         return true;
     }
     void PressModeKey(TModeKey) override {}
-    ExchangeResult Exchange(const std::string &, const std::string &) override
+    TExchangeResult Exchange(const std::string &, const std::string &) override
     {
-        return ExchangeResult::Done;
+        return TExchangeResult::Done;
     }
     double InterpolateRFLevel(int32_t) const override { return 0.0; }
     bool ReceiverHeld() const override { return false; }

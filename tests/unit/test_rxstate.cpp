@@ -4,9 +4,9 @@
 
 namespace {
 
-TRXState::Image PatternImage()
+TRXState::TImage PatternImage()
 {
-    TRXState::Image img{};
+    TRXState::TImage img{};
     for (std::size_t i = 0; i < img.size(); ++i)
         img[i] = static_cast<uint8_t>(i * 7 + 3);
     return img;
@@ -40,7 +40,7 @@ TEST(RXStateImage, FieldsSitAtTheirOffsetsLittleEndian)
 
 TEST(RXStateImage, RoundTripKeepsPaddingAndNormalisesBooleans)
 {
-    TRXState::Image img = PatternImage();
+    TRXState::TImage img = PatternImage();
     img[115] = 2;   // SquelchOn stored as 2
     img[16] = 0;    // AudioOn false
     const TRXState s = TRXState::FromImage(img);

@@ -7,7 +7,7 @@
 namespace {
 
 // Refuses every mapping beyond a size, else does what the real one does.
-PointMemoryFunction realMemory = nullptr;
+TPointMemoryFunction realMemory = nullptr;
 std::size_t memoryCeiling = 0;
 void *CeiledMemory(void *old, std::size_t oldBytes, std::size_t newBytes)
 {

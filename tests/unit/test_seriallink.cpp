@@ -85,7 +85,7 @@ protected:
     void Open()
     {
         FakeLine = std::make_shared<TFakeLine>();
-        rx = FakeReceiver();
+        rx = TFakeReceiver();
         rx.numAddrChars = CommParms.NumAddrChars;
         rx.address = RXAddress;
         rx.crc = CommParms.CRCEnabled;
@@ -99,7 +99,7 @@ protected:
     TFakeClock clock;
     TClockGuard clockGuard{&clock};
     TPortFactoryGuard portGuard{&MakeFakePort};
-    FakeReceiver rx;
+    TFakeReceiver rx;
     TRecordingHost host;
     TLink link{host};
 };
@@ -108,12 +108,12 @@ protected:
 // raised/dropped, "R+"/"R-" the same for RTS, "C" CTS looked at (a run of
 // them counts once), "W" a frame written, "r" a byte read, "t" a read that
 // timed out, "F"/"f" input/output flushed, "X" closed.
-std::string Calls(const std::vector<TFakeLine::Event> &events)
+std::string Calls(const std::vector<TFakeLine::TEvent> &events)
 {
-    using K = TFakeLine::Kind;
+    using K = TFakeLine::TKind;
     std::string out;
     std::string last;
-    for (const TFakeLine::Event &e : events) {
+    for (const TFakeLine::TEvent &e : events) {
         std::string t;
         switch (e.kind) {
         case K::Open: t = "O"; break;
@@ -188,7 +188,7 @@ TEST_F(SerialLinkFakeTest, HandshakeCallsOfEachProtocolThroughOpeningExchangeAnd
         CommParms.WaitCTS = c.waitCts;
         FakeLine = std::make_shared<TFakeLine>();
         FakeLine->cts = [&c] { return c.ctsUp; };
-        rx = FakeReceiver{};
+        rx = TFakeReceiver{};
         FakeLine->respond = [this](const std::string &w) { return rx.Answer(w); };
 
         std::vector<std::string> calls;
@@ -250,7 +250,7 @@ TEST_F(SerialLinkFakeTest, ExchangeLogsTheFirstStepThatFails)
     struct Case {
         const char *name;
         Line line;
-        ExchangeOptions options;
+        TExchangeOptions options;
         bool parses;
         bool ok;
         QStringList log;
@@ -265,19 +265,19 @@ TEST_F(SerialLinkFakeTest, ExchangeLogsTheFirstStepThatFails)
         {"no reply", Line::AckOnly, {}, true, false, {"Reply not received."}},
         {"no reply, logged as not acknowledged",
          Line::AckOnly,
-         {.OnNoReply = NoReplyLog::NotAcknowledged},
+         {.OnNoReply = TNoReplyLog::NotAcknowledged},
          true,
          false,
          {NotAcknowledged}},
         {"no reply, logged with the reply",
          Line::AckOnly,
-         {.OnNoReply = NoReplyLog::NotAcknowledgedWithReply},
+         {.OnNoReply = TNoReplyLog::NotAcknowledgedWithReply},
          true,
          false,
          {NotAcknowledged + QChar(0)}},
         {"no reply, logged as a failed command",
          Line::AckOnly,
-         {.OnNoReply = NoReplyLog::CommandFailed},
+         {.OnNoReply = TNoReplyLog::CommandFailed},
          true,
          false,
          {"Command failed."}},
@@ -294,7 +294,7 @@ TEST_F(SerialLinkFakeTest, ExchangeLogsTheFirstStepThatFails)
         host.parseOk = c.parses;
         host.parsed.clear();
         std::optional<std::string> ack;
-        ExchangeOptions options = c.options;
+        TExchangeOptions options = c.options;
         options.Ack = &ack;
         EXPECT_EQ(link.Exchange(CMD_QALL, {}, options), c.ok);
         EXPECT_EQ(host.log, c.log);
@@ -420,16 +420,16 @@ TEST_F(SerialLinkFakeTest, WakeUpAnsweredOrNotWithinThreeSeconds)
 {
     struct Case {
         const char *name;
-        std::function<void(FakeReceiver &)> receiver;   // how the receiver answers
+        std::function<void(TFakeReceiver &)> receiver;   // how the receiver answers
         bool answered;
         int64_t ms;
         std::size_t frames;
         QStringList log;
     };
     const Case cases[] = {
-        {"answers at once", [](FakeReceiver &) {}, true, 0, 2, {}},
+        {"answers at once", [](TFakeReceiver &) {}, true, 0, 2, {}},
         {"a power-on BITE report first, then an empty reply",
-         [](FakeReceiver &r) {
+         [](TFakeReceiver &r) {
              r.ackPayload = "BITE1;0";
              r.replies = {"BITE1;0"};
          },
@@ -478,7 +478,7 @@ protected:
             sim->Stop();
         ResetSharedGlobals();
     }
-    void Connect(const SimConfig &config)
+    void Connect(const TSimConfig &config)
     {
         link.ClosePort(false);
         ASSERT_TRUE(RestartSimulator(sim, config));
@@ -499,7 +499,7 @@ TEST_F(SerialLinkSimTest, FramesOnTheWireForEachFramingAndTheRepliesTakenApart)
 {
     struct Case {
         const char *name;
-        SimConfig config;
+        TSimConfig config;
         std::string cmd, param;
         std::vector<std::string> frames;   // between LF and CR: the command and its poll
         std::string reply;                 // the payload of the reply that follows
@@ -519,7 +519,7 @@ TEST_F(SerialLinkSimTest, FramesOnTheWireForEachFramingAndTheRepliesTakenApart)
          {2, 12, true, true},
          "QF",
          "",
-         {"12QF" + linkframe::CalcCRC("12QF"), "12"},
+         {"12QF" + LinkFrame::CalcCRC("12QF"), "12"},
          "F7000000;"},
     };
     for (const Case &c : cases) {
@@ -542,9 +542,9 @@ TEST_F(SerialLinkSimTest, FramesOnTheWireForEachFramingAndTheRepliesTakenApart)
         // What "Show &RX commands" logs is what went over the wire.
         ASSERT_EQ(host.log.size(), 4);
         EXPECT_EQ(host.log[0],
-                  QString::fromStdString("Sent: " + linkframe::ShowControlChars("\n" + c.frames[0] + "\r")));
+                  QString::fromStdString("Sent: " + LinkFrame::ShowControlChars("\n" + c.frames[0] + "\r")));
         EXPECT_EQ(host.log[1],
-                  QString::fromStdString("Sent: " + linkframe::ShowControlChars("\n" + c.frames[1] + "\r")));
+                  QString::fromStdString("Sent: " + LinkFrame::ShowControlChars("\n" + c.frames[1] + "\r")));
         EXPECT_TRUE(host.log[2].startsWith("Recv: "));
         EXPECT_TRUE(host.log[3].startsWith("Recv: "));
     }
@@ -570,18 +570,18 @@ TEST_F(SerialLinkSimTest, AcknowledgedSettingAndQueryReachTheReceiverAndComeBack
 TEST_F(SerialLinkSimTest, AWrongAddressOrCrcFailsTheAcknowledgementAndTheRetryKeepsExchangesInStep)
 {
     struct Case {
-        SimFault fault;
+        TSimFault fault;
         QString line;
     };
-    const std::string sentCrc = linkframe::CrcChars(linkframe::Crc16("07") ^ 0x0001);
+    const std::string sentCrc = LinkFrame::CrcChars(LinkFrame::Crc16("07") ^ 0x0001);
     const Case cases[] = {
-        {SimFault::WrongAddress, "Invalid address 8, expected 7"},
-        {SimFault::BadCrc,
-         QString::fromStdString("CRC error: got " + sentCrc + ", expected " + linkframe::CalcCRC("07"))},
+        {TSimFault::WrongAddress, "Invalid address 8, expected 7"},
+        {TSimFault::BadCrc,
+         QString::fromStdString("CRC error: got " + sentCrc + ", expected " + LinkFrame::CalcCRC("07"))},
     };
     // At the character time of 9600 baud the reply owed to the first poll is
     // still on its way when the second attempt begins.
-    SimConfig config{2, 7, true};
+    TSimConfig config{2, 7, true};
     config.charDelayUs = 1042;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line.toStdString());
@@ -603,7 +603,7 @@ TEST_F(SerialLinkSimTest, AWrongAddressOrCrcFailsTheAcknowledgementAndTheRetryKe
 
 TEST_F(SerialLinkSimTest, WakeUpOfAReceiverThatReportsItsPowerOnBite)
 {
-    SimConfig config{2, 12, true};
+    TSimConfig config{2, 12, true};
     config.powerOnBite = true;
     Connect(config);
     EXPECT_TRUE(link.OpenRemote());

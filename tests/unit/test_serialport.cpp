@@ -14,17 +14,17 @@
 
 namespace {
 
-class Pty {
+class TPty {
 public:
-    Pty()
+    TPty()
     {
         master = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
             slave = ::ptsname(master);
     }
-    ~Pty() { CloseMaster(); }
-    Pty(const Pty &) = delete;
-    Pty &operator=(const Pty &) = delete;
+    ~TPty() { CloseMaster(); }
+    TPty(const TPty &) = delete;
+    TPty &operator=(const TPty &) = delete;
 
     void CloseMaster()
     {
@@ -75,7 +75,7 @@ protected:
         ASSERT_TRUE(port->Open(pty.slave));
         port->Setup(9600, 1);
     }
-    Pty pty;
+    TPty pty;
     std::unique_ptr<ISerialPort> port = MakeTermiosPort();
 };
 
@@ -178,7 +178,7 @@ TEST(TermiosPort, LostOnlyWhenTheDeviceGoes)
     // end closing is, whether a write or a read meets it first.
     for (const bool writeFirst : {true, false}) {
         SCOPED_TRACE(writeFirst);
-        Pty pty;
+        TPty pty;
         ASSERT_GE(pty.master, 0);
         auto port = MakeTermiosPort();
         ASSERT_TRUE(port->Open(pty.slave));
@@ -199,7 +199,7 @@ TEST(TermiosPort, LostOnlyWhenTheDeviceGoes)
         EXPECT_TRUE(port->Lost());
 
         // A new opening starts afresh.
-        Pty other;
+        TPty other;
         ASSERT_TRUE(port->Open(other.slave));
         EXPECT_FALSE(port->Lost());
     }
@@ -219,7 +219,7 @@ TEST(TermiosPort, ReopenedPseudoTerminalKeepsWorkingThoughItRefusesSevenBits)
 {
     // A pseudo-terminal keeps 8 data bits without parity and, once raw, may refuse
     // the unchanged request outright: every opening must still give a raw line.
-    Pty pty;
+    TPty pty;
     ASSERT_GE(pty.master, 0);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);

@@ -26,7 +26,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Ms = std::chrono::milliseconds;
+using TMs = std::chrono::milliseconds;
 
 // The test's own CRC-16/ARC, kept apart from the simulator's.
 std::string Crc(const std::string &s)
@@ -40,7 +40,7 @@ std::string Crc(const std::string &s)
     return {char(0x20 + (crc >> 12)), char(0x20 + ((crc >> 6) & 0x3F)), char(0x20 + (crc & 0x3F))};
 }
 
-std::string Addr(const SimConfig &c)
+std::string Addr(const TSimConfig &c)
 {
     if (c.numAddrChars == 1)
         return std::to_string(c.address);
@@ -50,22 +50,22 @@ std::string Addr(const SimConfig &c)
 }
 
 // LF, address, command, CRC (non-empty command only), CR: what the program sends.
-std::string Frame(const SimConfig &c, const std::string &body)
+std::string Frame(const TSimConfig &c, const std::string &body)
 {
     return "\n" + Addr(c) + body + (c.crc && !body.empty() ? Crc(Addr(c) + body) : "") + "\r";
 }
 
 // The program's end of the line.
-class Line {
+class TLineEnd {
 public:
-    explicit Line(const std::string &path) : fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
-    ~Line()
+    explicit TLineEnd(const std::string &path) : fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
+    ~TLineEnd()
     {
         if (fd >= 0)
             ::close(fd);
     }
-    Line(const Line &) = delete;
-    Line &operator=(const Line &) = delete;
+    TLineEnd(const TLineEnd &) = delete;
+    TLineEnd &operator=(const TLineEnd &) = delete;
     bool Ok() const { return fd >= 0; }
 
     void Write(const std::string &bytes) const
@@ -74,13 +74,13 @@ public:
     }
 
     // Reads until `count` messages (each ended by CR) have come or the time is up.
-    std::vector<std::string> Read(int count, Ms limit = 1000ms) const
+    std::vector<std::string> Read(int count, TMs limit = 1000ms) const
     {
         std::vector<std::string> messages;
         std::string current;
         const auto end = std::chrono::steady_clock::now() + limit;
         while (int(messages.size()) < count) {
-            const auto left = std::chrono::duration_cast<Ms>(end - std::chrono::steady_clock::now()).count();
+            const auto left = std::chrono::duration_cast<TMs>(end - std::chrono::steady_clock::now()).count();
             if (left <= 0)
                 break;
             pollfd p{fd, POLLIN, 0};
@@ -101,12 +101,12 @@ public:
     }
 
     // Everything that arrives within `limit`.
-    std::string Drain(Ms limit) const
+    std::string Drain(TMs limit) const
     {
         std::string bytes;
         const auto end = std::chrono::steady_clock::now() + limit;
         for (;;) {
-            const auto left = std::chrono::duration_cast<Ms>(end - std::chrono::steady_clock::now()).count();
+            const auto left = std::chrono::duration_cast<TMs>(end - std::chrono::steady_clock::now()).count();
             if (left <= 0)
                 return bytes;
             pollfd p{fd, POLLIN, 0};
@@ -125,12 +125,12 @@ private:
 
 class SimulatorTest : public ::testing::Test {
 protected:
-    void StartSim(const SimConfig &c)
+    void StartSim(const TSimConfig &c)
     {
         config = c;
         sim = std::make_unique<TReceiverSimulator>(c);
         ASSERT_TRUE(sim->Start());
-        line = std::make_unique<Line>(sim->SlavePath());
+        line = std::make_unique<TLineEnd>(sim->SlavePath());
         ASSERT_TRUE(line->Ok());
     }
 
@@ -150,14 +150,14 @@ protected:
         return m[1].substr(1, m[1].size() - 2);
     }
 
-    SimConfig config;
+    TSimConfig config;
     std::unique_ptr<TReceiverSimulator> sim;
-    std::unique_ptr<Line> line;
+    std::unique_ptr<TLineEnd> line;
 };
 
 TEST(SimulatorCrc, MatchesTheProtocolsCheckValues)
 {
-    EXPECT_EQ(sim::Crc16Arc("123456789"), 0xBB3D);
+    EXPECT_EQ(Sim::Crc16Arc("123456789"), 0xBB3D);
     const struct {
         const char *text;
         uint16_t crc;
@@ -168,8 +168,8 @@ TEST(SimulatorCrc, MatchesTheProtocolsCheckValues)
         {"05F10000000", 0xB859, "\x2B\x41\x39"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(sim::Crc16Arc(c.text), c.crc) << c.text;
-        EXPECT_EQ(sim::CrcChars(c.crc), c.chars) << c.text;
+        EXPECT_EQ(Sim::Crc16Arc(c.text), c.crc) << c.text;
+        EXPECT_EQ(Sim::CrcChars(c.crc), c.chars) << c.text;
         EXPECT_EQ(Crc(c.text), c.chars) << c.text;
     }
 }
@@ -178,7 +178,7 @@ TEST(SimulatorCrc, MatchesTheProtocolsCheckValues)
 TEST_F(SimulatorTest, FramesAckAndReplyForEveryLinkSetting)
 {
     struct Case {
-        SimConfig config;
+        TSimConfig config;
         std::string wakeAck, wakeReply, queryAck, queryReply;
     };
     const std::string crc05 = Crc("05SQU0;");
@@ -218,7 +218,7 @@ TEST_F(SimulatorTest, FramesAckAndReplyForEveryLinkSetting)
 TEST_F(SimulatorTest, IgnoresFramesForOtherReceiversAndJunkOnTheLine)
 {
     StartSim({2, 5, false, false});
-    SimConfig other = config;
+    TSimConfig other = config;
     other.address = 7;
     line->Write("noise" + Frame(other, "F1000000") + Frame(other, ""));
     EXPECT_EQ(line->Drain(300ms), "");
@@ -280,7 +280,7 @@ TEST_F(SimulatorTest, SettingsChangeTheStateThatQueriesReport)
         EXPECT_EQ(Ask(c.query), c.reply);
         EXPECT_EQ(sim->Commands(), (std::vector<std::string>{c.setting, c.query}));
     }
-    const SimState s = sim->State();
+    const TSimState s = sim->State();
     EXPECT_EQ(s.freqHz, 3000000 + 7 * 250000);   // channel 7 recalled last
     EXPECT_EQ(s.channel, 7);
     EXPECT_EQ(s.remote, 2);
@@ -326,7 +326,7 @@ TEST_F(SimulatorTest, RefusesUnknownCommandsAndBadParametersWithAnErrorReport)
         const auto m = Exchange(c.command);
         EXPECT_EQ(m, (std::vector<std::string>{"\n\r", "\n" + std::string(c.reply) + "\r"}));
     }
-    const SimState s = sim->State();
+    const TSimState s = sim->State();
     EXPECT_EQ(s.freqHz, 7000000);
     EXPECT_EQ(s.mode, 1);
     EXPECT_EQ(s.bwType, 1);
@@ -368,7 +368,7 @@ TEST_F(SimulatorTest, AnswersThePowerOnQueries)
 TEST_F(SimulatorTest, RepliesAreReadableByTheProgramsParsers)
 {
     StartSim({});
-    SimState s = sim->State();
+    TSimState s = sim->State();
     s.freqHz = 14250000;
     s.mode = 5;
     s.bwType = 3;
@@ -434,7 +434,7 @@ TEST_F(SimulatorTest, ChannelDisplayRecallAndStore)
     StartSim({});
     const int ch12 = 3000000 + 12 * 250000;
     Exchange("DLTA");
-    EXPECT_EQ(sim->Activity(), (SimActivity{0, true}));
+    EXPECT_EQ(sim->Activity(), (TSimActivity{0, true}));
     Exchange("CHAN12");
     EXPECT_EQ(Ask("QF"), "F" + std::to_string(ch12) + ";");
     EXPECT_EQ(Ask("QCHAN"), "CHAN12;");
@@ -444,7 +444,7 @@ TEST_F(SimulatorTest, ChannelDisplayRecallAndStore)
     EXPECT_EQ(sim->State().freqHz, 7000000);   // only shown, not tuned
 
     Exchange("RCL");
-    EXPECT_EQ(sim->Activity(), SimActivity{});
+    EXPECT_EQ(sim->Activity(), TSimActivity{});
     EXPECT_EQ(Ask("QF"), "F7000000;");
     EXPECT_EQ(Ask("QALL").find("FLG"), std::string::npos);
     EXPECT_EQ(Ask("QCHAN"), "CHAN01;");
@@ -456,7 +456,7 @@ TEST_F(SimulatorTest, ChannelDisplayRecallAndStore)
     Exchange("F9000000");
     Exchange("STRE");
     Exchange("STRE30");
-    SimState s = sim->State();
+    TSimState s = sim->State();
     EXPECT_EQ(s.channels[12].freqHz, 9000000);
     EXPECT_TRUE(s.channels[12].scanFlag);
     EXPECT_EQ(s.channels[30].freqHz, 9000000);
@@ -471,7 +471,7 @@ TEST_F(SimulatorTest, ChannelDisplayRecallAndStore)
 TEST_F(SimulatorTest, BiteRunHaltsAtAFaultAndEndsWithTheEndMarker)
 {
     StartSim({});
-    SimState s = sim->State();
+    TSimState s = sim->State();
     s.biteFaults = {5, 206};
     sim->SetState(s);
 
@@ -492,13 +492,13 @@ TEST_F(SimulatorTest, BiteRunHaltsAtAFaultAndEndsWithTheEndMarker)
     for (const char *e : {"BITE2,0553;", "BITE2,0554;", "BITE2,0999;", "BITE2,0999;"})
         EXPECT_EQ(Ask("QBITE"), e);
     EXPECT_EQ(Ask("QFAULT"), "FAULT5;");
-    EXPECT_EQ(sim->Activity(), (SimActivity{2, false})) << "the level lasts until RCL";
+    EXPECT_EQ(sim->Activity(), (TSimActivity{2, false})) << "the level lasts until RCL";
 
     Exchange("BITE5,554");   // factory BITE starts over after the last test
     for (const char *e : {"BITE5,0554;", "BITE5,0001;"})
         EXPECT_EQ(Ask("QBITE"), e);
     Exchange("RCL");
-    EXPECT_EQ(sim->Activity(), SimActivity{});
+    EXPECT_EQ(sim->Activity(), TSimActivity{});
     EXPECT_EQ(Ask("QBITE"), "BITE5,0001;");   // idle: the last level and test
 
     Exchange("BITE4,206");
@@ -508,7 +508,7 @@ TEST_F(SimulatorTest, BiteRunHaltsAtAFaultAndEndsWithTheEndMarker)
 TEST_F(SimulatorTest, ErrorListWalksTheFaultMemory)
 {
     StartSim({});
-    SimState s = sim->State();
+    TSimState s = sim->State();
     s.biteFaults = {206, 5};
     sim->SetState(s);
     const struct {
@@ -527,7 +527,7 @@ TEST_F(SimulatorTest, ErrorListWalksTheFaultMemory)
 TEST_F(SimulatorTest, ScriptedAnswersComeFirstThenTheReceiversOwn)
 {
     StartSim({});
-    sim->ScriptAnswers("QBITE", {SimReply("BITE2,00"), {SimAnswer::AckOnly, {}}, {SimAnswer::Silent, {}}});
+    sim->ScriptAnswers("QBITE", {SimReply("BITE2,00"), {TSimAnswer::AckOnly, {}}, {TSimAnswer::Silent, {}}});
     sim->ScriptAnswers("QFAULT", {SimReply("FAULT3;")}, true);
     EXPECT_EQ(Ask("QBITE"), "BITE2,00");
     // Acknowledged, then nothing for the poll, which is not taken for a wake-up either.
@@ -544,7 +544,7 @@ TEST_F(SimulatorTest, ScriptedAnswersComeFirstThenTheReceiversOwn)
 
 TEST_F(SimulatorTest, PowerOnBiteReportComesWithTheFirstWakeUpOnly)
 {
-    SimConfig c;
+    TSimConfig c;
     c.powerOnBite = true;
     StartSim(c);
     EXPECT_EQ(Exchange(""), (std::vector<std::string>{"\nBITE1,0999;\r", "\n\r"}));
@@ -557,19 +557,19 @@ TEST_F(SimulatorTest, FaultsChangeWhatTheLineCarries)
     const std::string okCrc = Crc("05SQU0;");
 
     // silence for both messages of one exchange, then normal service
-    sim->SetFault(SimFault::Silence, 2);
+    sim->SetFault(TSimFault::Silence, 2);
     line->Write(Frame(config, "QSQU") + Frame(config, ""));
     EXPECT_EQ(line->Drain(400ms), "");
     EXPECT_EQ(Exchange("QSQU"), (std::vector<std::string>{"\n05\r", "\n05SQU0;" + okCrc + "\r"}));
 
-    sim->SetFault(SimFault::DropAck, 1);
+    sim->SetFault(TSimFault::DropAck, 1);
     EXPECT_EQ(Exchange("QSQU"), (std::vector<std::string>{"\n05SQU0;" + okCrc + "\r"}));
     EXPECT_EQ(line->Drain(100ms), "");
 
-    sim->SetFault(SimFault::WrongAddress, 2);
+    sim->SetFault(TSimFault::WrongAddress, 2);
     EXPECT_EQ(Exchange("QSQU"), (std::vector<std::string>{"\n06\r", "\n06SQU0;" + Crc("06SQU0;") + "\r"}));
 
-    sim->SetFault(SimFault::BadCrc, 2);
+    sim->SetFault(TSimFault::BadCrc, 2);
     const auto bad = Exchange("QSQU");
     ASSERT_EQ(bad.size(), 2u);
     EXPECT_EQ(bad[0].size(),
@@ -579,7 +579,7 @@ TEST_F(SimulatorTest, FaultsChangeWhatTheLineCarries)
     EXPECT_EQ(bad[1].substr(0, 8), "\n05SQU0;");
     EXPECT_NE(bad[1].substr(8, 3), okCrc);
 
-    sim->SetFault(SimFault::Garbage, 1);
+    sim->SetFault(TSimFault::Garbage, 1);
     const auto garbage = Exchange("QSQU");
     ASSERT_EQ(garbage.size(), 2u);
     EXPECT_EQ(garbage[0].back(), '\r');
@@ -587,12 +587,12 @@ TEST_F(SimulatorTest, FaultsChangeWhatTheLineCarries)
     EXPECT_GE(garbage[0].size(), 6u);
     EXPECT_EQ(garbage[1], "\n05SQU0;" + okCrc + "\r");
 
-    sim->SetFault(SimFault::EndlessReply, 1);
+    sim->SetFault(TSimFault::EndlessReply, 1);
     line->Write(Frame(config, "QSQU") + Frame(config, ""));
     const std::string endless = line->Drain(600ms);
     EXPECT_GT(endless.size(), 300u);
     EXPECT_EQ(endless.find('\r'), std::string::npos);
-    sim->SetFault(SimFault::None);
+    sim->SetFault(TSimFault::None);
     line->Drain(100ms);
     EXPECT_EQ(Exchange("QSQU"), (std::vector<std::string>{"\n05\r", "\n05SQU0;" + okCrc + "\r"}));
 }
@@ -600,7 +600,7 @@ TEST_F(SimulatorTest, FaultsChangeWhatTheLineCarries)
 TEST_F(SimulatorTest, EndlessReplyStopsWhenTheProgramSendsAgain)
 {
     StartSim({});
-    sim->SetFault(SimFault::EndlessReply, 1);
+    sim->SetFault(TSimFault::EndlessReply, 1);
     line->Write(Frame(config, "QSQU") + Frame(config, ""));
     EXPECT_GT(line->Drain(300ms).size(), 100u);
     EXPECT_EQ(Exchange("QSQU"), (std::vector<std::string>{"\n\r", "\nSQU0;\r"}));
@@ -608,10 +608,10 @@ TEST_F(SimulatorTest, EndlessReplyStopsWhenTheProgramSendsAgain)
 
 TEST_F(SimulatorTest, SlowNoiseSendsOneCharacterPerIntervalAndNoAnswers)
 {
-    SimConfig c;
+    TSimConfig c;
     c.noiseMs = 100;
     StartSim(c);
-    sim->SetFault(SimFault::SlowNoise);
+    sim->SetFault(TSimFault::SlowNoise);
     line->Write(Frame(config, "QSQU") + Frame(config, ""));
     const std::string noise = line->Drain(1050ms);
     // About ten characters; a loaded machine may lose a slot or two, never add many.
@@ -620,14 +620,14 @@ TEST_F(SimulatorTest, SlowNoiseSendsOneCharacterPerIntervalAndNoAnswers)
     EXPECT_EQ(noise.find_first_of("\r\n"), std::string::npos) << "noise, not a message";
     EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"QSQU"})) << "frames still arrive";
 
-    sim->SetFault(SimFault::None);
+    sim->SetFault(TSimFault::None);
     line->Drain(150ms);
     EXPECT_EQ(Exchange("QSQU"), (std::vector<std::string>{"\n\r", "\nSQU0;\r"}));
 }
 
 TEST_F(SimulatorTest, CharacterDelayPacesTheReply)
 {
-    SimConfig c;
+    TSimConfig c;
     c.charDelayUs = 2000;
     StartSim(c);
     const auto start = std::chrono::steady_clock::now();
@@ -646,9 +646,9 @@ TEST_F(SimulatorTest, CharacterDelayPacesTheReply)
 // the line's floor exchange by exchange.
 TEST_F(SimulatorTest, PacedInputTakesTheFramesAtTheLinesSpeedAndEveryCharacterIsCounted)
 {
-    using Clock = std::chrono::steady_clock;
+    using TSteadyClock = std::chrono::steady_clock;
     constexpr int CharUs = 3000;
-    SimConfig c;
+    TSimConfig c;
     c.charDelayUs = CharUs;
     c.paceInput = true;
     StartSim(c);
@@ -657,15 +657,15 @@ TEST_F(SimulatorTest, PacedInputTakesTheFramesAtTheLinesSpeedAndEveryCharacterIs
 
     const std::string command = Frame(config, "F12345678"), poll = Frame(config, "");
     const std::string junk = "xyz";   // outside any frame: no answer, still on the line
-    const auto written = Clock::now();
+    const auto written = TSteadyClock::now();
     line->Write(junk + command + poll);
-    std::vector<Clock::duration> arrivals;   // of each message's CR
+    std::vector<TSteadyClock::duration> arrivals;   // of each message's CR
     std::string received;
-    while (arrivals.size() < 2 && Clock::now() - written < 2s) {
+    while (arrivals.size() < 2 && TSteadyClock::now() - written < 2s) {
         const std::vector<std::string> m = line->Read(1, 2000ms);
         if (m.empty() || m[0].back() != '\r')
             break;
-        arrivals.push_back(Clock::now() - written);
+        arrivals.push_back(TSteadyClock::now() - written);
         received += m[0];
     }
     ASSERT_EQ(received, "\n\r\n\r");
@@ -693,7 +693,7 @@ TEST_F(SimulatorTest, LineSurvivesTheProgramClosingAndReopeningIt)
     EXPECT_EQ(Exchange("F5000000"), (std::vector<std::string>{"\n\r", "\n\r"}));
     line.reset();
     std::this_thread::sleep_for(50ms);
-    line = std::make_unique<Line>(sim->SlavePath());
+    line = std::make_unique<TLineEnd>(sim->SlavePath());
     ASSERT_TRUE(line->Ok());
     EXPECT_EQ(Ask("QF"), "F5000000;");
 }
@@ -710,7 +710,7 @@ TEST(SimulatorLink, OffersTheLineUnderALinkAndRemovesItAtStop)
         char target[256] = {};
         ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
         EXPECT_EQ(std::string(target), sim.DevicePath());
-        Line line(link);
+        TLineEnd line(link);
         ASSERT_TRUE(line.Ok());
         line.Write("\nQRFL\r\n\r");
         EXPECT_EQ(line.Read(2), (std::vector<std::string>{"\n\r", "\nRFL120;\r"}));
@@ -767,7 +767,7 @@ TEST_F(SimulatorTest, ReceiverScansStepAsTimePasses)
 TEST_F(SimulatorTest, RFLevelFollowsTheSignalsOverTheBand)
 {
     StartSim({});
-    SimState s = sim->State();
+    TSimState s = sim->State();
     s.rfLevel = 230;   // the floor
     s.carriers = {{7'000'000, 10'000, 100}, {7'012'000, 4'000, 150}};
     sim->SetState(s);
@@ -795,7 +795,7 @@ TEST_F(SimulatorTest, RFLevelFollowsTheSignalsOverTheBand)
 TEST_F(SimulatorTest, ScriptedReplyCanBePrecededByEmptyMessages)
 {
     StartSim({});
-    SimAnswer late = SimReply("RFL042;");
+    TSimAnswer late = SimReply("RFL042;");
     late.emptyBefore = 3;
     sim->ScriptAnswers("QRFL", {late});
     line->Write(Frame(config, "QRFL") + Frame(config, ""));

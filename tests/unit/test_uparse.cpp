@@ -54,11 +54,13 @@ struct TFakeRigHost : IRigHost {
         if (onKey)
             onKey(mode);
     }
-    ExchangeResult Exchange(const std::string &cmd, const std::string &param) override
+    TExchangeResult Exchange(const std::string &cmd, const std::string &param) override
     {
         sent.emplace_back(cmd, param);
         busyWhileSending.push_back(BusyFlag);
-        return !sendOk ? ExchangeResult::NotSent : replyOk ? ExchangeResult::Done : ExchangeResult::NoReply;
+        return !sendOk   ? TExchangeResult::NotSent
+               : replyOk ? TExchangeResult::Done
+                         : TExchangeResult::NoReply;
     }
     double InterpolateRFLevel(int32_t code) const override
     {

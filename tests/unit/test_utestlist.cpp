@@ -26,7 +26,7 @@ TEST(BiteTests, HoldsTheReceiversTestsInAscendingOrder)
     std::vector<int> numbers;
     for (const TBiteTestEntry &e : BiteTests)
         numbers.push_back(std::stoi(std::string(e.TestNo)));
-    EXPECT_EQ(numbers, sim::BiteTestNumbers());
+    EXPECT_EQ(numbers, Sim::BiteTestNumbers());
 }
 
 TEST(BiteTests, GroupsOfModulesStartWithTheirBiteHardware)

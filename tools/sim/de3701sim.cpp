@@ -39,12 +39,12 @@ std::string LinkTarget(const std::string &path)
     return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
 }
 
-using sim::Clock;
+using Sim::TSteadyClock;
 
 }   // namespace
 
 struct TReceiverSimulator::Impl {
-    explicit Impl(const SimConfig &c) : rx(c) {}
+    explicit Impl(const TSimConfig &c) : rx(c) {}
 
     void Run();
     // Counted before they go, so a reader that has them sees them counted.
@@ -62,10 +62,10 @@ struct TReceiverSimulator::Impl {
     }
 
     mutable std::mutex m;   // guards rx and the paths
-    sim::TSimReceiver rx;
+    Sim::TSimReceiver rx;
     std::string devicePath, linkPath;
 
-    UniqueFd master, slave, wake;
+    TUniqueFd master, slave, wake;
     std::thread thread;
     std::atomic<bool> stop{false};
     std::atomic<unsigned> faultChanges{0};   // an endless reply lasts until the fault is set anew
@@ -84,22 +84,22 @@ void TReceiverSimulator::Impl::Run()
     bool endless = false;
     unsigned endlessSince = 0;
     char filler = 'A';
-    Clock::time_point nextChar = Clock::now();
+    TSteadyClock::time_point nextChar = TSteadyClock::now();
     bool noisy = false;
     char noise = 'a';
-    Clock::time_point nextNoise{};
+    TSteadyClock::time_point nextNoise{};
     // Characters read but still on their way down the line, and when the
     // first of them and the one before it arrived.
     std::string input;
     std::size_t inputPos = 0;
-    Clock::time_point nextIn{}, lastIn{};
+    TSteadyClock::time_point nextIn{}, lastIn{};
     constexpr std::size_t InputRoom = 4096;   // beyond it the kernel's buffer holds the program back
 
     // The line's floor: a command frame and its acknowledgement wait for
     // the poll, which crosses the acknowledgement on the line.
     uint64_t commandChars = 0, ackChars = 0;
     bool commandPending = false;
-    const auto countExchange = [&](std::size_t frameChars, const std::vector<sim::Outgoing> &answers) {
+    const auto countExchange = [&](std::size_t frameChars, const std::vector<Sim::TOutgoing> &answers) {
         uint64_t answerChars = 0;
         bool ack = false;
         for (const auto &a : answers) {
@@ -123,14 +123,14 @@ void TReceiverSimulator::Impl::Run()
     };
 
     // One character arrived at `at`.
-    const auto take = [&](char c, Clock::time_point at, int delayUs) {
+    const auto take = [&](char c, TSteadyClock::time_point at, int delayUs) {
         ++bytesIn;
         if (c == '\n') {
             frame.clear();
             inFrame = true;
         } else if (c == '\r' && inFrame) {
             inFrame = false;
-            std::vector<sim::Outgoing> answers;
+            std::vector<Sim::TOutgoing> answers;
             unsigned faultGeneration = 0;
             {
                 std::lock_guard lock(m);
@@ -170,13 +170,13 @@ void TReceiverSimulator::Impl::Run()
             std::lock_guard lock(m);
             delayUs = std::max(0, rx.Config().charDelayUs);
             paceIn = rx.Config().paceInput && delayUs > 0;
-            if (rx.Fault() == SimFault::SlowNoise)
+            if (rx.Fault() == TSimFault::SlowNoise)
                 noiseMs = std::max(1, rx.Config().noiseMs);
         }
         const auto charTime = std::chrono::microseconds(delayUs);
         // Characters whose time has come (all of them once pacing is off).
-        while (inputPos < input.size() && (!paceIn || Clock::now() >= nextIn)) {
-            const Clock::time_point at = paceIn ? nextIn : Clock::now();
+        while (inputPos < input.size() && (!paceIn || TSteadyClock::now() >= nextIn)) {
+            const TSteadyClock::time_point at = paceIn ? nextIn : TSteadyClock::now();
             take(input[inputPos++], at, delayUs);
             lastIn = at;
             nextIn = at + charTime;
@@ -187,15 +187,15 @@ void TReceiverSimulator::Impl::Run()
         }
 
         if (noiseMs > 0 && !noisy)
-            nextNoise = Clock::now() + std::chrono::milliseconds(noiseMs);
+            nextNoise = TSteadyClock::now() + std::chrono::milliseconds(noiseMs);
         noisy = noiseMs > 0;
-        if (noisy && Clock::now() >= nextNoise) {
+        if (noisy && TSteadyClock::now() >= nextNoise) {
             // Noise needs no room check: a character lost to a full line is noise too.
             Put(&noise, 1);
             noise = noise == 'z' ? 'a' : char(noise + 1);
             nextNoise += std::chrono::milliseconds(noiseMs);
-            if (nextNoise < Clock::now())
-                nextNoise = Clock::now() + std::chrono::milliseconds(noiseMs);
+            if (nextNoise < TSteadyClock::now())
+                nextNoise = TSteadyClock::now() + std::chrono::milliseconds(noiseMs);
         }
         if (endless && faultChanges.load() != endlessSince) {
             endless = false;
@@ -204,13 +204,13 @@ void TReceiverSimulator::Impl::Run()
         // an endless reply is paced so that it does not flood the line
         const int pace = (endless && output.empty()) ? std::max(delayUs, 1000) : delayUs;
         bool wantWrite = false;
-        std::optional<Clock::time_point> wakeAt;
-        const auto wakeBy = [&wakeAt](Clock::time_point t) {
+        std::optional<TSteadyClock::time_point> wakeAt;
+        const auto wakeBy = [&wakeAt](TSteadyClock::time_point t) {
             if (!wakeAt || t < *wakeAt)
                 wakeAt = t;
         };
         if (!output.empty() || endless) {
-            if (pace == 0 || Clock::now() >= nextChar)
+            if (pace == 0 || TSteadyClock::now() >= nextChar)
                 wantWrite = true;
             else
                 wakeBy(nextChar);
@@ -223,7 +223,8 @@ void TReceiverSimulator::Impl::Run()
         timespec *timeoutPtr = nullptr;
         if (wakeAt) {
             const long long ns = std::max<long long>(
-                0, std::chrono::duration_cast<std::chrono::nanoseconds>(*wakeAt - Clock::now()).count());
+                0,
+                std::chrono::duration_cast<std::chrono::nanoseconds>(*wakeAt - TSteadyClock::now()).count());
             timeout.tv_sec = time_t(ns / 1000000000);
             timeout.tv_nsec = long(ns % 1000000000);
             timeoutPtr = &timeout;
@@ -250,11 +251,11 @@ void TReceiverSimulator::Impl::Run()
                 // The first of them is through one character time from now, or
                 // from the one before it if that is still on its way.
                 if (inputPos == input.size())
-                    nextIn = std::max(Clock::now(), lastIn) + charTime;
+                    nextIn = std::max(TSteadyClock::now(), lastIn) + charTime;
                 input.append(buf, std::size_t(n));
             } else {
                 for (ssize_t i = 0; i < n; ++i)
-                    take(buf[i], Clock::now(), delayUs);
+                    take(buf[i], TSteadyClock::now(), delayUs);
             }
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
             // cannot happen while the slave side is held open; do not spin if it does
@@ -275,7 +276,7 @@ void TReceiverSimulator::Impl::Run()
                         output.erase(0, 1);
                     // Schedule from the previous slot so wake-up latency does not add up
                     // per character; after a stall start afresh rather than burst.
-                    const auto now = Clock::now();
+                    const auto now = TSteadyClock::now();
                     nextChar += std::chrono::microseconds(pace);
                     if (nextChar < now)
                         nextChar = now + std::chrono::microseconds(pace);
@@ -285,7 +286,7 @@ void TReceiverSimulator::Impl::Run()
     }
 }
 
-TReceiverSimulator::TReceiverSimulator(SimConfig config) : d(std::make_unique<Impl>(config)) {}
+TReceiverSimulator::TReceiverSimulator(TSimConfig config) : d(std::make_unique<Impl>(config)) {}
 
 TReceiverSimulator::~TReceiverSimulator() { Stop(); }
 
@@ -294,7 +295,7 @@ bool TReceiverSimulator::Start(const std::string &linkPath)
     if (d->thread.joinable())
         return false;
 
-    UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    TUniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!master.Valid() || ::grantpt(master.Get()) != 0 || ::unlockpt(master.Get()) != 0)
         return false;
     char name[128];
@@ -303,13 +304,13 @@ bool TReceiverSimulator::Start(const std::string &linkPath)
     const std::string device = name;
     // The slave is kept open here so that the line never hangs up while the
     // program has it closed (power-off, reopen at power-on).
-    UniqueFd slave(::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    TUniqueFd slave(::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!slave.Valid() || !MakeRaw(master.Get()) || !MakeRaw(slave.Get()))
         return false;
     const int flags = ::fcntl(master.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(master.Get(), F_SETFL, flags | O_NONBLOCK) != 0)
         return false;
-    UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    TUniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!wake.Valid())
         return false;
 
@@ -374,7 +375,7 @@ std::string TReceiverSimulator::DevicePath() const
     return d->devicePath;
 }
 
-void TReceiverSimulator::SetConfig(const SimConfig &config)
+void TReceiverSimulator::SetConfig(const TSimConfig &config)
 {
     {
         std::lock_guard lock(d->m);
@@ -384,25 +385,25 @@ void TReceiverSimulator::SetConfig(const SimConfig &config)
         d->Wake();
 }
 
-SimConfig TReceiverSimulator::Config() const
+TSimConfig TReceiverSimulator::Config() const
 {
     std::lock_guard lock(d->m);
     return d->rx.Config();
 }
 
-SimState TReceiverSimulator::State() const
+TSimState TReceiverSimulator::State() const
 {
     std::lock_guard lock(d->m);
     return d->rx.State();
 }
 
-void TReceiverSimulator::SetState(const SimState &state)
+void TReceiverSimulator::SetState(const TSimState &state)
 {
     std::lock_guard lock(d->m);
-    d->rx.SetState(state, Clock::now());
+    d->rx.SetState(state, TSteadyClock::now());
 }
 
-SimActivity TReceiverSimulator::Activity() const
+TSimActivity TReceiverSimulator::Activity() const
 {
     std::lock_guard lock(d->m);
     return d->rx.Activity();
@@ -426,7 +427,7 @@ void TReceiverSimulator::ClearLog()
     d->rx.ClearLog();
 }
 
-void TReceiverSimulator::SetFault(SimFault fault, int count)
+void TReceiverSimulator::SetFault(TSimFault fault, int count)
 {
     {
         std::lock_guard lock(d->m);
@@ -438,7 +439,8 @@ void TReceiverSimulator::SetFault(SimFault fault, int count)
         d->Wake();
 }
 
-void TReceiverSimulator::ScriptAnswers(const std::string &word, std::vector<SimAnswer> answers, bool keepLast)
+void TReceiverSimulator::ScriptAnswers(const std::string &word, std::vector<TSimAnswer> answers,
+                                       bool keepLast)
 {
     std::lock_guard lock(d->m);
     d->rx.ScriptAnswers(word, std::move(answers), keepLast);

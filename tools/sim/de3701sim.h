@@ -47,7 +47,7 @@
 //   errors  ERR1,"XYZ","unknown command";  ERR2,"F","invalid parameter";
 // BITE: "BITE" 2,nnn or 5,nnn starts confidence / factory (endless) BITE at the
 // first test >= nnn; each QBITE after the first reports the next test; a test in
-// SimState::biteFaults halts the run until "BITE" level,next continues it.
+// TSimState::biteFaults halts the run until "BITE" level,next continues it.
 // "BITE" 4,nnn runs one test; "BITE" 7,nnn selects entry nnn of the error list
 // (answered BITE7,nnnn;); "RCL" ends a run.
 // Channels: "CHAN" n recalls channel n; after "DLTA" it only shows channel n
@@ -65,7 +65,7 @@
 #include <thread>
 #include <vector>
 
-struct SimFilter {
+struct TSimFilter {
     int type = 1;     // 1 upper sideband, 2 lower sideband, 3 symmetric
     int number = 1;   // number within its type
     int position = 0;
@@ -74,7 +74,7 @@ struct SimFilter {
     double offsetKHz = 0;
 };
 
-struct SimChannel {
+struct TSimChannel {
     int32_t freqHz = 0;
     int mode = 1;
     int bwType = 1, bwNumber = 1;
@@ -83,22 +83,22 @@ struct SimChannel {
 };
 
 // 2.4 and 3.0 kHz upper sideband, 2.4 kHz lower sideband, 0.5, 6 and 12 kHz symmetric.
-std::vector<SimFilter> DefaultSimFilters();
+std::vector<TSimFilter> DefaultSimFilters();
 // Channel n: 3 MHz + n x 250 kHz, USB / LSB / AM in turn, every tenth flagged for scans.
-std::array<SimChannel, 100> DefaultSimChannels();
+std::array<TSimChannel, 100> DefaultSimChannels();
 
 // A carrier on the band: strongest (lowest RF level code) at freqHz, fading to
 // the noise floor widthHz either side.
-struct SimCarrier {
+struct TSimCarrier {
     int32_t freqHz = 0;
     int32_t widthHz = 10000;
     int levelCode = 60;
 };
 
 // Broadcast-band-like signals across 0 to 30 MHz, so a band scan has a shape.
-std::vector<SimCarrier> DefaultSimCarriers();
+std::vector<TSimCarrier> DefaultSimCarriers();
 
-struct SimState {
+struct TSimState {
     int32_t freqHz = 7000000;
     int mode = 1;                   // 0 AUX .. 8 ISB lower
     int bwType = 1, bwNumber = 1;   // selected filter
@@ -115,11 +115,11 @@ struct SimState {
     int rfLevel = 120, afLevel = 100;
     // With carriers, "QRFL" reports the level at the tuned frequency and rfLevel
     // is the noise floor; rfRipple codes of noise (steady for each frequency) on top.
-    std::vector<SimCarrier> carriers;
+    std::vector<TSimCarrier> carriers;
     int rfRipple = 0;
     bool fault = false;
-    std::vector<SimFilter> filters = DefaultSimFilters();
-    std::array<SimChannel, 100> channels = DefaultSimChannels();
+    std::vector<TSimFilter> filters = DefaultSimFilters();
+    std::array<TSimChannel, 100> channels = DefaultSimChannels();
     // scan settings
     int scchStart = 0, scchEnd = 99;
     double scchDwell = 1.0;
@@ -137,7 +137,7 @@ struct SimState {
     int biteLevel = 1, biteTest = 1;
 };
 
-struct SimConfig {
+struct TSimConfig {
     int numAddrChars = 0;   // 0, 1 or 2 address characters in frames
     int address = 1;        // this receiver's address
     bool crc = false;       // CRC characters in non-empty messages
@@ -154,30 +154,30 @@ struct SimConfig {
 // What the receiver is in the middle of, beyond its settings: a BITE level it
 // runs (0: none; 2, 4, 5 tests, 7 the error list) and the channel display
 // after "DLTA". Both last until "RCL", whatever the computer does meanwhile.
-struct SimActivity {
+struct TSimActivity {
     int biteLevel = 0;
     bool channelDisplay = false;
-    bool operator==(const SimActivity &) const = default;
+    bool operator==(const TSimActivity &) const = default;
 };
-inline std::ostream &operator<<(std::ostream &os, const SimActivity &a)
+inline std::ostream &operator<<(std::ostream &os, const TSimActivity &a)
 {
     return os << "BITE level " << a.biteLevel << (a.channelDisplay ? ", channel display" : "");
 }
 
 // A scripted answer to one command frame (TReceiverSimulator::ScriptAnswers).
-struct SimAnswer {
-    enum Kind {
+struct TSimAnswer {
+    enum TKind {
         Reply,     // acknowledged, and the poll gets `reply`
         AckOnly,   // acknowledged, the poll gets no answer
         Silent,    // neither acknowledged nor answered
     };
-    Kind kind = Reply;
+    TKind kind = Reply;
     std::string reply;
     int emptyBefore = 0;   // empty messages sent for the poll before the reply
 };
-inline SimAnswer SimReply(std::string reply) { return {SimAnswer::Reply, std::move(reply)}; }
+inline TSimAnswer SimReply(std::string reply) { return {TSimAnswer::Reply, std::move(reply)}; }
 
-enum class SimFault {
+enum class TSimFault {
     None,
     Silence,        // answer nothing
     DropAck,        // drop the acknowledgement of a command frame (its poll is still answered)
@@ -191,7 +191,7 @@ enum class SimFault {
 
 class TReceiverSimulator {
 public:
-    explicit TReceiverSimulator(SimConfig config = {});
+    explicit TReceiverSimulator(TSimConfig config = {});
     ~TReceiverSimulator();
     TReceiverSimulator(const TReceiverSimulator &) = delete;
     TReceiverSimulator &operator=(const TReceiverSimulator &) = delete;
@@ -203,11 +203,11 @@ public:
     std::string SlavePath() const;    // the device to open, e.g. /dev/pts/7 (or linkPath)
     std::string DevicePath() const;   // the pseudo-terminal itself, e.g. /dev/pts/7
 
-    void SetConfig(const SimConfig &config);
-    SimConfig Config() const;
-    SimState State() const;
-    void SetState(const SimState &state);
-    SimActivity Activity() const;
+    void SetConfig(const TSimConfig &config);
+    TSimConfig Config() const;
+    TSimState State() const;
+    void SetState(const TSimState &state);
+    TSimActivity Activity() const;
 
     // Every frame received, as the raw bytes between LF and CR (address and CRC included).
     std::vector<std::string> Frames() const;
@@ -217,14 +217,14 @@ public:
 
     // Applies a fault to the next `count` messages sent (for DropAck: the next
     // `count` acknowledgements; count < 0: until cleared; None clears).
-    void SetFault(SimFault fault, int count = -1);
+    void SetFault(TSimFault fault, int count = -1);
 
     // The next frames with this command word (e.g. "QBITE") get these answers,
     // front first, in place of the receiver's own; afterwards the receiver
     // answers as usual again, or with keepLast the last answer stays for good.
     // Each attempt of a repeated command takes one answer. Appends to what is
     // still queued for the word.
-    void ScriptAnswers(const std::string &word, std::vector<SimAnswer> answers, bool keepLast = false);
+    void ScriptAnswers(const std::string &word, std::vector<TSimAnswer> answers, bool keepLast = false);
     void ClearScripts();
 
     // Characters taken from the line and put on it since construction, every

@@ -9,7 +9,7 @@
 // std::from_chars: the simulator may run inside a program whose C locale uses
 // a decimal comma.
 
-namespace sim {
+namespace Sim {
 
 uint16_t Crc16Arc(std::string_view s)
 {
@@ -142,7 +142,7 @@ int FilterTypeFor(int mode)
     }
 }
 
-const SimFilter *FindFilter(const SimState &s, int type, int number)
+const TSimFilter *FindFilter(const TSimState &s, int type, int number)
 {
     for (const auto &f : s.filters)
         if (f.type == type && f.number == number)
@@ -150,9 +150,9 @@ const SimFilter *FindFilter(const SimState &s, int type, int number)
     return nullptr;
 }
 
-void ApplyChannel(SimState &s, int n)
+void ApplyChannel(TSimState &s, int n)
 {
-    const SimChannel &c = s.channels[std::size_t(n)];
+    const TSimChannel &c = s.channels[std::size_t(n)];
     s.freqHz = c.freqHz;
     s.mode = c.mode;
     s.bwType = c.bwType;
@@ -162,9 +162,9 @@ void ApplyChannel(SimState &s, int n)
     s.channel = n;
 }
 
-void StoreChannel(SimState &s, int n)
+void StoreChannel(TSimState &s, int n)
 {
-    SimChannel &c = s.channels[std::size_t(n)];
+    TSimChannel &c = s.channels[std::size_t(n)];
     c.freqHz = s.freqHz;
     c.mode = s.mode;
     c.bwType = s.bwType;
@@ -177,9 +177,12 @@ constexpr std::string_view InvalidParameter = "invalid parameter";
 
 }   // namespace
 
-TSimReceiver::TSimReceiver(const SimConfig &c) : config(c) { shownChannel = selectedChannel = state.channel; }
+TSimReceiver::TSimReceiver(const TSimConfig &c) : config(c)
+{
+    shownChannel = selectedChannel = state.channel;
+}
 
-void TSimReceiver::SetState(const SimState &s, Clock::time_point now)
+void TSimReceiver::SetState(const TSimState &s, TSteadyClock::time_point now)
 {
     if (s.scanAction != 0 && state.scanAction == 0)
         scanStart = now;
@@ -193,10 +196,10 @@ void TSimReceiver::ClearLog()
     commands.clear();
 }
 
-void TSimReceiver::SetFault(SimFault f, int count)
+void TSimReceiver::SetFault(TSimFault f, int count)
 {
-    fault = count == 0 ? SimFault::None : f;
-    faultCount = fault == SimFault::None ? 0 : count;
+    fault = count == 0 ? TSimFault::None : f;
+    faultCount = fault == TSimFault::None ? 0 : count;
 }
 
 void TSimReceiver::Restart()
@@ -205,12 +208,12 @@ void TSimReceiver::Restart()
     bootReported = false;
 }
 
-bool TSimReceiver::TakeFault(SimFault kind)
+bool TSimReceiver::TakeFault(TSimFault kind)
 {
     if (fault != kind || faultCount == 0)
         return false;
     if (faultCount > 0 && --faultCount == 0)
-        fault = SimFault::None;
+        fault = TSimFault::None;
     return true;
 }
 
@@ -225,7 +228,7 @@ std::string TSimReceiver::AddressText(int address) const
 
 int TSimReceiver::FaultCode() const { return (state.fault || !state.biteFaults.empty()) ? 5 : 0; }
 
-std::vector<Outgoing> TSimReceiver::HandleFrame(std::string_view body, Clock::time_point now)
+std::vector<TOutgoing> TSimReceiver::HandleFrame(std::string_view body, TSteadyClock::time_point now)
 {
     frames.emplace_back(body);
     std::string_view rest = body;
@@ -256,7 +259,7 @@ std::vector<Outgoing> TSimReceiver::HandleFrame(std::string_view body, Clock::ti
     swallowPoll = false;
 
     AdvanceScan(now);
-    std::vector<Outgoing> out;
+    std::vector<TOutgoing> out;
     if (rest.empty() && pendingReply) {
         const std::string reply = *pendingReply;
         pendingReply.reset();
@@ -281,10 +284,10 @@ std::vector<Outgoing> TSimReceiver::HandleFrame(std::string_view body, Clock::ti
         if (const auto scripted = TakeScripted(std::string(rest.substr(0, n)))) {
             pendingReply.reset();
             pendingEmpties = std::max(0, scripted->emptyBefore);
-            swallowPoll = scripted->kind != SimAnswer::Reply;   // the poll after it gets nothing
-            if (scripted->kind == SimAnswer::Silent)
+            swallowPoll = scripted->kind != TSimAnswer::Reply;   // the poll after it gets nothing
+            if (scripted->kind == TSimAnswer::Silent)
                 return out;
-            if (scripted->kind == SimAnswer::Reply)
+            if (scripted->kind == TSimAnswer::Reply)
                 pendingReply = scripted->reply;
         } else {
             pendingReply = Execute(rest.substr(0, n), rest.substr(n), now);
@@ -294,7 +297,7 @@ std::vector<Outgoing> TSimReceiver::HandleFrame(std::string_view body, Clock::ti
     return out;
 }
 
-void TSimReceiver::ScriptAnswers(const std::string &word, std::vector<SimAnswer> answers, bool keepLast)
+void TSimReceiver::ScriptAnswers(const std::string &word, std::vector<TSimAnswer> answers, bool keepLast)
 {
     Script &s = scripts[word];
     s.answers.insert(s.answers.end(), answers.begin(), answers.end());
@@ -303,32 +306,32 @@ void TSimReceiver::ScriptAnswers(const std::string &word, std::vector<SimAnswer>
 
 void TSimReceiver::ClearScripts() { scripts.clear(); }
 
-std::optional<SimAnswer> TSimReceiver::TakeScripted(const std::string &word)
+std::optional<TSimAnswer> TSimReceiver::TakeScripted(const std::string &word)
 {
     const auto it = scripts.find(word);
     if (it == scripts.end() || it->second.answers.empty())
         return std::nullopt;
     Script &s = it->second;
-    SimAnswer a = s.answers.front();
+    TSimAnswer a = s.answers.front();
     if (!s.keepLast || s.answers.size() > 1)
         s.answers.pop_front();
     return a;
 }
 
-void TSimReceiver::Emit(std::vector<Outgoing> &out, const std::string &payload, bool isAck)
+void TSimReceiver::Emit(std::vector<TOutgoing> &out, const std::string &payload, bool isAck)
 {
-    const SimFault kind = fault;
-    if (kind == SimFault::None || (kind == SimFault::DropAck && !isAck) || !TakeFault(kind)) {
+    const TSimFault kind = fault;
+    if (kind == TSimFault::None || (kind == TSimFault::DropAck && !isAck) || !TakeFault(kind)) {
         out.push_back({Message(payload, isAck, false, false), isAck});
         return;
     }
     switch (kind) {
-    case SimFault::Silence:
-    case SimFault::SlowNoise:   // the noise itself comes from the line's own pace
-    case SimFault::DropAck: return;
-    case SimFault::BadCrc: out.push_back({Message(payload, isAck, false, true), isAck}); return;
-    case SimFault::WrongAddress: out.push_back({Message(payload, isAck, true, false), isAck}); return;
-    case SimFault::Garbage: {
+    case TSimFault::Silence:
+    case TSimFault::SlowNoise:   // the noise itself comes from the line's own pace
+    case TSimFault::DropAck: return;
+    case TSimFault::BadCrc: out.push_back({Message(payload, isAck, false, true), isAck}); return;
+    case TSimFault::WrongAddress: out.push_back({Message(payload, isAck, true, false), isAck}); return;
+    case TSimFault::Garbage: {
         std::uniform_int_distribution<int> length(5, 20), byte(1, 255);
         std::string g;
         for (int i = length(garbage); i > 0; --i) {
@@ -340,13 +343,13 @@ void TSimReceiver::Emit(std::vector<Outgoing> &out, const std::string &payload, 
         out.push_back({g + '\r', isAck});
         return;
     }
-    case SimFault::EndlessReply: {
+    case TSimFault::EndlessReply: {
         std::string m = Message(payload, isAck, false, false);
         m.pop_back();   // never the CR
         out.push_back({m, isAck, true});
         return;
     }
-    case SimFault::None: break;
+    case TSimFault::None: break;
     }
 }
 
@@ -380,10 +383,10 @@ std::string TSimReceiver::Message(const std::string &payload, bool isAck, bool w
     return m;
 }
 
-int TSimReceiver::RFLevelAt(const SimState &s) const
+int TSimReceiver::RFLevelAt(const TSimState &s) const
 {
     double code = s.rfLevel;
-    for (const SimCarrier &sig : s.carriers) {
+    for (const TSimCarrier &sig : s.carriers) {
         const double d = std::abs(double(s.freqHz) - sig.freqHz);
         if (sig.widthHz <= 0 || d >= sig.widthHz)
             continue;
@@ -400,15 +403,15 @@ int TSimReceiver::RFLevelAt(const SimState &s) const
     return std::clamp(int(std::lround(code)), 0, 255);
 }
 
-SimState TSimReceiver::Shown() const
+TSimState TSimReceiver::Shown() const
 {
-    SimState s = state;
+    TSimState s = state;
     if (dlta)
         ApplyChannel(s, shownChannel);
     return s;
 }
 
-void TSimReceiver::AdvanceScan(Clock::time_point now)
+void TSimReceiver::AdvanceScan(TSteadyClock::time_point now)
 {
     if (state.scanAction == 0)
         return;
@@ -441,7 +444,7 @@ void TSimReceiver::AdvanceScan(Clock::time_point now)
     }
 }
 
-std::string TSimReceiver::Execute(std::string_view word, std::string_view p, Clock::time_point now)
+std::string TSimReceiver::Execute(std::string_view word, std::string_view p, TSteadyClock::time_point now)
 {
     if (!word.empty() && word.front() == 'Q')
         if (std::string r = Query(word, p); !r.empty() || word == "QBCON")
@@ -605,7 +608,7 @@ std::string TSimReceiver::Execute(std::string_view word, std::string_view p, Clo
 
 std::string TSimReceiver::Query(std::string_view word, std::string_view p)
 {
-    const SimState s = Shown();
+    const TSimState s = Shown();
     const std::string b = "B" + Pad0(s.bwType, 2) + "," + Pad0(s.bwNumber, 2) + ";";
     const std::string agc = "AGC" + std::to_string(s.agcMode) + "," + std::to_string(s.agcTime) + ";";
     const std::string bfo = "BFO" + Fixed(s.bfoHz / 1000.0, 2, 5) + ";";
@@ -668,7 +671,7 @@ std::string TSimReceiver::Query(std::string_view word, std::string_view p)
         // an unknown filter has no details: empty reply
         int t = 0, n = 0;
         const auto parts = Split(p, ',');
-        const SimFilter *f =
+        const TSimFilter *f =
             parts.size() == 2 && ToInt(parts[0], t) && ToInt(parts[1], n) ? FindFilter(s, t, n) : nullptr;
         if (!f)
             return {};
@@ -695,7 +698,7 @@ std::string TSimReceiver::Query(std::string_view word, std::string_view p)
 
 namespace {
 
-bool IsFaulty(const SimState &s, int test)
+bool IsFaulty(const TSimState &s, int test)
 {
     return std::find(s.biteFaults.begin(), s.biteFaults.end(), test) != s.biteFaults.end();
 }
@@ -789,9 +792,9 @@ std::string TSimReceiver::QueryBite()
     }
 }
 
-}   // namespace sim
+}   // namespace Sim
 
-std::vector<SimFilter> DefaultSimFilters()
+std::vector<TSimFilter> DefaultSimFilters()
 {
     return {
         {1, 1, 1, 0.300, 2.700, 1.500},  {1, 2, 2, 0.300, 3.300, 1.800},  {2, 1, 3, -2.700, -0.300, -1.500},
@@ -799,7 +802,7 @@ std::vector<SimFilter> DefaultSimFilters()
     };
 }
 
-std::vector<SimCarrier> DefaultSimCarriers()
+std::vector<TSimCarrier> DefaultSimCarriers()
 {
     // centre, half width, level code (lower is stronger)
     return {
@@ -811,11 +814,11 @@ std::vector<SimCarrier> DefaultSimCarriers()
     };
 }
 
-std::array<SimChannel, 100> DefaultSimChannels()
+std::array<TSimChannel, 100> DefaultSimChannels()
 {
-    std::array<SimChannel, 100> channels{};
+    std::array<TSimChannel, 100> channels{};
     for (int n = 0; n < 100; ++n) {
-        SimChannel &c = channels[std::size_t(n)];
+        TSimChannel &c = channels[std::size_t(n)];
         c.freqHz = 3000000 + n * 250000;
         static const int modes[3][3] = {{1, 1, 1}, {2, 2, 1}, {3, 3, 2}};   // mode, filter type, number
         c.mode = modes[n % 3][0];

@@ -14,9 +14,9 @@
 
 #include "tools/sim/de3701sim.h"
 
-namespace sim {
+namespace Sim {
 
-using Clock = std::chrono::steady_clock;
+using TSteadyClock = std::chrono::steady_clock;
 
 // CRC-16/ARC and its three-character form (0x20 + bits 15..12, 11..6, 5..0).
 uint16_t Crc16Arc(std::string_view s);
@@ -25,7 +25,7 @@ std::string CrcChars(uint16_t crc);
 // The 109 test numbers of the receiver's BITE, ascending.
 const std::vector<int> &BiteTestNumbers();
 
-struct Outgoing {
+struct TOutgoing {
     std::string bytes;
     bool ack = false;       // answers a command frame (not a poll)
     bool endless = false;   // after `bytes`, characters keep coming and no CR ever does
@@ -33,54 +33,54 @@ struct Outgoing {
 
 class TSimReceiver {
 public:
-    explicit TSimReceiver(const SimConfig &config);
+    explicit TSimReceiver(const TSimConfig &config);
 
     // One received frame: the bytes between its LF and CR.
-    std::vector<Outgoing> HandleFrame(std::string_view body, Clock::time_point now);
+    std::vector<TOutgoing> HandleFrame(std::string_view body, TSteadyClock::time_point now);
 
-    const SimConfig &Config() const { return config; }
-    void SetConfig(const SimConfig &c) { config = c; }
-    const SimState &State() const { return state; }
-    void SetState(const SimState &s, Clock::time_point now);
-    SimActivity Activity() const { return {runLevel, dlta}; }
+    const TSimConfig &Config() const { return config; }
+    void SetConfig(const TSimConfig &c) { config = c; }
+    const TSimState &State() const { return state; }
+    void SetState(const TSimState &s, TSteadyClock::time_point now);
+    TSimActivity Activity() const { return {runLevel, dlta}; }
 
     const std::vector<std::string> &Frames() const { return frames; }
     const std::vector<std::string> &Commands() const { return commands; }
     void ClearLog();
 
-    void SetFault(SimFault f, int count);
-    SimFault Fault() const { return fault; }
+    void SetFault(TSimFault f, int count);
+    TSimFault Fault() const { return fault; }
 
-    void ScriptAnswers(const std::string &word, std::vector<SimAnswer> answers, bool keepLast);
+    void ScriptAnswers(const std::string &word, std::vector<TSimAnswer> answers, bool keepLast);
     void ClearScripts();
 
     // Forgets the reply of an unfinished exchange; the next empty frame is a wake-up.
     void Restart();
 
 private:
-    std::string Execute(std::string_view word, std::string_view param, Clock::time_point now);
+    std::string Execute(std::string_view word, std::string_view param, TSteadyClock::time_point now);
     std::string Query(std::string_view word, std::string_view param);
     std::string Bite(std::string_view param);
     std::string QueryBite();
-    void AdvanceScan(Clock::time_point now);
-    SimState Shown() const;                   // the state with the channel shown after "DLTA"
-    int RFLevelAt(const SimState &s) const;   // the level code at the tuned frequency
-    void Emit(std::vector<Outgoing> &out, const std::string &payload, bool isAck);
+    void AdvanceScan(TSteadyClock::time_point now);
+    TSimState Shown() const;                   // the state with the channel shown after "DLTA"
+    int RFLevelAt(const TSimState &s) const;   // the level code at the tuned frequency
+    void Emit(std::vector<TOutgoing> &out, const std::string &payload, bool isAck);
     std::string Message(const std::string &payload, bool isAck, bool wrongAddress, bool badCrc) const;
     std::string AddressText(int address) const;
     int FaultCode() const;
-    bool TakeFault(SimFault kind);
-    std::optional<SimAnswer> TakeScripted(const std::string &word);
+    bool TakeFault(TSimFault kind);
+    std::optional<TSimAnswer> TakeScripted(const std::string &word);
 
-    SimConfig config;
-    SimState state;
+    TSimConfig config;
+    TSimState state;
     std::vector<std::string> frames, commands;
     std::optional<std::string> pendingReply;   // the answer for the next poll
     bool swallowPoll = false;                  // the next poll belongs to a rejected frame
     int pendingEmpties = 0;                    // empty messages before the pending reply
     bool bootReported = false;
 
-    SimFault fault = SimFault::None;
+    TSimFault fault = TSimFault::None;
     int faultCount = 0;
     std::mt19937 garbage{3701};
 
@@ -95,13 +95,13 @@ private:
     bool runFirstReport = false, runHalted = false, runEnded = false;
     int errorIndex = 0;
 
-    Clock::time_point scanStart{};
+    TSteadyClock::time_point scanStart{};
 
     struct Script {
-        std::deque<SimAnswer> answers;
+        std::deque<TSimAnswer> answers;
         bool keepLast = false;
     };
     std::map<std::string, Script> scripts;   // by command word
 };
 
-}   // namespace sim
+}   // namespace Sim
