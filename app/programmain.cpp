@@ -26,8 +26,8 @@
 TProgramWindows::~TProgramWindows()
 {
     // Secondary windows first: their destructors may still reach the main window.
-    windows.clear();
-    main.reset();
+    Windows.clear();
+    Main.reset();
 }
 
 void InitMainModule()
@@ -39,23 +39,23 @@ void InitMainModule()
 
 void CreateWindows(TProgramWindows &w)
 {
-    w.main = std::make_unique<TDE3701>();
-    if (w.main->FormCreateAborted())
+    w.Main = std::make_unique<TDE3701>();
+    if (w.Main->FormCreateAborted())
         return;
-    w.windows.push_back(std::make_unique<TFAbout>());
-    w.windows.push_back(std::make_unique<TFSerParms>());
-    w.windows.push_back(std::make_unique<TFGNU>());
-    w.windows.push_back(std::make_unique<TFMAN>());
-    w.windows.push_back(std::make_unique<TFADDR>());
-    w.windows.push_back(std::make_unique<TUMGR>());
-    w.windows.push_back(std::make_unique<TFNEWN>());
-    w.windows.push_back(std::make_unique<TFEntTestNo>());
-    w.windows.push_back(std::make_unique<TFCOPY>());
-    w.windows.push_back(std::make_unique<TFTCP>());
-    w.windows.push_back(std::make_unique<TFSCAN>());
-    w.windows.push_back(std::make_unique<TFRXINFO>());
-    w.windows.push_back(std::make_unique<TFCHSCAN>());
-    w.windows.push_back(std::make_unique<TFFRSCAN>());
+    w.Windows.push_back(std::make_unique<TFAbout>());
+    w.Windows.push_back(std::make_unique<TFSerParms>());
+    w.Windows.push_back(std::make_unique<TFGNU>());
+    w.Windows.push_back(std::make_unique<TFMAN>());
+    w.Windows.push_back(std::make_unique<TFADDR>());
+    w.Windows.push_back(std::make_unique<TUMGR>());
+    w.Windows.push_back(std::make_unique<TFNEWN>());
+    w.Windows.push_back(std::make_unique<TFEntTestNo>());
+    w.Windows.push_back(std::make_unique<TFCOPY>());
+    w.Windows.push_back(std::make_unique<TFTCP>());
+    w.Windows.push_back(std::make_unique<TFSCAN>());
+    w.Windows.push_back(std::make_unique<TFRXINFO>());
+    w.Windows.push_back(std::make_unique<TFCHSCAN>());
+    w.Windows.push_back(std::make_unique<TFFRSCAN>());
 }
 
 int ProgramMain(int argc, char **argv)
@@ -68,6 +68,6 @@ int ProgramMain(int argc, char **argv)
     CreateWindows(w);
     if (ProcessExitRequested())
         return ProcessExitCode();
-    w.main->show();
+    w.Main->show();
     return app.exec();
 }

@@ -7,8 +7,8 @@ class TDE3701;
 
 // All windows of the program, created in the fixed start-up order; they live until the end.
 struct TProgramWindows {
-    std::unique_ptr<TDE3701> main;
-    std::vector<std::unique_ptr<QWidget>> windows;   // FAbout .. FFRSCAN
+    std::unique_ptr<TDE3701> Main;
+    std::vector<std::unique_ptr<QWidget>> Windows;   // FAbout .. FFRSCAN
     ~TProgramWindows();
 };
 

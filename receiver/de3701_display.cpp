@@ -138,7 +138,7 @@ void TDE3701::UpdateRightPanel()
         LBBFOF->setVisible(RXState.Mode == RxMode::CW);
     }
     const DisplayFormat::TLine1Texts t = DisplayFormat::Line1From(RXState);
-    FormatDisplayLine1(t.mode, t.agcMode, t.agcTime, t.squelch);
+    FormatDisplayLine1(t.Mode, t.AgcMode, t.AgcTime, t.Squelch);
     FormatDisplayLine2(DisplayFormat::BandwidthText(RXState.BWHz), DisplayFormat::BFOText(RXState.BFOHz),
                        DisplayFormat::AntennaText(RXState.RFAmp, RXState.Antenna));
     DoMessages();
@@ -160,7 +160,7 @@ void TDE3701::UpdateIFGainAndSquelch()
     const int32_t v = RXState.SquelchOn ? RXState.CORLevel : RXState.IFGain;
     const DisplayFormat::TPoint p = DisplayFormat::KnobPointerPos(SHRFG->x(), SHRFG->y(), SHRFG->width(),
                                                                   SHRFG->height(), SHIFG->width(), v);
-    SHIFG->move(p.x, p.y);
+    SHIFG->move(p.X, p.Y);
     if (RXState.SquelchOn) {
         LBIFGSQ->setText(QString::number(RXState.CORLevel));
         LBIFGSQ->show();

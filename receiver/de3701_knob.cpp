@@ -146,12 +146,12 @@ void TDE3701::SHKNOBMouseUp(Qt::MouseButton)
 
 static void ApplyTuneChange(TDE3701 &w, const Knob::TTuneChange &c, bool up)
 {
-    RXState.TuneStep = c.step;
+    RXState.TuneStep = c.Step;
     if (up)
         RXState.TuneEnabled = true;
-    else if (c.disablesTuning)
+    else if (c.DisablesTuning)
         RXState.TuneEnabled = false;
-    w.LogMessage(c.message);
+    w.LogMessage(c.Message);
     w.LBKHZT->setVisible(RXState.TuneEnabled);
     w.UpdateDisplay();
     w.UpdateSpinAndCombos();

@@ -213,12 +213,12 @@ bool TFSCAN::SetupRX()
         Inform(tr("One or more commands failed."));
         return false;
     }
-    if (!TimersStopped) {
+    if (!timersStopped) {
         SavedSMeterEnabled = DE3701->TSmeter->isActive();
         SavedBITEEnabled = DE3701->TBITE->isActive();
         DE3701->TSmeter->stop();
         DE3701->TBITE->stop();
-        TimersStopped = true;
+        timersStopped = true;
     }
     return true;
 }
@@ -324,7 +324,7 @@ void TFSCAN::BSTOPSCANClick()
 void TFSCAN::BCLEARSCANClick()
 {
     // A load under way ends without its points.
-    LoadCancelled = IsLoading();
+    loadCancelled = IsLoading();
     ScanSignalLevel->Clear();
     bottomAuto = false;
     SetFrequencyRange(0, 30);
@@ -466,7 +466,7 @@ std::optional<TBandScanLoad> TFSCAN::ReadScanFile(QFile &file)
     reader.Expect(std::size_t(std::max<qint64>(file.size(), 0) / 14 + 1));
     const QPointer<TFSCAN> self(this);
     const TActivityScope loading(TActivity::BandScanLoad, this);
-    LoadCancelled = false;
+    loadCancelled = false;
     QByteArray piece(PieceBytes, Qt::Uninitialized);
     QElapsedTimer sincePause;
     sincePause.start();
@@ -486,7 +486,7 @@ std::optional<TBandScanLoad> TFSCAN::ReadScanFile(QFile &file)
                 QCoreApplication::processEvents();
             if (!self)
                 return std::nullopt;
-            if (LoadCancelled || ProcessExitRequested())
+            if (loadCancelled || ProcessExitRequested())
                 return std::nullopt;
             sincePause.restart();
         }
@@ -502,15 +502,15 @@ void TFSCAN::FormShow()
         e->SetText(QString());
     for (QComboBox *c : {CBMODE, CBBANDW, CBAGC})
         c->setCurrentIndex(-1);
-    TimersStopped = false;
+    timersStopped = false;
 }
 
 void TFSCAN::FormClose()
 {
     StopScan = true;
     hide();
-    const bool stopped = TimersStopped;
-    TimersStopped = false;
+    const bool stopped = timersStopped;
+    timersStopped = false;
     // With the power off nothing goes to the receiver, and the power
     // sequence has the timers in hand.
     if (!DE3701 || SerHandle <= 0)

@@ -77,10 +77,10 @@ private:
 
     bool Scanning = false;
     bool StopScan = false;
-    bool LoadCancelled = false;   // Clear came while it was
+    bool loadCancelled = false;   // Clear came while it was
     bool SavedSMeterEnabled = false;
     bool SavedBITEEnabled = false;
-    bool TimersStopped = false;   // this window stopped the timers since it was shown
+    bool timersStopped = false;   // this window stopped the timers since it was shown
     std::array<TBandwidth, 16> ScanBWTable{};
     int scanBWList = 0;        // which filter list ScanBWTable holds: 1, 2, 3, or 0 before any
     bool bottomAuto = false;   // the frequency axis limits are released

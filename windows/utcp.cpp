@@ -51,23 +51,23 @@ TFTCP::~TFTCP()
 void TFTCP::BOKClick()
 {
     const TServerAddressResult r = ParseServerAddress(EDADDPORT->text().toStdString());
-    if (r.error != TServerAddressError::None) {
+    if (r.Error != TServerAddressError::None) {
         // Nothing is taken over: host, port, the running server and the file stay as they were.
         SetTextColour(EDADDPORT, Qt::red);
-        if (r.error == TServerAddressError::NoColon) {
+        if (r.Error == TServerAddressError::NoColon) {
             Dialogs().Message(this, TDlgType::Information, tr("Ombrix"),
                               tr("Invalid syntax, use address:port"), TDlgButtons::Ok);
             EDADDPORT->clear();
         } else {
             // The text stays, to be corrected.
-            Dialogs().Message(this, TDlgType::Information, tr("Ombrix"), RefusalText(r.error),
+            Dialogs().Message(this, TDlgType::Information, tr("Ombrix"), RefusalText(r.Error),
                               TDlgButtons::Ok);
         }
         SetTextColour(EDADDPORT, Qt::black);
         return;
     }
-    TCPServerHost = r.address.host;
-    TCPServerPort = r.address.port;
+    TCPServerHost = r.Address.Host;
+    TCPServerPort = r.Address.Port;
     if (DE3701) {
         // At once while the receiver is on; otherwise at the next power-on.
         if (PanelState != Panel::Off) {

@@ -81,8 +81,8 @@ TDesignSizes DesignSizesOf(const QWidget *window, const QWidget *fontOwner)
 void MagnifyAndCentre(QWidget *window, QWidget *fontOwner, const TDesignSizes &design)
 {
     using WindowScale::Magnified;
-    SetFontHeight(fontOwner, Magnified(design.fontHeight, FontMagnification));
-    window->resize(Magnified(design.width, FontMagnification), Magnified(design.height, FontMagnification));
+    SetFontHeight(fontOwner, Magnified(design.FontHeight, FontMagnification));
+    window->resize(Magnified(design.Width, FontMagnification), Magnified(design.Height, FontMagnification));
     FitToScreen(window);
     CentreOnScreen(window);
 }

@@ -19,7 +19,7 @@ void FitToScreen(QWidget *w);
 
 // Design sizes of a window that follows the font magnification, kept at creation.
 struct TDesignSizes {
-    int width = 0, height = 0, fontHeight = 0;
+    int Width = 0, Height = 0, FontHeight = 0;
 };
 TDesignSizes DesignSizesOf(const QWidget *window, const QWidget *fontOwner);
 // Font height of `fontOwner` and the window's size from the design values and

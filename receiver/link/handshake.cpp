@@ -21,11 +21,11 @@ THandshakeStep CtrStep(TLinkMoment moment)
     case TLinkMoment::BeforeSend:
     case TLinkMoment::PollWritten:
     case TLinkMoment::SendDone:
-    case TLinkMoment::DiscardDone: return {.rts = false};
-    case TLinkMoment::CommandWritten: return {.rts = true, .pulseMs = RtsPulseMs};
+    case TLinkMoment::DiscardDone: return {.Rts = false};
+    case TLinkMoment::CommandWritten: return {.Rts = true, .PulseMs = RtsPulseMs};
     case TLinkMoment::BeforeRead:
-    case TLinkMoment::BeforeDiscard: return {.rts = true};
-    case TLinkMoment::ReadDone: return {.pauseMs = RtsDropPauseMs, .rts = false};
+    case TLinkMoment::BeforeDiscard: return {.Rts = true};
+    case TLinkMoment::ReadDone: return {.PauseMs = RtsDropPauseMs, .Rts = false};
     }
     return {};
 }
@@ -35,13 +35,13 @@ THandshakeStep RtsStep(TLinkMoment moment)
     switch (moment) {
     case TLinkMoment::Opened:
     case TLinkMoment::PollWritten:
-    case TLinkMoment::DiscardDone: return {.rts = false};
-    case TLinkMoment::BeforeSend: return {.rts = true, .ctsWaitMs = CtsTxWaitMs};
-    case TLinkMoment::CommandWritten: return {.pauseMs = RtsPulseMs};
+    case TLinkMoment::DiscardDone: return {.Rts = false};
+    case TLinkMoment::BeforeSend: return {.Rts = true, .CtsWaitMs = CtsTxWaitMs};
+    case TLinkMoment::CommandWritten: return {.PauseMs = RtsPulseMs};
     case TLinkMoment::SendDone: return {};
-    case TLinkMoment::BeforeRead: return {.rts = true, .ctsWaitMs = CtsRxWaitMs};
-    case TLinkMoment::BeforeDiscard: return {.rts = true};
-    case TLinkMoment::ReadDone: return {.pauseMs = RtsDropPauseMs, .rts = false};
+    case TLinkMoment::BeforeRead: return {.Rts = true, .CtsWaitMs = CtsRxWaitMs};
+    case TLinkMoment::BeforeDiscard: return {.Rts = true};
+    case TLinkMoment::ReadDone: return {.PauseMs = RtsDropPauseMs, .Rts = false};
     }
     return {};
 }
@@ -55,6 +55,6 @@ THandshakeStep HandshakeStep(int32_t protocol, TLinkMoment moment)
     if (protocol == ProtocolRTS)
         return RtsStep(moment);
     if (moment == TLinkMoment::Opened)
-        return {.rts = true};
+        return {.Rts = true};
     return {};
 }

@@ -18,10 +18,10 @@ enum class TLinkMoment {
 };
 
 struct THandshakeStep {
-    int pauseMs = 0;                          // sleep first
-    std::optional<bool> rts = std::nullopt;   // then set RTS to this level
-    int pulseMs = 0;                          // hold it this long, then set the other level
-    int ctsWaitMs = 0;                        // then, when the settings say so, wait this long for CTS
+    int PauseMs = 0;                          // sleep first
+    std::optional<bool> Rts = std::nullopt;   // then set RTS to this level
+    int PulseMs = 0;                          // hold it this long, then set the other level
+    int CtsWaitMs = 0;                        // then, when the settings say so, wait this long for CTS
     bool operator==(const THandshakeStep &) const = default;
 };
 

@@ -67,7 +67,7 @@ bool TLink::OpenPort()
         NoteLineRefused(true);
     if (port && !port->SetDTR(true))
         NoteLineRefused(false);
-    const std::optional<bool> rts = HandshakeStep(CommParms.Protocol, TLinkMoment::Opened).rts;
+    const std::optional<bool> rts = HandshakeStep(CommParms.Protocol, TLinkMoment::Opened).Rts;
     if (port && rts && !port->SetRTS(*rts))
         NoteLineRefused(false);
     return port != nullptr;
@@ -159,19 +159,19 @@ bool TLink::Handshake(int32_t protocol, TLinkMoment moment)
     if (!port)
         return false;
     const THandshakeStep step = HandshakeStep(protocol, moment);
-    if (step.pauseMs > 0)
-        Clock().SleepMs(step.pauseMs);
-    if (step.rts) {
-        port->SetRTS(*step.rts);
-        if (step.pulseMs > 0) {
-            Clock().SleepMs(step.pulseMs);
-            port->SetRTS(!*step.rts);
+    if (step.PauseMs > 0)
+        Clock().SleepMs(step.PauseMs);
+    if (step.Rts) {
+        port->SetRTS(*step.Rts);
+        if (step.PulseMs > 0) {
+            Clock().SleepMs(step.PulseMs);
+            port->SetRTS(!*step.Rts);
         }
     }
-    if (step.ctsWaitMs > 0 && CommParms.WaitCTS && !WaitForCTS(step.ctsWaitMs))
+    if (step.CtsWaitMs > 0 && CommParms.WaitCTS && !WaitForCTS(step.CtsWaitMs))
         host.LogMessage(moment == TLinkMoment::BeforeSend ? tr("Timeout waiting for CTS (TX).")
                                                           : tr("Timeout waiting for CTS (RX)."));
-    return step.ctsWaitMs > 0;
+    return step.CtsWaitMs > 0;
 }
 
 bool TLink::WaitForCTS(int limitMs)
@@ -359,14 +359,14 @@ bool TLink::ReadFrame()
 bool TLink::CheckFrame()
 {
     const LinkFrame::TStrippedReply r = LinkFrame::StripReply(CurrentFormat(), RXAddress, RXReply);
-    if (r.hasLcc)
-        LCCBits = TLCC::FromChar(r.lcc);
-    if (!r.addressOk)
-        LogWrongAddress(r.addressNumeric, r.address, r.addressText);
-    if (!r.crcOk)
+    if (r.HasLcc)
+        LCCBits = TLCC::FromChar(r.Lcc);
+    if (!r.AddressOk)
+        LogWrongAddress(r.AddressNumeric, r.Address, r.AddressText);
+    if (!r.CrcOk)
         host.LogMessage(tr("CRC error: got %1, expected %2")
-                            .arg(Shown(r.crcReceived), QString::fromStdString(r.crcExpected)));
-    RXReply = r.payload;
+                            .arg(Shown(r.CrcReceived), QString::fromStdString(r.CrcExpected)));
+    RXReply = r.Payload;
     return r.Ok();
 }
 

@@ -40,19 +40,19 @@ QString AGCTimeText(int32_t agcTime)
 TLine1Texts Line1From(const TRXState &s)
 {
     TLine1Texts t;
-    t.mode = ModeText(s.Mode);
-    t.agcTime = AGCTimeText(s.AGCTime);
+    t.Mode = ModeText(s.Mode);
+    t.AgcTime = AGCTimeText(s.AGCTime);
     switch (s.AGCMode) {
     case AgcMode::Auto: break;
     case AgcMode::Manual:
-        t.agcMode = QStringLiteral("MAN");
-        t.agcTime.clear();   // manual gain has no AGC time
+        t.AgcMode = QStringLiteral("MAN");
+        t.AgcTime.clear();   // manual gain has no AGC time
         break;
-    case AgcMode::AutoManual: t.agcMode = QStringLiteral("MAN"); break;
-    default: t.agcMode = QStringLiteral("???"); break;
+    case AgcMode::AutoManual: t.AgcMode = QStringLiteral("MAN"); break;
+    default: t.AgcMode = QStringLiteral("???"); break;
     }
     if (s.SquelchOn && s.AGCMode == AgcMode::Auto)
-        t.squelch = QStringLiteral("SQ");
+        t.Squelch = QStringLiteral("SQ");
     return t;
 }
 
@@ -128,8 +128,8 @@ TPoint KnobPointerPos(int knobLeft, int knobTop, int knobWidth, int knobHeight, 
     const double a = KnobPointerAngle(value);
     const double r = 0.35 * knobWidth;
     TPoint p;
-    p.x = knobLeft + knobWidth / 2 + static_cast<int>(RoundHalfEven(r * std::cos(a))) - dotWidth / 2;
-    p.y = knobTop + knobHeight / 2 + static_cast<int>(RoundHalfEven(r * std::sin(a))) - dotWidth / 2;
+    p.X = knobLeft + knobWidth / 2 + static_cast<int>(RoundHalfEven(r * std::cos(a))) - dotWidth / 2;
+    p.Y = knobTop + knobHeight / 2 + static_cast<int>(RoundHalfEven(r * std::sin(a))) - dotWidth / 2;
     return p;
 }
 

@@ -16,7 +16,7 @@ QString AGCTimeText(int32_t agcTime);   // "SHORT" .. "LK11n", else "???"
 
 // The four texts of line 1 as the receiver state calls for them.
 struct TLine1Texts {
-    QString mode, agcMode, agcTime, squelch;
+    QString Mode, AgcMode, AgcTime, Squelch;
 };
 TLine1Texts Line1From(const TRXState &s);
 
@@ -40,7 +40,7 @@ int64_t RoundHalfEven(double x);
 double KnobPointerAngle(int32_t value);
 
 struct TPoint {
-    int x = 0, y = 0;
+    int X = 0, Y = 0;
     bool operator==(const TPoint &) const = default;
 };
 // Top-left of the pointer dot on a knob of the given geometry; the dot's width

@@ -31,9 +31,9 @@ int32_t WrapChannel(int32_t idx);
 
 // TUNE keys.
 struct TTuneChange {
-    int32_t step;
-    bool disablesTuning;   // the "Tuning disabled." rows
-    const char *message;
+    int32_t Step;
+    bool DisablesTuning;   // the "Tuning disabled." rows
+    const char *Message;
 };
 TTuneChange TuneUp(int32_t step);
 TTuneChange TuneDown(int32_t step);

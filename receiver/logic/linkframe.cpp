@@ -83,13 +83,13 @@ std::string AddressField(int numAddrChars, int32_t address)
 
 std::string CommandFrame(const TFrameFormat &f, int32_t address, std::string_view cmd, std::string_view param)
 {
-    const std::string addr = AddressField(f.numAddrChars, address);
+    const std::string addr = AddressField(f.NumAddrChars, address);
     std::string body = addr;
     body += cmd;
     body += param;
     std::string frame(1, LF);
     frame += body;
-    if (f.crc && !(cmd.empty() && param.empty()))
+    if (f.Crc && !(cmd.empty() && param.empty()))
         frame += CalcCRC(body);
     frame += CR;
     return frame;
@@ -98,7 +98,7 @@ std::string CommandFrame(const TFrameFormat &f, int32_t address, std::string_vie
 std::string PollFrame(const TFrameFormat &f, int32_t address)
 {
     std::string frame(1, LF);
-    frame += AddressField(f.numAddrChars, address);
+    frame += AddressField(f.NumAddrChars, address);
     frame += CR;
     return frame;
 }
@@ -123,39 +123,39 @@ TStrippedReply StripReply(const TFrameFormat &f, int32_t expectedAddress, std::s
     if (!rest.empty())
         rest.remove_suffix(1);
 
-    if (f.numLccChars > 0 && !rest.empty()) {
-        r.hasLcc = true;
-        r.lcc = static_cast<uint8_t>(rest.front());
+    if (f.NumLccChars > 0 && !rest.empty()) {
+        r.HasLcc = true;
+        r.Lcc = static_cast<uint8_t>(rest.front());
         rest.remove_prefix(1);
     }
 
-    if (f.numAddrChars == 1 || f.numAddrChars == 2) {
-        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(f.numAddrChars), rest.size());
-        r.addressText = std::string(rest.substr(0, n));
+    if (f.NumAddrChars == 1 || f.NumAddrChars == 2) {
+        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(f.NumAddrChars), rest.size());
+        r.AddressText = std::string(rest.substr(0, n));
         rest.remove_prefix(n);
     }
-    if (f.numAddrChars > 0) {
-        const std::string &a = r.addressText;
-        r.addressNumeric = !a.empty();
+    if (f.NumAddrChars > 0) {
+        const std::string &a = r.AddressText;
+        r.AddressNumeric = !a.empty();
         for (char c : a)
-            r.addressNumeric = r.addressNumeric && c >= '0' && c <= '9';
-        if (r.addressNumeric) {
-            std::from_chars(a.data(), a.data() + a.size(), r.address);
-            r.addressOk = r.address == expectedAddress;
+            r.AddressNumeric = r.AddressNumeric && c >= '0' && c <= '9';
+        if (r.AddressNumeric) {
+            std::from_chars(a.data(), a.data() + a.size(), r.Address);
+            r.AddressOk = r.Address == expectedAddress;
         } else {
-            r.addressOk = false;
+            r.AddressOk = false;
         }
     }
 
-    if (f.crc && !rest.empty()) {
+    if (f.Crc && !rest.empty()) {
         const std::size_t n = std::min<std::size_t>(3, rest.size());
-        r.crcReceived = std::string(rest.substr(rest.size() - n));
+        r.CrcReceived = std::string(rest.substr(rest.size() - n));
         rest.remove_suffix(n);
-        r.crcChecked = true;
-        r.crcExpected = CalcCRC(r.addressText + std::string(rest));
-        r.crcOk = r.crcReceived == r.crcExpected;
+        r.CrcChecked = true;
+        r.CrcExpected = CalcCRC(r.AddressText + std::string(rest));
+        r.CrcOk = r.CrcReceived == r.CrcExpected;
     }
-    r.payload = std::string(rest);
+    r.Payload = std::string(rest);
     return r;
 }
 

@@ -24,9 +24,9 @@ std::string ShowControlChars(std::string_view s);
 
 // The link settings that shape a frame.
 struct TFrameFormat {
-    int numAddrChars = 0;   // 0: no address, 1: "%1d", 2: "%2.2d"
-    int numLccChars = 0;    // replies only: 1 = a link-control character after LF
-    bool crc = false;
+    int NumAddrChars = 0;   // 0: no address, 1: "%1d", 2: "%2.2d"
+    int NumLccChars = 0;    // replies only: 1 = a link-control character after LF
+    bool Crc = false;
 };
 
 std::string AddressField(int numAddrChars, int32_t address);
@@ -58,17 +58,17 @@ private:
 
 // A complete reply (LF ... CR) taken apart and checked.
 struct TStrippedReply {
-    std::string payload;   // what is left for the caller
-    bool hasLcc = false;
-    uint8_t lcc = 0;
-    std::string addressText;       // the address characters as received
-    bool addressNumeric = false;   // all decimal digits and not empty
-    int32_t address = 0;           // their value when numeric
-    bool addressOk = true;         // no address expected, or the expected one
-    bool crcChecked = false;
-    std::string crcReceived, crcExpected;
-    bool crcOk = true;
-    bool Ok() const { return addressOk && crcOk; }
+    std::string Payload;   // what is left for the caller
+    bool HasLcc = false;
+    uint8_t Lcc = 0;
+    std::string AddressText;       // the address characters as received
+    bool AddressNumeric = false;   // all decimal digits and not empty
+    int32_t Address = 0;           // their value when numeric
+    bool AddressOk = true;         // no address expected, or the expected one
+    bool CrcChecked = false;
+    std::string CrcReceived, CrcExpected;
+    bool CrcOk = true;
+    bool Ok() const { return AddressOk && CrcOk; }
 };
 
 TStrippedReply StripReply(const TFrameFormat &f, int32_t expectedAddress, std::string_view raw);

@@ -4,8 +4,8 @@
 #include <string>
 
 struct TServerAddress {
-    std::string host;
-    uint16_t port = 0;
+    std::string Host;
+    uint16_t Port = 0;
     bool operator==(const TServerAddress &) const = default;
 };
 
@@ -16,7 +16,7 @@ enum class TServerAddressError { None, NoColon, BadPort, PortOutOfRange, BadHost
 // around it allowed); the rest must be a whole number from 1 to 65535 (blanks
 // around it allowed), something a server can listen on.
 struct TServerAddressResult {
-    TServerAddressError error = TServerAddressError::None;
-    TServerAddress address;
+    TServerAddressError Error = TServerAddressError::None;
+    TServerAddress Address;
 };
 TServerAddressResult ParseServerAddress(const std::string &text);

@@ -43,7 +43,7 @@ public:
     // No more events will come: deleted as soon as no handler uses it.
     void Finish();
 
-    bool waiting = false;   // its next line waits in the server's turn (the program's queue of waiting work)
+    bool Waiting = false;   // its next line waits in the server's turn (the program's queue of waiting work)
 
     class TUse {
     public:

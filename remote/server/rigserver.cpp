@@ -94,7 +94,7 @@ void TRigServer::Watch(TRigConnection *client)
 void TRigServer::ResumeWaiting()
 {
     for (const QPointer<TRigConnection> &client : Connections(*this))
-        if (client && client->waiting)
+        if (client && client->Waiting)
             Receive(client);
 }
 
@@ -111,7 +111,7 @@ void TRigServer::Receive(TRigConnection *client)
         return;
     const TRigConnection::TUse use(*client);
     const TActivityScope serving(TActivity::ServingClient, client);
-    client->waiting = false;
+    client->Waiting = false;
     for (int lines = 0; !client->Closing() && client->NextLineReady(); ++lines) {
         if (lines == LinesPerTurn) {
             QMetaObject::invokeMethod(
@@ -120,7 +120,7 @@ void TRigServer::Receive(TRigConnection *client)
         }
         if (host.ReceiverOperationRunning() || activities.Admit(TEntry::RigLine) == TAnswer::Wait) {
             // The line and whatever follows it wait their turn.
-            client->waiting = true;
+            client->Waiting = true;
             activities.WhenIdle(TEntry::RigLine, this, [this] { ResumeWaiting(); });
             return;
         }

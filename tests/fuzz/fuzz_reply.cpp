@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const uint8_t mode = data[0];
     TFrameFormat format;
-    format.numAddrChars = mode % 3;
-    format.numLccChars = (mode >> 2) & 1;
-    format.crc = (mode >> 3) & 1;
+    format.NumAddrChars = mode % 3;
+    format.NumLccChars = (mode >> 2) & 1;
+    format.Crc = (mode >> 3) & 1;
     const int32_t address = (mode >> 4) % 10;
 
     TReplyReader reader;
@@ -33,13 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::abort();
             const TStrippedReply r = StripReply(format, address, raw);
             // The payload is a part of the message; the checks agree with the result.
-            if (r.payload.size() + 2 > raw.size() && raw.size() >= 2)
+            if (r.Payload.size() + 2 > raw.size() && raw.size() >= 2)
                 std::abort();
-            if (r.Ok() != (r.addressOk && r.crcOk))
+            if (r.Ok() != (r.AddressOk && r.CrcOk))
                 std::abort();
-            if (r.crcChecked && r.crcExpected.size() != 3)
+            if (r.CrcChecked && r.CrcExpected.size() != 3)
                 std::abort();
-            if (format.numAddrChars > 0 && r.addressOk && !r.addressNumeric)
+            if (format.NumAddrChars > 0 && r.AddressOk && !r.AddressNumeric)
                 std::abort();
             (void)ShowControlChars(raw);
         }

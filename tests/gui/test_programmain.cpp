@@ -47,11 +47,11 @@ TEST_F(ProgramMainTest, CreatesEveryWindowInStartUpOrderMainWindowFirst)
     InitVersionAndFolders(&version, home.path().toStdString(), OMBRIX_TEST_DOC_DIR);
     TProgramWindows w;
     CreateWindows(w);
-    ASSERT_TRUE(w.main);
-    EXPECT_EQ(w.main->objectName(), "DE3701");
-    EXPECT_EQ(DE3701, w.main.get());
+    ASSERT_TRUE(w.Main);
+    EXPECT_EQ(w.Main->objectName(), "DE3701");
+    EXPECT_EQ(DE3701, w.Main.get());
     QStringList names;
-    for (const auto &win : w.windows)
+    for (const auto &win : w.Windows)
         names << win->objectName() + ":" + win->metaObject()->className();
     EXPECT_EQ(names, (QStringList{"FAbout:TFAbout", "FSerParms:TFSerParms", "FGNU:TFGNU", "FMAN:TFMAN",
                                   "FADDR:TFADDR", "UMGR:TUMGR", "FNEWN:TFNEWN", "FEntTestNo:TFEntTestNo",
@@ -65,7 +65,7 @@ TEST_F(ProgramMainTest, DocumentationErrorStopsAfterTheMainWindow)
     InitVersionAndFolders(&version, home.path().toStdString(), home.path().toStdString() + "/nodoc/");
     TProgramWindows w;
     CreateWindows(w);
-    EXPECT_TRUE(w.windows.empty());
+    EXPECT_TRUE(w.Windows.empty());
     EXPECT_TRUE(ProcessExitRequested());
     EXPECT_EQ(ProcessExitCode(), 0);
 }

@@ -57,7 +57,7 @@ class WindowWalkTest : public MainWindowFixture {
 protected:
     QWidget *Window(const char *name)
     {
-        for (const auto &w : windows.windows)
+        for (const auto &w : windows.Windows)
             if (w->objectName() == QLatin1String(name))
                 return w.get();
         return nullptr;
@@ -75,8 +75,8 @@ TEST_F(WindowWalkTest, EveryControlShowsInsideItsWindowAt100And200Percent)
         f.write(QByteArray(124, '\0'));
     }
     CreateWindows(windows);
-    ASSERT_TRUE(windows.main);
-    windows.main->show();
+    ASSERT_TRUE(windows.Main);
+    windows.Main->show();
     UMGR->TFLB->SetDirectory(QString::fromStdString(StatesDir));
     FCOPY->EDCOPYN->setText("7000000-USB.dat");
     FNEWN->EDNEWN->setText("7000000-USB.dat");
@@ -89,12 +89,12 @@ TEST_F(WindowWalkTest, EveryControlShowsInsideItsWindowAt100And200Percent)
     CommParms.RXAddr[1] = 11;
     CommParms.RXAddr[2] = 12;
     CommParms.RXAddr[3] = 13;
-    windows.main->SaveConfig();
+    windows.Main->SaveConfig();
 
     const QString shots = qEnvironmentVariable("OMBRIX_SHOT_DIR");
     for (const int percent : {100, 200}) {
         FontMagnification = percent;
-        windows.main->SaveConfig();   // the parameter dialog reads the file again when shown
+        windows.Main->SaveConfig();   // the parameter dialog reads the file again when shown
         for (const TWalkCase &c : Cases()) {
             QWidget *w = Window(c.window);
             ASSERT_TRUE(w) << c.window;
@@ -129,18 +129,18 @@ TEST_F(WindowWalkTest, EveryWindowOpensInsideTheScreenWithTheMainWindowAtItsTop)
     const TProgramVersion version{0, 3, 0, 13};
     InitVersionAndFolders(&version, home.path().toStdString(), OMBRIX_TEST_DOC_DIR);
     CreateWindows(windows);
-    ASSERT_TRUE(windows.main);
-    windows.main->show();
+    ASSERT_TRUE(windows.Main);
+    windows.Main->show();
     QApplication::processEvents();
 
     const QRect areas[] = {{0, 0, 1280, 720}, {0, 27, 1280, 693} /* a panel along the top */};
     for (const QRect &area : areas) {
         TScopedOverride<QRect, &SetScreenAreaOverride> screen(area);
-        windows.main->move(area.topLeft());
+        windows.Main->move(area.topLeft());
         for (const int percent : {100, 200}) {
             FontMagnification = percent;
-            windows.main->SaveConfig();   // the parameter dialog reads the file again when shown
-            for (const auto &w : windows.windows) {
+            windows.Main->SaveConfig();   // the parameter dialog reads the file again when shown
+            for (const auto &w : windows.Windows) {
                 if (w->objectName() == QLatin1String("FADDR"))
                     continue;   // nothing in the program shows it
                 w->show();

@@ -56,7 +56,7 @@ class Line1Test : public ::testing::TestWithParam<TLine1Case> {};
 TEST_P(Line1Test, TextsAtTheirColumns)
 {
     const TLine1Texts t = Line1From(GetParam().state);
-    EXPECT_EQ(FormatLine1(t.mode, t.agcMode, t.agcTime, t.squelch).toStdString(), GetParam().line);
+    EXPECT_EQ(FormatLine1(t.Mode, t.AgcMode, t.AgcTime, t.Squelch).toStdString(), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, Line1Test,
@@ -161,8 +161,8 @@ TEST(DisplayKnob, PointerAtBothEndsOfTheRange)
     EXPECT_EQ(KnobPointerPos(852, 254, 40, 40, 4, 255), (TPoint{852 + 20 + 5 - 2, 254 + 20 + 13 - 2}));
     // Mid-range points up: 112.5 + 157.5 = 270 degrees.
     const TPoint mid = KnobPointerPos(0, 0, 40, 40, 4, 255 / 2);
-    EXPECT_EQ(mid.x, 20 - 2);
-    EXPECT_LT(mid.y, 20 - 2 - 12);
+    EXPECT_EQ(mid.X, 20 - 2);
+    EXPECT_LT(mid.Y, 20 - 2 - 12);
 }
 
 TEST(DisplayKnob, DotWidthCentresVertically)
@@ -170,8 +170,8 @@ TEST(DisplayKnob, DotWidthCentresVertically)
     // The pointer's width, not its height, centres it in both directions.
     const TPoint a = KnobPointerPos(0, 0, 40, 40, 4, 0);
     const TPoint b = KnobPointerPos(0, 0, 40, 40, 8, 0);
-    EXPECT_EQ(a.x - b.x, 2);
-    EXPECT_EQ(a.y - b.y, 2);
+    EXPECT_EQ(a.X - b.X, 2);
+    EXPECT_EQ(a.Y - b.Y, 2);
 }
 
 TEST(DisplayTexts, KHzPerTurnInWholeKHz)

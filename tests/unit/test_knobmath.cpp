@@ -118,12 +118,12 @@ TEST(TuneKeys, StepTable)
     };
     for (const auto &c : cases) {
         const TTuneChange u = TuneUp(c.before), d = TuneDown(c.before);
-        EXPECT_EQ(u.step, c.up) << c.before;
-        EXPECT_STREQ(u.message, c.upText) << c.before;
-        EXPECT_FALSE(u.disablesTuning);
-        EXPECT_EQ(d.step, c.down) << c.before;
-        EXPECT_EQ(d.disablesTuning, c.downDisables) << c.before;
-        EXPECT_STREQ(d.message, c.downText) << c.before;
+        EXPECT_EQ(u.Step, c.up) << c.before;
+        EXPECT_STREQ(u.Message, c.upText) << c.before;
+        EXPECT_FALSE(u.DisablesTuning);
+        EXPECT_EQ(d.Step, c.down) << c.before;
+        EXPECT_EQ(d.DisablesTuning, c.downDisables) << c.before;
+        EXPECT_STREQ(d.Message, c.downText) << c.before;
     }
 }
 

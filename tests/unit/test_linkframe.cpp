@@ -180,33 +180,33 @@ TEST(LinkStripReply, AddressCrcAndLinkControl)
         SCOPED_TRACE(c.name);
         const TStrippedReply r = StripReply(c.format, c.expected, c.raw);
         EXPECT_EQ(r.Ok(), c.ok);
-        EXPECT_EQ(r.payload, c.payload);
-        EXPECT_EQ(r.addressOk, c.addressOk);
-        EXPECT_EQ(r.addressNumeric, c.addressNumeric);
+        EXPECT_EQ(r.Payload, c.payload);
+        EXPECT_EQ(r.AddressOk, c.addressOk);
+        EXPECT_EQ(r.AddressNumeric, c.addressNumeric);
         if (c.addressNumeric) {
-            EXPECT_EQ(r.address, c.address);
+            EXPECT_EQ(r.Address, c.address);
         }
-        EXPECT_EQ(r.crcOk, c.crcOk);
+        EXPECT_EQ(r.CrcOk, c.crcOk);
     }
 }
 
 TEST(LinkStripReply, ReportsBothCrcFormsAndLinkControlByte)
 {
     const TStrippedReply bad = StripReply({2, 0, true}, 5, "\n05OKxyz\r");
-    EXPECT_EQ(bad.crcReceived, "xyz");
-    EXPECT_EQ(bad.crcExpected, CalcCRC("05OK"));
-    EXPECT_TRUE(bad.crcChecked);
+    EXPECT_EQ(bad.CrcReceived, "xyz");
+    EXPECT_EQ(bad.CrcExpected, CalcCRC("05OK"));
+    EXPECT_TRUE(bad.CrcChecked);
 
     // The CRC covers the address characters as received.
     const std::string crc = CalcCRC("08OK");
     const TStrippedReply wrongAddr = StripReply({2, 0, true}, 7, "\n08OK" + crc + "\r");
-    EXPECT_FALSE(wrongAddr.addressOk);
-    EXPECT_TRUE(wrongAddr.crcOk);
+    EXPECT_FALSE(wrongAddr.AddressOk);
+    EXPECT_TRUE(wrongAddr.CrcOk);
 
     const TStrippedReply lcc = StripReply({0, 1, false}, 1, "\n\x9F\r");
-    EXPECT_TRUE(lcc.hasLcc);
-    EXPECT_EQ(lcc.lcc, 0x9F);
-    EXPECT_EQ(lcc.payload, "");
+    EXPECT_TRUE(lcc.HasLcc);
+    EXPECT_EQ(lcc.Lcc, 0x9F);
+    EXPECT_EQ(lcc.Payload, "");
 }
 
 TEST(LinkTiming, ReplyLimitIsTheFirstCharacterPlusOneFrameAtTheLineSpeed)

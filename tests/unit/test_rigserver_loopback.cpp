@@ -131,7 +131,7 @@ protected:
         RXState.FreqHz = 7000000;
         return gone;
     }
-    static bool Waits(const QPointer<TRigConnection> &c) { return c && c->waiting; }
+    static bool Waits(const QPointer<TRigConnection> &c) { return c && c->Waiting; }
     int OpenConnections() const
     {
         return int(server.findChildren<TRigConnection *>(Qt::FindDirectChildrenOnly).size());

@@ -59,9 +59,9 @@ TEST(ServerAddress, HostBeforeTheFirstColonAndAPortToListenOn)
     };
     for (const Case &c : cases) {
         const TServerAddressResult r = ParseServerAddress(c.text);
-        EXPECT_EQ(r.error, c.error) << c.text;
+        EXPECT_EQ(r.Error, c.error) << c.text;
         if (c.error == TServerAddressError::None) {
-            EXPECT_EQ(r.address, c.address) << c.text;
+            EXPECT_EQ(r.Address, c.address) << c.text;
         }
     }
 }
