@@ -11,10 +11,10 @@
 
 namespace {
 
-const QColor kStripBlue(0x1f, 0x3b, 0x87);
-const QColor kPanelGrey(0x80, 0x80, 0x80);
-const QColor kDesignYellow = ColorFromBGR(0x00FDFF);   // 65023, the form's display colour
-const QColor kBiteGround(0x0a, 0x0f, 0x24);
+const QColor StripBlue(0x1f, 0x3b, 0x87);
+const QColor PanelGrey(0x80, 0x80, 0x80);
+const QColor DesignYellow = ColorFromBGR(0x00FDFF);   // 65023, the form's display colour
+const QColor BiteGround(0x0a, 0x0f, 0x24);
 
 enum TFontKind { Arial, Digits, DotMatrix };
 
@@ -52,7 +52,7 @@ public:
     }
 
     TLabel *Label(QWidget *parent, const char *name, const QString &text, int x, int y, int width, int height,
-                  int fontHeight, int tag = 0, TFontKind kind = Arial, QColor color = kDesignYellow,
+                  int fontHeight, int tag = 0, TFontKind kind = Arial, QColor color = DesignYellow,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
     {
         auto *l = Place(new TLabel(parent), name, x, y, width, height, tag);
@@ -91,7 +91,7 @@ public:
         p->setFrameShadow(QFrame::Sunken);
         p->setAutoFillBackground(true);
         QPalette pal = p->palette();
-        pal.setColor(QPalette::Window, kPanelGrey);
+        pal.setColor(QPalette::Window, PanelGrey);
         p->setPalette(pal);
         return p;
     }
@@ -132,7 +132,7 @@ void TDE3701::BuildForm()
     const QColor white = Qt::white;
 
     // Top strip.
-    Shape2 = b.Shape(Client, "Shape2", TShapeType::Rectangle, 0, 0, 1077, 120, kStripBlue, kStripBlue, -1);
+    Shape2 = b.Shape(Client, "Shape2", TShapeType::Rectangle, 0, 0, 1077, 120, StripBlue, StripBlue, -1);
     IMMakerLogo = b.Place(new QLabel(Client), "IMMakerLogo", 8, 3, 96, 18, -1);
     IMMakerLogo->setPixmap(MakerLogo());
     LBHFREC = b.Label(Client, "LBHFREC", "Receiver ID", 112, 3, 170, 18, 12, 0, Arial, white);
@@ -144,20 +144,20 @@ void TDE3701::BuildForm()
     LBBITE = b.Label(Client, "LBBITE", "", 494, 0, 302, 24, 10, 0, Arial, white);
     LBBITE->setWordWrap(true);
     LBBITE->setContentsMargins(4, 0, 4, 0);
-    LBBITE->SetBacking(kBiteGround);
+    LBBITE->SetBacking(BiteGround);
 
     // Left display: address, channel, frequency.
     PLEFT = b.Panel("PLEFT", 6, 24, 296, 90);
     LBADDR = b.Label(PLEFT, "LBADDR", "ADDRESS", 4, 4, 60, 14, 10, -1);
     LBADDRTENS =
-        b.Label(PLEFT, "LBADDRTENS", "0", 6, 20, 22, 30, 20, 10, Digits, kDesignYellow, Qt::AlignCenter);
+        b.Label(PLEFT, "LBADDRTENS", "0", 6, 20, 22, 30, 20, 10, Digits, DesignYellow, Qt::AlignCenter);
     LBADDRUNITS =
-        b.Label(PLEFT, "LBADDRUNITS", "0", 28, 20, 22, 30, 20, 1, Digits, kDesignYellow, Qt::AlignCenter);
+        b.Label(PLEFT, "LBADDRUNITS", "0", 28, 20, 22, 30, 20, 1, Digits, DesignYellow, Qt::AlignCenter);
     LBCHAN = b.Label(PLEFT, "LBCHAN", "CHANNEL", 56, 4, 60, 14, 10, -1);
     LBCHANTENS =
-        b.Label(PLEFT, "LBCHANTENS", "0", 58, 20, 22, 30, 20, 10, Digits, kDesignYellow, Qt::AlignCenter);
+        b.Label(PLEFT, "LBCHANTENS", "0", 58, 20, 22, 30, 20, 10, Digits, DesignYellow, Qt::AlignCenter);
     LBCHANUNITS =
-        b.Label(PLEFT, "LBCHANUNITS", "0", 80, 20, 22, 30, 20, 1, Digits, kDesignYellow, Qt::AlignCenter);
+        b.Label(PLEFT, "LBCHANUNITS", "0", 80, 20, 22, 30, 20, 1, Digits, DesignYellow, Qt::AlignCenter);
     LBFREQ = b.Label(PLEFT, "LBFREQ", "FREQUENCY", 118, 4, 100, 14, 10, -1);
     struct Digit {
         const char *name;
@@ -173,7 +173,7 @@ void TDE3701::BuildForm()
         const int width = digits[i].tag == -1 ? 8 : 17;
         RXFreqLabels[static_cast<std::size_t>(i)] =
             b.Label(PLEFT, digits[i].name, digits[i].text, x, 20, width, 30, 20, digits[i].tag, Digits,
-                    kDesignYellow, Qt::AlignCenter);
+                    DesignYellow, Qt::AlignCenter);
         x += width;
     }
     RXFreq10M = RXFreqLabels[0];
@@ -186,10 +186,10 @@ void TDE3701::BuildForm()
     RXFreq10H = RXFreqLabels[7];
     RXFreq1H = RXFreqLabels[8];
     LBKHZ = b.Label(PLEFT, "LBKHZ", "kHz", 262, 30, 30, 14, 10, -1);
-    LBWARN = b.Label(PLEFT, "LBWARN", QString::fromUtf8("\u25B2"), 60, 50, 40, 12, 10, 0, Arial,
-                     kDesignYellow, Qt::AlignCenter);
-    Shape7 = b.Shape(PLEFT, "Shape7", TShapeType::Rectangle, 52, 46, 3, 3, kDesignYellow, kDesignYellow);
-    Shape9 = b.Shape(PLEFT, "Shape9", TShapeType::Rectangle, 108, 46, 3, 3, kDesignYellow, kDesignYellow);
+    LBWARN = b.Label(PLEFT, "LBWARN", QString::fromUtf8("\u25B2"), 60, 50, 40, 12, 10, 0, Arial, DesignYellow,
+                     Qt::AlignCenter);
+    Shape7 = b.Shape(PLEFT, "Shape7", TShapeType::Rectangle, 52, 46, 3, 3, DesignYellow, DesignYellow);
+    Shape9 = b.Shape(PLEFT, "Shape9", TShapeType::Rectangle, 108, 46, 3, 3, DesignYellow, DesignYellow);
     Lbnetw = b.Label(PLEFT, "Lbnetw", "NET", 4, 70, 30, 14, 12, -1);
     LBREMOTE = b.Label(PLEFT, "LBREMOTE", "REMOTE", 36, 70, 58, 14, 12, -1);
     LBMASTER = b.Label(PLEFT, "LBMASTER", "MASTER", 96, 70, 56, 14, 12, -1);
@@ -204,23 +204,23 @@ void TDE3701::BuildForm()
     TLabel **rfLabels[7] = {&LBdb0, &LBdb20, &LBdb40, &LBdb60, &LBdb80, &LBdb100, &LBdb120};
     for (int i = 0; i < 7; ++i)
         *rfLabels[i] = b.Label(PCENTER, rfNames[i], rfTexts[i], 14 + i * 30, 2, 22, 12, 9, -1, Arial,
-                               kDesignYellow, Qt::AlignCenter);
+                               DesignYellow, Qt::AlignCenter);
     LBDBuV = b.Label(PCENTER, "LBDBuV", QString::fromUtf8("dB\u03BCV"), 203, 28, 23, 14, 9, -1);
     for (int i = 1; i <= 13; ++i)
         LSCALE[static_cast<std::size_t>(i)] =
             b.Label(PCENTER, qPrintable(QStringLiteral("LSCALE%1").arg(i)), QString::fromUtf8("\u2502"),
-                    22 + (i - 1) * 15, 14, 6, 12, 10, -2, Arial, kDesignYellow, Qt::AlignCenter);
+                    22 + (i - 1) * 15, 14, 6, 12, 10, -2, Arial, DesignYellow, Qt::AlignCenter);
     for (int i = 1; i <= 12; ++i)
         SHBars[static_cast<std::size_t>(i)] =
             b.Shape(PCENTER, qPrintable(QStringLiteral("SHB%1").arg(i)), TShapeType::Rectangle,
-                    26 + (i - 1) * 15, 28, 11, 14, kDesignYellow, kDesignYellow);
+                    26 + (i - 1) * 15, 28, 11, 14, DesignYellow, DesignYellow);
     LBAF = b.Label(PCENTER, "LBAF", "AF", 1, 44, 14, 12, 9, -1);
     const char *afNames[5] = {"LBdbMW1", "LBdbMW2", "LBdbMW3", "LBdbMW4", "LBdbMW5"};
     const char *afTexts[5] = {"-9", "-6", "-3", "0", "2"};
     TLabel **afLabels[5] = {&LBdbMW1, &LBdbMW2, &LBdbMW3, &LBdbMW4, &LBdbMW5};
     for (int i = 0; i < 5; ++i)
         *afLabels[i] = b.Label(PCENTER, afNames[i], afTexts[i], 44 + i * 32, 44, 22, 12, 9, -1, Arial,
-                               kDesignYellow, Qt::AlignCenter);
+                               DesignYellow, Qt::AlignCenter);
     LBDBM = b.Label(PCENTER, "LBDBM", "dBm", 200, 44, 26, 12, 9, -1);
     LBMUTE = b.Label(PCENTER, "LBMUTE", "MUTE", 2, 58, 36, 14, 10, -1);
     LBCOR = b.Label(PCENTER, "LBCOR", "COR", 40, 58, 28, 14, 10, -1);

@@ -13,17 +13,17 @@
 
 namespace {
 
-const char *const kLastStateFile = "Laststate.dat";
-const char *const kChannelsFile = "RXChan.dat";
-const char *const kAUXFile = "AUXconf.dat";
+const char *const LastStateFile = "Laststate.dat";
+const char *const ChannelsFile = "RXChan.dat";
+const char *const AUXFile = "AUXconf.dat";
 
 QString InDir(const std::string &dir, const QString &name) { return QString::fromStdString(dir) + name; }
 QString InConfigDir(const char *name) { return InDir(ConfigDir, QString::fromLatin1(name)); }
 
-const char *const kOpenTitle = QT_TRANSLATE_NOOP("TDE3701", "Read state file");
-const char *const kOpenFilter = QT_TRANSLATE_NOOP("TDE3701", "State files (*.dat);;All files (*.*)");
-const char *const kSaveTitle = QT_TRANSLATE_NOOP("TDE3701", "Save state file");
-const char *const kSaveFilter = QT_TRANSLATE_NOOP("TDE3701", "State files (*.dat)");
+const char *const OpenTitle = QT_TRANSLATE_NOOP("TDE3701", "Read state file");
+const char *const OpenFilter = QT_TRANSLATE_NOOP("TDE3701", "State files (*.dat);;All files (*.*)");
+const char *const SaveTitle = QT_TRANSLATE_NOOP("TDE3701", "Save state file");
+const char *const SaveFilter = QT_TRANSLATE_NOOP("TDE3701", "State files (*.dat)");
 
 }   // namespace
 
@@ -31,7 +31,7 @@ void TDE3701::LoadLastState()
 {
     LastStateLoaded = true;
     TRXState loaded;
-    const TReadResult r = ReadStateFile(InConfigDir(kLastStateFile), loaded);
+    const TReadResult r = ReadStateFile(InConfigDir(LastStateFile), loaded);
     if (r == TReadResult::Missing)
         return;
     if (r != TReadResult::Ok) {
@@ -44,7 +44,7 @@ void TDE3701::LoadLastState()
 
 void TDE3701::SaveLastState()
 {
-    if (!WriteStateFile(InConfigDir(kLastStateFile), RXState))
+    if (!WriteStateFile(InConfigDir(LastStateFile), RXState))
         LogMessage(tr("Can't write state file."));
 }
 
@@ -52,13 +52,13 @@ void TDE3701::ReadChanFile()
 {
     ChanFileLoaded = true;
     // A missing, short or unreadable file leaves the table as it was.
-    if (ReadChannelsFile(InConfigDir(kChannelsFile), RXChannels) != TReadResult::Ok)
+    if (ReadChannelsFile(InConfigDir(ChannelsFile), RXChannels) != TReadResult::Ok)
         LogMessage(tr("No channels file found; consider updating channels list."));
 }
 
 void TDE3701::SaveChanFile()
 {
-    if (!WriteChannelsFile(InConfigDir(kChannelsFile), RXChannels))
+    if (!WriteChannelsFile(InConfigDir(ChannelsFile), RXChannels))
         LogMessage(tr("Can't write channels file."));
 }
 
@@ -154,7 +154,7 @@ void TDE3701::LoadChannel(QAction *sender)
 void TDE3701::MLSTATEClick()
 {
     const QString path =
-        Dialogs().OpenFileName(this, tr(kOpenTitle), QString::fromStdString(StatesDir), tr(kOpenFilter));
+        Dialogs().OpenFileName(this, tr(OpenTitle), QString::fromStdString(StatesDir), tr(OpenFilter));
     if (path.isEmpty())
         return;
     LogMessage(tr("Loading state..."));
@@ -173,8 +173,8 @@ void TDE3701::MSSTATEClick(QAction *sender)
 {
     const bool channel = sender && sender == MSCHANN;
     const QString dir = QString::fromStdString(channel ? ChannelsDir : StatesDir);
-    QString path = Dialogs().SaveFileName(
-        this, tr(kSaveTitle), dir, DefaultStateFileName(RXState.FreqHz, RXState.Mode), tr(kSaveFilter));
+    QString path = Dialogs().SaveFileName(this, tr(SaveTitle), dir,
+                                          DefaultStateFileName(RXState.FreqHz, RXState.Mode), tr(SaveFilter));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty()) {
@@ -182,7 +182,7 @@ void TDE3701::MSSTATEClick(QAction *sender)
         path += ".dat";
         if (QFileInfo::exists(path) &&
             Dialogs().Message(
-                this, TDlgType::Confirmation, tr(kSaveTitle),
+                this, TDlgType::Confirmation, tr(SaveTitle),
                 tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
                 TDlgButtons::YesNo) != TDlgResult::Yes) {
             if (channel)
@@ -198,7 +198,7 @@ void TDE3701::MSSTATEClick(QAction *sender)
 
 void TDE3701::MSAVEAUXClick()
 {
-    if (!WriteStateFile(InConfigDir(kAUXFile), RXState))
+    if (!WriteStateFile(InConfigDir(AUXFile), RXState))
         LogMessage(tr("Can't write AUX file."));
 }
 
@@ -215,7 +215,7 @@ void TDE3701::MRSTATEClick()
 void TDE3701::BAUXClick()
 {
     TRXState loaded;
-    if (ReadStateFile(InConfigDir(kAUXFile), loaded) != TReadResult::Ok) {
+    if (ReadStateFile(InConfigDir(AUXFile), loaded) != TReadResult::Ok) {
         LogMessage(tr("No AUX file saved."));
         BusyFlag = false;
         return;

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char *const kSquelchNote = QT_TRANSLATE_NOOP("TDE3701", "NOTE: Squelch does not work in MAN modes.");
+const char *const SquelchNote = QT_TRANSLATE_NOOP("TDE3701", "NOTE: Squelch does not work in MAN modes.");
 
 // The filters of the current mode: upper sideband for USB and ISB upper, lower
 // sideband for LSB and ISB lower, the symmetric ones for everything else.
@@ -49,7 +49,7 @@ struct TAGCItem {
     const char *param;
     int32_t mode, time;
 };
-constexpr TAGCItem kAGCItems[] = {
+constexpr TAGCItem AGCItems[] = {
     {"0,0", AgcMode::Auto, AgcTime::Short},       {"0,1", AgcMode::Auto, AgcTime::Med},
     {"0,2", AgcMode::Auto, AgcTime::Long},        {"0,3", AgcMode::Auto, AgcTime::Lk11d},
     {"0,4", AgcMode::Auto, AgcTime::Lk11n},       {"1,0", AgcMode::Manual, AgcTime::Short},
@@ -118,7 +118,7 @@ void TDE3701::BSQLClick()
     TBusyScope busy;
     const bool on = !RXState.SquelchOn;
     if (on && IsManualAGC(RXState.AGCMode))
-        LogMessage(tr(kSquelchNote));   // sent all the same
+        LogMessage(tr(SquelchNote));   // sent all the same
     if (!Exchange(CMD_SQU, FlagParam(on)) || !Exchange(CMD_QSQU, {}, {.Parse = true}))
         return;
     UpdateRightPanel();
@@ -141,7 +141,7 @@ void TDE3701::BMANClick()
         UpdateIFGainAndSquelch();
     }
     if (RXState.SquelchOn && IsManualAGC(RXState.AGCMode)) {
-        LogMessage(tr(kSquelchNote));
+        LogMessage(tr(SquelchNote));
         GetStatus();
         UpdateRightPanel();
     }
@@ -250,9 +250,9 @@ void TDE3701::CBXAGCChange()
     // The AGC list runs also while another exchange holds the flag.
     BusyFlag = true;
     const int item = CBXAGC->currentIndex();
-    if (item >= 0 && item < int(std::size(kAGCItems))) {
+    if (item >= 0 && item < int(std::size(AGCItems))) {
         // The choice stands whatever the receiver answers: own exchange, nothing logged.
-        const TAGCItem &a = kAGCItems[item];
+        const TAGCItem &a = AGCItems[item];
         RXState.AGCMode = a.mode;
         RXState.AGCTime = a.time;
         if (SendCommand(CMD_AGC, a.param))

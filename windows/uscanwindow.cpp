@@ -31,8 +31,8 @@
 
 namespace {
 
-const char *const kSaveFilter = QT_TRANSLATE_NOOP("TFSCAN", "CSV files (*.csv)");
-const char *const kOpenFilter = QT_TRANSLATE_NOOP("TFSCAN", "CSV scan files (*.csv)");
+const char *const SaveFilter = QT_TRANSLATE_NOOP("TFSCAN", "CSV files (*.csv)");
+const char *const OpenFilter = QT_TRANSLATE_NOOP("TFSCAN", "CSV scan files (*.csv)");
 
 // The longest values the frequency edits hold (8 and 5 characters).
 bool FitsEdit(int32_t v, int chars)
@@ -338,7 +338,7 @@ void TFSCAN::BSAVESCANClick()
     const QString proposed =
         BandScanFileName(QDateTime::currentDateTime(), IEFSTART->Value(), IEFSTOP->Value());
     QString path = Dialogs().SaveFileName(this, tr("Save scan data"), QString::fromStdString(BandScansDir),
-                                          proposed, tr(kSaveFilter));
+                                          proposed, tr(SaveFilter));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -405,7 +405,7 @@ void TFSCAN::BLOADCSVClick()
     bottomAuto = true;
     FollowPoints();
     const QString path = Dialogs().OpenFileName(this, tr("Load scan data"),
-                                                QString::fromStdString(BandScansDir), tr(kOpenFilter));
+                                                QString::fromStdString(BandScansDir), tr(OpenFilter));
     if (path.isEmpty())
         return;
     ScanSignalLevel->Clear();

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kMaxReceivers = 99;   // CommParms.RXAddr holds receivers 1..99
+constexpr int MaxReceivers = 99;   // CommParms.RXAddr holds receivers 1..99
 
 // The largest receiver count for a number of address characters: one or two decimal digits.
-int32_t MaxRXFor(int addressChars) { return addressChars == 1 ? 9 : addressChars == 2 ? kMaxReceivers : 1; }
+int32_t MaxRXFor(int addressChars) { return addressChars == 1 ? 9 : addressChars == 2 ? MaxReceivers : 1; }
 
 // "1" to "max", keeping the selected position where the list still has it.
 void FillCountList(QComboBox *list, int32_t max, int keepIndex)
@@ -80,7 +80,7 @@ void TFSerParms::FormShow()
     CBWAITCTS->setChecked(CommParms.WaitCTS);
 
     MaxRX = MaxRXFor(CommParms.NumAddrChars);
-    const int32_t count = std::clamp(CommParms.NumRX, 1, kMaxReceivers);
+    const int32_t count = std::clamp(CommParms.NumRX, 1, MaxReceivers);
     if (CommParms.NumAddrChars == 0) {
         CBNRX->setEnabled(false);
         LBNRX->setEnabled(false);
@@ -195,7 +195,7 @@ void TFSerParms::BOKClick()
     CommParms.NumAddrChars = CBNADCH->currentIndex();
     CommParms.CRCEnabled = CBCRC->currentIndex() > 0;
     CommParms.NumRX =
-        CommParms.NumAddrChars == 0 ? 1 : std::clamp(CBNRX->currentText().toInt(), 1, kMaxReceivers);
+        CommParms.NumAddrChars == 0 ? 1 : std::clamp(CBNRX->currentText().toInt(), 1, MaxReceivers);
 
     if (DE3701) {
         DE3701->LBRXNUM->setText("RX#");

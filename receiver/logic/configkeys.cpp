@@ -9,9 +9,9 @@
 
 namespace {
 
-const QString kRoot = QStringLiteral("OmbrixConfig");
-const char *const kComms = "CommsSetup";
-const char *const kProgram = "ProgramConfig";
+const QString Root = QStringLiteral("OmbrixConfig");
+const char *const Comms = "CommsSetup";
+const char *const Program = "ProgramConfig";
 
 using TValues = TConfigValues;
 
@@ -130,38 +130,38 @@ const std::vector<TConfigKey> &Keys()
 {
     static const std::vector<TConfigKey> keys = {
         // section, key, held in, read default, defaults
-        Text(kComms, "SerialPortName", &TValues::PortName, "ttyS0", "/dev/ttyS0"),
-        Int(kComms, "SerialPortSpeed", &TValues::Speed, 9600, 9600),
-        Int(kComms, "SerialPortParity", &TValues::Parity, 0, 1),
-        Int(kComms, "SerialPortProtocol", &TValues::Protocol, 0, 1),
-        Flag(kComms, "WaitCTSinRTSProtocol", &TValues::WaitCTS, false, Kept),
-        Int(kComms, "NumLCCChars", &TValues::NumLCCChars, 0, 0),
-        Int(kComms, "NumAddrChars", &TValues::NumAddrChars, 0, 0),
-        Flag(kComms, "CRCEnabled", &TValues::CRCEnabled, false, false),
-        Int(kComms, "NumRX", &TValues::NumRX, 1, 1),
-        {kComms, "RX%dAddress", TAddressKeys{}},
-        Int(kComms, "CurrentRXNumber", &TValues::CurrentRXNumber, 1, 1),
+        Text(Comms, "SerialPortName", &TValues::PortName, "ttyS0", "/dev/ttyS0"),
+        Int(Comms, "SerialPortSpeed", &TValues::Speed, 9600, 9600),
+        Int(Comms, "SerialPortParity", &TValues::Parity, 0, 1),
+        Int(Comms, "SerialPortProtocol", &TValues::Protocol, 0, 1),
+        Flag(Comms, "WaitCTSinRTSProtocol", &TValues::WaitCTS, false, Kept),
+        Int(Comms, "NumLCCChars", &TValues::NumLCCChars, 0, 0),
+        Int(Comms, "NumAddrChars", &TValues::NumAddrChars, 0, 0),
+        Flag(Comms, "CRCEnabled", &TValues::CRCEnabled, false, false),
+        Int(Comms, "NumRX", &TValues::NumRX, 1, 1),
+        {Comms, "RX%dAddress", TAddressKeys{}},
+        Int(Comms, "CurrentRXNumber", &TValues::CurrentRXNumber, 1, 1),
 
-        Flag(kProgram, "ShowMeter", &TValues::ShowMeter, false, true),
-        Flag(kProgram, "MeterMode", &TValues::MeterMode, false, true),
-        Flag(kProgram, "ShowHamlibCmds", &TValues::ShowHamlibCmds, false, Kept),
-        Flag(kProgram, "ShowRXCmds", &TValues::ShowRXCmds, false, Kept),
-        Flag(kProgram, "EnableAllCmds", &TValues::EnableAllCmds, false, Kept),
-        Flag(kProgram, "ContinuousBITE", &TValues::ContinuousBITE, true, Kept),
-        Text(kProgram, "LCDColor", &TValues::LCDColor, "yellow", "yellow"),
-        Int(kProgram, "HzPerTurn", &TValues::HzPerTurn, 1000, Kept),
-        Flag(kProgram, "UseProgramChannels", &TValues::UseProgramChannels, false, false),
-        Int(kProgram, "FontMagnification", &TValues::FontMagnification, 100, Kept),
-        Flag(kProgram, "MagnifyAllFonts", &TValues::MagnifyAllFonts, false, Kept),
-        Flag(kProgram, "LockRXInRemote", &TValues::LockRXInRemote, true, true),
-        Int(kProgram, "RFAmplifier", &TValues::RFAmplifier, 0, 0),
-        Flag(kProgram, "RestoreStateAfterScan", &TValues::RestoreStateAfterScan, false, Kept),
-        Int(kProgram, "MainWindowWidth", &TValues::MainWindowWidth, 1077, 1109),
-        Int(kProgram, "MainWindowHeight", &TValues::MainWindowHeight, 371, 320),
-        Int(kProgram, "MainWindowLeft", &TValues::MainWindowLeft, 0, TCentred::Across),
-        Int(kProgram, "MainWindowTop", &TValues::MainWindowTop, 0, TCentred::Down),
-        Text(kProgram, "TCPServerHost", &TValues::TCPServerHost, DefaultTCPServerHost, Kept),
-        Port(kProgram, "TCPServerPort", &TValues::TCPServerPort, DefaultTCPServerPort, Kept),
+        Flag(Program, "ShowMeter", &TValues::ShowMeter, false, true),
+        Flag(Program, "MeterMode", &TValues::MeterMode, false, true),
+        Flag(Program, "ShowHamlibCmds", &TValues::ShowHamlibCmds, false, Kept),
+        Flag(Program, "ShowRXCmds", &TValues::ShowRXCmds, false, Kept),
+        Flag(Program, "EnableAllCmds", &TValues::EnableAllCmds, false, Kept),
+        Flag(Program, "ContinuousBITE", &TValues::ContinuousBITE, true, Kept),
+        Text(Program, "LCDColor", &TValues::LCDColor, "yellow", "yellow"),
+        Int(Program, "HzPerTurn", &TValues::HzPerTurn, 1000, Kept),
+        Flag(Program, "UseProgramChannels", &TValues::UseProgramChannels, false, false),
+        Int(Program, "FontMagnification", &TValues::FontMagnification, 100, Kept),
+        Flag(Program, "MagnifyAllFonts", &TValues::MagnifyAllFonts, false, Kept),
+        Flag(Program, "LockRXInRemote", &TValues::LockRXInRemote, true, true),
+        Int(Program, "RFAmplifier", &TValues::RFAmplifier, 0, 0),
+        Flag(Program, "RestoreStateAfterScan", &TValues::RestoreStateAfterScan, false, Kept),
+        Int(Program, "MainWindowWidth", &TValues::MainWindowWidth, 1077, 1109),
+        Int(Program, "MainWindowHeight", &TValues::MainWindowHeight, 371, 320),
+        Int(Program, "MainWindowLeft", &TValues::MainWindowLeft, 0, TCentred::Across),
+        Int(Program, "MainWindowTop", &TValues::MainWindowTop, 0, TCentred::Down),
+        Text(Program, "TCPServerHost", &TValues::TCPServerHost, DefaultTCPServerHost, Kept),
+        Port(Program, "TCPServerPort", &TValues::TCPServerPort, DefaultTCPServerPort, Kept),
     };
     return keys;
 }
@@ -185,7 +185,7 @@ void ReadConfigValues(const TXMLConfig &cfg, TConfigValues &values)
 
 void WriteConfigValues(TXMLConfig &cfg, const TConfigValues &values)
 {
-    cfg.Clear(kRoot);
+    cfg.Clear(Root);
     cfg.SetValue(QString(), "ConfigVersion", ConfigFileVersion());
     for (const TConfigKey &k : Keys())
         std::visit([&](const auto &key) { key.Write(cfg, k.Section, k.Name, values); }, k.Key);

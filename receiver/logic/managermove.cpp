@@ -10,7 +10,7 @@ namespace ManagerMove {
 namespace {
 
 // The folders hold 124-byte records; anything far larger is not read into memory.
-constexpr qint64 kMaxMovedBytes = 16 * 1024 * 1024;
+constexpr qint64 MaxMovedBytes = 16 * 1024 * 1024;
 
 TRemoveFunction removeFunction = &::unlink;
 
@@ -19,7 +19,7 @@ TRemoveFunction removeFunction = &::unlink;
 TMoveResult MoveFile(const QString &source, const QString &target)
 {
     QByteArray data;
-    if (ReadRegularFile(source, kMaxMovedBytes + 1, data) != TFileRead::Ok || data.size() > kMaxMovedBytes)
+    if (ReadRegularFile(source, MaxMovedBytes + 1, data) != TFileRead::Ok || data.size() > MaxMovedBytes)
         return TMoveResult::NotCopied;
     if (!ReplaceEntry(target, data))
         return TMoveResult::NotCopied;

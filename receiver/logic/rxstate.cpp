@@ -16,7 +16,7 @@ struct TField {
 constexpr TField I(std::size_t off, int32_t TRXState::*m) { return {off, TKind::Int, m, nullptr}; }
 constexpr TField B(std::size_t off, bool TRXState::*m) { return {off, TKind::Bool, nullptr, m}; }
 
-constexpr TField kFields[] = {
+constexpr TField Fields[] = {
     I(0, &TRXState::AFLevel),       I(4, &TRXState::AGCMode),      I(8, &TRXState::AGCTime),
     I(12, &TRXState::Antenna),      B(16, &TRXState::AudioOn),     I(20, &TRXState::BWHz),
     I(24, &TRXState::BFOHz),        I(28, &TRXState::FaultCode),   I(32, &TRXState::BiteLevel),
@@ -48,7 +48,7 @@ int32_t GetInt(const uint8_t *p)
 
 bool IsFieldByte(std::size_t pos)
 {
-    for (const TField &f : kFields) {
+    for (const TField &f : Fields) {
         const std::size_t width = f.kind == TKind::Int ? 4 : 1;
         if (pos >= f.offset && pos < f.offset + width)
             return true;
@@ -64,7 +64,7 @@ TRXState::TImage TRXState::ToImage() const
     for (std::size_t pos = 0; pos < ImageSize; ++pos)
         if (!IsFieldByte(pos))
             img[pos] = Padding[pos];
-    for (const TField &f : kFields) {
+    for (const TField &f : Fields) {
         if (f.kind == TKind::Int)
             PutInt(img.data() + f.offset, this->*f.i);
         else
@@ -79,7 +79,7 @@ TRXState TRXState::FromImage(std::span<const uint8_t, ImageSize> image)
     for (std::size_t pos = 0; pos < ImageSize; ++pos)
         if (!IsFieldByte(pos))
             s.Padding[pos] = image[pos];
-    for (const TField &f : kFields) {
+    for (const TField &f : Fields) {
         if (f.kind == TKind::Int)
             s.*f.i = GetInt(image.data() + f.offset);
         else

@@ -898,14 +898,14 @@ protected:
     }
 };
 
-const TWaitCase kDialog{"AtTheTestNumberDialog", &TDE3701::MBITEUCONF, {}, {}, TWaitCase::Dialog};
-const TWaitCase kRunning{"InAConfidenceRun", &TDE3701::MBITEUCONF, {}, {"1"}, TWaitCase::Running};
-const TWaitCase kFailed{"AtAFailedTest", &TDE3701::MBITEUCONF, {553}, {"552"}, TWaitCase::FailedTest};
-const TWaitCase kFaultFinding{"InAFaultFindingTest", &TDE3701::MFFBITE, {}, {"206"}, TWaitCase::FaultFinding};
-const TWaitCase kFinished{"AfterTheEndMarker", &TDE3701::MBITEUCONF, {}, {"554"}, TWaitCase::Finished};
-const TWaitCase kErrorList{
+const TWaitCase Dialog{"AtTheTestNumberDialog", &TDE3701::MBITEUCONF, {}, {}, TWaitCase::Dialog};
+const TWaitCase Running{"InAConfidenceRun", &TDE3701::MBITEUCONF, {}, {"1"}, TWaitCase::Running};
+const TWaitCase Failed{"AtAFailedTest", &TDE3701::MBITEUCONF, {553}, {"552"}, TWaitCase::FailedTest};
+const TWaitCase FaultFinding{"InAFaultFindingTest", &TDE3701::MFFBITE, {}, {"206"}, TWaitCase::FaultFinding};
+const TWaitCase Finished{"AfterTheEndMarker", &TDE3701::MBITEUCONF, {}, {"554"}, TWaitCase::Finished};
+const TWaitCase ErrorList{
     "InTheErrorList", &TDE3701::MDETERRLIST, {5, 206, 301}, {}, TWaitCase::ListingErrors};
-const TWaitCase kChannelList{
+const TWaitCase ChannelList{
     "InTheChannelListRead", &TDE3701::MUPFCHANLIST, {}, {}, TWaitCase::ReadingChannels};
 
 std::string CaseName(const ::testing::TestParamInfo<TWaitCase> &i) { return i.param.name; }
@@ -958,8 +958,8 @@ TEST_P(BiteExitTest, ExitWhileARunWaitsEndsTheRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(BiteWaits, BiteExitTest,
-                         ::testing::Values(kDialog, kRunning, kFailed, kFaultFinding, kFinished, kErrorList,
-                                           kChannelList),
+                         ::testing::Values(Dialog, Running, Failed, FaultFinding, Finished, ErrorList,
+                                           ChannelList),
                          CaseName);
 
 // Power-off in the middle of an operation that holds the receiver in a BITE
@@ -1007,12 +1007,11 @@ TEST_P(BiteLostLineTest, LostLineEndsTheOperationAtOnce)
     EXPECT_FALSE(BusyFlag);
 }
 
-INSTANTIATE_TEST_SUITE_P(BiteWaits, BiteLostLineTest, ::testing::Values(kRunning, kErrorList, kChannelList),
+INSTANTIATE_TEST_SUITE_P(BiteWaits, BiteLostLineTest, ::testing::Values(Running, ErrorList, ChannelList),
                          CaseName);
 
 INSTANTIATE_TEST_SUITE_P(BiteWaits, BitePowerOffTest,
-                         ::testing::Values(kRunning, kFailed, kFaultFinding, kFinished, kErrorList,
-                                           kChannelList),
+                         ::testing::Values(Running, Failed, FaultFinding, Finished, ErrorList, ChannelList),
                          CaseName);
 
 // The "*" shortcut reaches the FREQ key in any state and starts a frequency
@@ -1028,5 +1027,5 @@ TEST_P(BitePanelTakenTest, FrequencyEntryTakingThePanelEndsTheRunAsRclWould)
     EXPECT_FALSE(window->BiteActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(BitePanelTaken, BitePanelTakenTest,
-                         ::testing::Values(kRunning, kFailed, kFaultFinding), CaseName);
+INSTANTIATE_TEST_SUITE_P(BitePanelTaken, BitePanelTakenTest, ::testing::Values(Running, Failed, FaultFinding),
+                         CaseName);

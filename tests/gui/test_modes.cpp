@@ -33,7 +33,7 @@ auto Mode(int m)
     };
 }
 
-const TKeyCase kKeyCases[] = {
+const TKeyCase KeyCases[] = {
     {"UsbFromAm", nullptr, &TDE3701::BUSB, WithStatus({"M1"}),
      [](const TDE3701 &w) {
          EXPECT_EQ(RXState.Mode, 1);
@@ -187,7 +187,7 @@ TEST_P(KeyTable, SendsItsCommandsAndRedraws)
     c.check(*window);
 }
 
-INSTANTIATE_TEST_SUITE_P(ModeSquelchAgcBandwidth, KeyTable, ::testing::ValuesIn(kKeyCases),
+INSTANTIATE_TEST_SUITE_P(ModeSquelchAgcBandwidth, KeyTable, ::testing::ValuesIn(KeyCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 class ModeControls : public ReceiverFixture {};

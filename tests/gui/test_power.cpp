@@ -27,7 +27,7 @@
 
 namespace {
 
-const QStringList kFailureLines = {"Command failed.", "Reply not received.", "ParseStatus failed."};
+const QStringList FailureLines = {"Command failed.", "Reply not received.", "ParseStatus failed."};
 
 std::vector<std::string> PowerOnCommands(const std::vector<TSimFilter> &filters, bool lock)
 {
@@ -284,7 +284,7 @@ TEST_F(PowerSimTest, PowerOnRunsEveryStepInOrder)
                           "Reading RF amplifier status.", "Reading IF gain setting.",
                           "Reading COR/Squelch level.", "Reading RX status.", "Ready!"}))
             << log.join(" | ").toStdString();
-        for (const QString &f : kFailureLines)
+        for (const QString &f : FailureLines)
             EXPECT_FALSE(log.contains(f)) << f.toStdString();
         ExpectSwitchedOn();
         EXPECT_EQ(sim->State().remote, c.lock ? 2 : 1);

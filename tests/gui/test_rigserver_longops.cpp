@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr const char *kSettings = "F 7100000\nM USB 2700\nL AGC 3\n";
-const std::vector<std::string> kRefused = {"RPRT -14", "RPRT -14", "RPRT -14"};
+constexpr const char *Settings = "F 7100000\nM USB 2700\nL AGC 3\n";
+const std::vector<std::string> Refused = {"RPRT -14", "RPRT -14", "RPRT -14"};
 
 bool IsNumber(const std::string &s)
 {
@@ -106,7 +106,7 @@ TEST_F(RigServerLongOperationTest, SettingsAreRefusedWhileTheChannelListOrTheErr
                 return;
             if (!sent) {
                 sent = true;
-                client.Send(std::string(kSettings) + "f\n");
+                client.Send(std::string(Settings) + "f\n");
             }
             inside += client.socket.readAll().toStdString();
         });
@@ -116,7 +116,7 @@ TEST_F(RigServerLongOperationTest, SettingsAreRefusedWhileTheChannelListOrTheErr
         for (std::size_t p; (p = inside.find('\n')) != std::string::npos; inside.erase(0, p + 1))
             answers.push_back(inside.substr(0, p));
         ASSERT_EQ(answers.size(), 4u) << "not all answered during the operation";
-        EXPECT_EQ(std::vector<std::string>(answers.begin(), answers.begin() + 3), kRefused);
+        EXPECT_EQ(std::vector<std::string>(answers.begin(), answers.begin() + 3), Refused);
         EXPECT_TRUE(IsNumber(answers[3])) << answers[3];
         EXPECT_FALSE(SettingReachedTheReceiver());
         ExpectReceiverAsBefore();

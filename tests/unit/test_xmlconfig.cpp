@@ -12,7 +12,7 @@
 
 namespace {
 
-const QByteArray kSample = R"(<?xml version="1.0"?>
+const QByteArray Sample = R"(<?xml version="1.0"?>
 <Root ConfigVersion="1">
   <Sec Text="hello" Int="42" Neg="-7" Bad="4x" Empty="" BigInt="99999999999"
        T1="True" T2="TRUE" T3="true" F1="False" F2="false" F3="FALSE" Yes="yes" Num="1"/>
@@ -22,7 +22,7 @@ const QByteArray kSample = R"(<?xml version="1.0"?>
 TEST(XMLConfig, ReadsValuesWithDefaults)
 {
     TXMLConfig c;
-    ASSERT_TRUE(c.LoadFromData(kSample));
+    ASSERT_TRUE(c.LoadFromData(Sample));
     EXPECT_EQ(c.RootName(), "Root");
     EXPECT_EQ(c.GetValue("", "ConfigVersion", "x"), "1");
     EXPECT_EQ(c.GetValue("Sec", "Text", "x"), "hello");
@@ -40,7 +40,7 @@ TEST(XMLConfig, ReadsValuesWithDefaults)
 TEST(XMLConfig, BooleansInAnyCaseOtherwiseDefault)
 {
     TXMLConfig c;
-    ASSERT_TRUE(c.LoadFromData(kSample));
+    ASSERT_TRUE(c.LoadFromData(Sample));
     for (const char *key : {"T1", "T2", "T3"}) {
         EXPECT_TRUE(c.GetValue("Sec", key, false)) << key;
         EXPECT_TRUE(c.GetValue("Sec", key, true)) << key;
@@ -84,7 +84,7 @@ TEST(XMLConfig, WritesAttributesOfSectionElementsAndRoundTrips)
 TEST(XMLConfig, ClearStartsFromNothing)
 {
     TXMLConfig c;
-    ASSERT_TRUE(c.LoadFromData(kSample));
+    ASSERT_TRUE(c.LoadFromData(Sample));
     c.Clear("OmbrixConfig");
     EXPECT_FALSE(c.HasValue("Sec", "Text"));
     EXPECT_FALSE(c.ToData().contains("hello"));
