@@ -7,7 +7,6 @@
 #include "receiver/de3701.h"
 #include "receiver/logic/activities.h"
 #include "receiver/logic/serverconfig.h"
-#include "windows/uscanwindow.h"
 #include "windows/utcp.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QTimer>
 
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"

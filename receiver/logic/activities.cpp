@@ -153,8 +153,8 @@ TAnswer TActivities::RunOrWait(TEntry entry, QObject *context, std::function<voi
 void TActivities::WhenIdle(TEntry entry, QObject *context, std::function<void()> job)
 {
     const auto same = std::find_if(queue.begin(), queue.end(),
-                                   [&](const TJob &j) { return j.entry == entry && j.owner == context; });
-    TJob queued{entry, context, context, std::move(job), nextSerial++};
+                                   [&](const TJob &j) { return j.entry == entry && j.context == context; });
+    TJob queued{entry, context, std::move(job), nextSerial++};
     if (same != queue.end())
         *same = std::move(queued);
     else
@@ -164,7 +164,8 @@ void TActivities::WhenIdle(TEntry entry, QObject *context, std::function<void()>
 
 bool TActivities::Waiting(TEntry entry) const
 {
-    return std::any_of(queue.begin(), queue.end(), [&](const TJob &j) { return j.entry == entry; });
+    return std::any_of(queue.begin(), queue.end(),
+                       [&](const TJob &j) { return j.entry == entry && j.context; });
 }
 
 void TActivities::Cancel(TEntry entry)

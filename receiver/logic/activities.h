@@ -106,7 +106,6 @@ private:
     };
     struct TJob {
         TEntry entry;
-        const QObject *owner;   // what context was, to find the job again once it is gone
         QPointer<QObject> context;
         std::function<void()> run;
         uint64_t serial;

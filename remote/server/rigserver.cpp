@@ -98,8 +98,6 @@ void TRigServer::ResumeWaiting()
             Receive(client);
 }
 
-void TRigServer::ResumeBetweenExchanges() { Activities().RunWaiting(TQueueMoment::BetweenExchanges); }
-
 bool TRigServer::CommandRunning() { return Activities().Running(TActivity::RigCommand); }
 
 void TRigServer::Receive(TRigConnection *client)

@@ -32,9 +32,6 @@ public:
     void Receive(TRigConnection *client);
     // The clients whose lines waited for their turn try again.
     void ResumeWaiting();
-    // What an event pump does between two exchanges: the program's waiting
-    // work runs, this server's waiting clients among it.
-    static void ResumeBetweenExchanges();
 
     // A client's command runs (it may pump events).
     static bool CommandRunning();

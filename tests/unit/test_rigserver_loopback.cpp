@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "receiver/logic/activities.h"
 #include "receiver/logic/globals.h"
 #include "remote/server/rigconnection.h"
 #include "remote/server/rigserver.h"
@@ -204,14 +205,14 @@ TEST_F(RigServerLoopbackTest, LinesWaitWhileAReceiverOperationRuns)
             ASSERT_TRUE(QTest::qWaitFor([&] { return host.gone == 1; }, WaitMs));
         }
         QTest::qWait(100);   // the retry timer strikes several times meanwhile
-        server.ResumeBetweenExchanges();
+        Activities().RunWaiting(TQueueMoment::BetweenExchanges);   // an event pump between two exchanges
         EXPECT_TRUE(host.tuned.empty());
         EXPECT_EQ(client.Drain(0), "");
 
         host.operationRunning = false;
         if (c.byPump) {
-            server.ResumeBetweenExchanges();
-            EXPECT_EQ(host.tuned, std::vector<int32_t>{7100000});   // at once, not by the timer
+            Activities().RunWaiting(TQueueMoment::BetweenExchanges);   // an event pump between two exchanges
+            EXPECT_EQ(host.tuned, std::vector<int32_t>{7100000});      // at once, not by the timer
         }
         if (c.clientLeaves)
             EXPECT_TRUE(QTest::qWaitFor([&] { return !host.clients[0]; }, WaitMs));
