@@ -51,13 +51,7 @@ class TMainWindowServerHost : public IRigServerHost {
 public:
     explicit TMainWindowServerHost(TDE3701 &w) : w(w), commands(w) {}
 
-    bool ReceiverOperationRunning() const override { return TDE3701::ReceiverOperationRunning(); }
     IRigHost &CommandHost() override { return commands; }
-    void RunAsReceiverOperation(const std::function<void()> &command) override
-    {
-        const TActivityScope exchange(TActivity::Exchange);
-        command();
-    }
     void ClientAccepted(TRigConnection &client) override { w.DE3701ServerAccept(&client); }
     void ClientGone(TRigConnection &client) override { w.DE3701ServerDisconnect(&client); }
     void ServerError(const QString &text, TRigConnection *client) override

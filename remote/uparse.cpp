@@ -279,8 +279,10 @@ int32_t TCommandRun::DoSetMode()
         host.PressModeKey(m->Key);
         RXState.BWType = m->FilterType;
     }
+    int64_t passband = 0;
+    const bool passbandGiven = WholeNumber(word3, passband);
     // A passband of -1 asks to leave the filter as it is.
-    if (int64_t passband = 0; WholeNumber(word3, passband) && passband == KeepPassband)
+    if (passbandGiven && passband == KeepPassband)
         return Done;
 
     const std::array<TBandwidth, 16> *list = &BWList3;
@@ -297,8 +299,7 @@ int32_t TCommandRun::DoSetMode()
         return NotAvailable;   // no filter of that kind to choose
 
     const TBandwidth *chosen = &(*list)[0];
-    int64_t passband = 0;
-    if (WholeNumber(word3, passband)) {
+    if (passbandGiven) {
         for (int32_t i = 0; i < count; ++i) {
             if ((*list)[static_cast<std::size_t>(i)].BWHz == passband) {
                 chosen = &(*list)[static_cast<std::size_t>(i)];

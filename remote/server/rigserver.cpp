@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpSocket>
+#include <optional>
 
 #include "receiver/logic/activities.h"
 #include "remote/server/rigconnection.h"
@@ -116,7 +117,7 @@ void TRigServer::Receive(TRigConnection *client)
                 client, [this, client] { Receive(client); }, Qt::QueuedConnection);
             return;
         }
-        if (host.ReceiverOperationRunning() || activities.Admit(TEntry::RigLine) == TAnswer::Wait) {
+        if (activities.Admit(TEntry::RigLine) == TAnswer::Wait) {
             // The line and whatever follows it wait their turn.
             client->Waiting = true;
             activities.WhenIdle(TEntry::RigLine, this, [this] { ResumeWaiting(); });
@@ -133,10 +134,11 @@ void TRigServer::RunCommand(TRigConnection &client)
 {
     std::string text = client.TakeLine();
     const TActivityScope running(TActivity::RigCommand);
-    IRigHost &commands = host.CommandHost();
+    // A command that talks to the receiver is an exchange of its own: nothing
+    // else starts one while it pumps events.
+    std::optional<TActivityScope> exchange;
     if (CommandNeedsReceiver(text))
-        host.RunAsReceiverOperation([&] { ParseRemoteCommand(commands, text, client); });
-    else
-        ParseRemoteCommand(commands, text, client);
+        exchange.emplace(TActivity::Exchange);
+    ParseRemoteCommand(host.CommandHost(), text, client);
     client.SendAnswers();
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,8 +26,22 @@ constexpr int WaitMs = 10000;
 
 class TServerHostDouble : public IRigServerHost, public IRigHost {
 public:
-    // The program's own receiver operation (an exchange, a power sequence).
-    bool operationRunning = false;
+    // The program's own receiver operation (an exchange, a power sequence):
+    // set true, the double holds the activity until set false.
+    class TOperation {
+    public:
+        TOperation &operator=(bool on)
+        {
+            if (!on)
+                scope.reset();
+            else if (!scope)
+                scope.emplace(TActivity::Exchange);
+            return *this;
+        }
+
+    private:
+        std::optional<TActivityScope> scope;
+    } operationRunning;
     bool showCommands = false;
     // Runs once, inside the next tuning or the next command logged: a
     // command half-way through, pumping events.
@@ -39,14 +54,7 @@ public:
     int gone = 0;
     QStringList errors;
 
-    bool ReceiverOperationRunning() const override { return operationRunning || operationDepth > 0; }
     IRigHost &CommandHost() override { return *this; }
-    void RunAsReceiverOperation(const std::function<void()> &command) override
-    {
-        ++operationDepth;
-        command();
-        --operationDepth;
-    }
     void ClientAccepted(TRigConnection &client) override { clients.append(&client); }
     void ClientGone(TRigConnection &) override { ++gone; }
     void ServerError(const QString &text, TRigConnection *) override { errors.append(text); }
@@ -61,7 +69,7 @@ public:
     bool SetRXFreq() override
     {
         tuned.push_back(RXState.FreqHz);
-        tunedAsOperation.push_back(operationDepth > 0);
+        tunedAsOperation.push_back(Activities().Running(TActivity::Exchange));
         RunInsideCommand();
         return true;
     }
@@ -99,7 +107,6 @@ private:
         if (const std::function<void()> f = std::exchange(insideCommand, nullptr))
             f();
     }
-    int operationDepth = 0;
 };
 
 class RigServerLoopbackTest : public ::testing::Test {
