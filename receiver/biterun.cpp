@@ -419,32 +419,31 @@ TErrorList::TErrorList(TDE3701 &window) : TBiteProcedure(window) {}
 void TErrorList::Run()
 {
     w.LogMessage(TDE3701::tr("----- Error list -----"));
-    if (!ReadEntries() || !Reachable())
+    ReadEntries();
+    if (!Reachable())
         return;   // switched off, lost or ending meanwhile: nothing left to ask
     w.LogMessage(TDE3701::tr("--- End error list ---"));
     if (Reachable())
         w.SendRcl();
 }
 
-// False when the receiver could no longer be reached.
-bool TErrorList::ReadEntries()
+// Until the end marker, a limit, or the receiver can no longer be reached.
+void TErrorList::ReadEntries()
 {
     for (int entry = 0;; ++entry) {
         if (!Reachable())
-            return false;
+            return;
         if (entry >= MaxErrorListEntries) {
             w.LogMessage(TDE3701::tr("Error list stopped after %1 entries.").arg(MaxErrorListEntries));
-            return true;
+            return;
         }
         if (silentRounds >= MaxSilentErrorListRounds) {
             w.LogMessage(TDE3701::tr("Error list stopped: no reply from the receiver."));
-            return true;
+            return;
         }
         AskEntry();
-        if (!Reachable())
-            return false;
-        if (ReadEntry())
-            return true;
+        if (!Reachable() || ReadEntry())
+            return;
         ++n;
     }
 }

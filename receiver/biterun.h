@@ -123,7 +123,7 @@ public:
     void Run();
 
 private:
-    bool ReadEntries();
+    void ReadEntries();
     void AskEntry();
     bool ReadEntry();
 

@@ -36,13 +36,6 @@ public:
     explicit TDE3701(QWidget *parent = nullptr);   // runs FormCreate
     ~TDE3701() override;
 
-    // Serial ports are made by the link; tests put in a fake or a simulator port.
-    using TPortFactory = TLink::TPortFactory;
-    static TPortFactory SerialPortFactory() { return TLink::SerialPortFactory(); }
-    static TPortFactory SetSerialPortFactory(TPortFactory factory)
-    {
-        return TLink::SetSerialPortFactory(factory);
-    }
     ISerialPort *Port() const { return link.Port(); }
 
     // ---- Start-up and main window (de3701_form_events.cpp)
@@ -76,7 +69,6 @@ public:
     bool SendCommand(const std::string &Cmd, const std::string &Param);
     bool GetReply();
     static std::string CalcCRC(const std::string &s);
-    static std::string ShowControlChars(const std::string &s);
     bool OpenRemote();
     bool CloseRemote();
     void ReleaseKBLock();
@@ -113,8 +105,10 @@ private:
     // level ("&Update channel list", the BITE runs, the error list); only
     // "RCL" ends that. Power-off and exit send it when the operation has not.
     void NoteReceiverAwaitsRcl() { link.NoteReceiverAwaitsRcl(); }
-    bool ReceiverAwaitsRcl() const { return link.ReceiverAwaitsRcl(); }
     void SendRcl();
+    // Power-off and exit, while the line works: "RCL" if needed, then the
+    // receiver's keyboard unlocked.
+    void HandBackReceiver();
     class TLinkHost;   // the window as the link's host (de3701_link.cpp)
     std::unique_ptr<ILinkHost> NewLinkHost();
     std::unique_ptr<ILinkHost> linkHost = NewLinkHost();

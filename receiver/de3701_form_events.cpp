@@ -180,9 +180,7 @@ void TDE3701::CloseProgram()
         LevelReadEnabled = false;
     }
     if (SerHandle > 0) {
-        if (ReceiverAwaitsRcl())
-            SendRcl();
-        ReleaseKBLock();
+        HandBackReceiver();
         ClosePort(false);
     }
     RequestProcessExit(0);

@@ -97,8 +97,14 @@ void TDE3701::SendRcl()
     link.SendRcl();
 }
 
+void TDE3701::HandBackReceiver()
+{
+    if (link.ReceiverAwaitsRcl())
+        SendRcl();
+    ReleaseKBLock();
+}
+
 std::string TDE3701::CalcCRC(const std::string &s) { return LinkFrame::CalcCRC(s); }
-std::string TDE3701::ShowControlChars(const std::string &s) { return LinkFrame::ShowControlChars(s); }
 
 QString TDE3701::CommandFailedText() { return TLink::CommandFailedText(); }
 QString TDE3701::ReplyNotReceivedText() { return TLink::ReplyNotReceivedText(); }

@@ -47,6 +47,7 @@ protected:
     }
 };
 
+// Power-on's queries: command, reply and parse; a failure is logged and the sequence goes on.
 const TExchangeOptions PowerOnQuery{.Parse = true};
 
 void SetPanelColor(QFrame *panel, uint32_t bgr)
@@ -212,7 +213,6 @@ void TDE3701::StopLevelReading()
 // Remote mode, locked against the receiver's own panel when that is asked for.
 void TDE3701::TakeRemoteControl() { Exchange(CMD_REM, DecimalParam(MLOCKRX->isChecked() ? 2 : 1)); }
 
-// Queries: command, reply and parse; a failure is logged and the sequence goes on.
 void TDE3701::ReadIdentity()
 {
     if (Exchange(CMD_QSN, {}, PowerOnQuery))
@@ -324,9 +324,7 @@ void TDE3701::PowerOff()
 
     if (portOpen) {
         // An operation cut short by the switch leaves no channel display or BITE behind.
-        if (ReceiverAwaitsRcl())
-            SendRcl();
-        ReleaseKBLock();
+        HandBackReceiver();
     }
     StopLevelReading();
     PlacePowerLever(false);

@@ -4,23 +4,14 @@
 // character time of 9600 baud 7E1 (10 bits per character) next to the wire-time
 // floor of what the receiver sends. Usage: bench_link [exchanges]
 #include <QApplication>
-#include <QTemporaryDir>
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "receiver/appexit.h"
 #include "receiver/de3701.h"
 #include "receiver/logic/globals.h"
-#include "receiver/logic/startup.h"
-#include "tests/support/scoped_override.h"
-#include "tests/support/scripted_dialogs.h"
 #include "tests/support/sim_link.h"
 #include "tools/benchhome.h"
 #include "tools/benchutil.h"

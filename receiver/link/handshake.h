@@ -22,7 +22,6 @@ struct THandshakeStep {
     std::optional<bool> Rts = std::nullopt;   // then set RTS to this level
     int PulseMs = 0;                          // hold it this long, then set the other level
     int CtsWaitMs = 0;                        // then, when the settings say so, wait this long for CTS
-    bool operator==(const THandshakeStep &) const = default;
 };
 
 THandshakeStep HandshakeStep(int32_t protocol, TLinkMoment moment);

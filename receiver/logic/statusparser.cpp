@@ -1,6 +1,8 @@
 #include "receiver/logic/statusparser.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <optional>
 #include <vector>
 
@@ -97,7 +99,7 @@ private:
         std::string_view Name;
         TAction Action;
     };
-    static const std::array<TKeyword, 34> &Keywords();
+    static std::span<const TKeyword> Keywords();
 
     void Log(const std::string &text) const
     {
@@ -153,11 +155,11 @@ private:
 
 // Tried in this order; the first keyword a field begins with wins ("BWL"
 // before "B", "CORL" before "COR" before "C", "FLG" and "FAULT" before "F").
-const std::array<TFieldParser::TKeyword, 34> &TFieldParser::Keywords()
+std::span<const TFieldParser::TKeyword> TFieldParser::Keywords()
 {
     using P = TFieldParser;
     using F = std::string_view;
-    static const std::array<TKeyword, 34> keywords = {{
+    static const auto keywords = std::to_array<TKeyword>({
         {"AFL", [](P &p, F f) { p.SetInt(p.St().AFLevel, f, Chars(f, 4, 6)); }},
         {"AGC",
          [](P &p, F f) { p.SetInts(p.St().AGCMode, p.St().AGCTime, f, Chars(f, 4, 4), Chars(f, 6, 6)); }},
@@ -203,13 +205,13 @@ const std::array<TFieldParser::TKeyword, 34> &TFieldParser::Keywords()
         {"SQU", [](P &p, F f) { p.St().SquelchOn = FlagAt(f, 4); }},
         {"SW", [](P &p, F f) { p.ctx.RXFirmware = Quoted(f, 0) + "/" + Quoted(f, 1); }},
         {"ERR", [](P &p, F f) { p.ErrorReport(f); }},
-    }};
+    });
     return keywords;
 }
 
 void TFieldParser::Parse(std::string_view field)
 {
-    const auto &keywords = Keywords();
+    const std::span<const TKeyword> keywords = Keywords();
     const auto kw = std::find_if(keywords.begin(), keywords.end(),
                                  [&](const TKeyword &k) { return field.substr(0, k.Name.size()) == k.Name; });
     if (kw == keywords.end()) {
@@ -217,7 +219,7 @@ void TFieldParser::Parse(std::string_view field)
         outcome.Ok = false;
         return;
     }
-    if (kw->Action)
+    if (kw->Action)   // a field without effect
         kw->Action(*this, field);
 }
 
