@@ -106,9 +106,8 @@ void TScanSeries::Rebuild()
     columns.Rebuild(points.View(), CurrentMap());
     const std::size_t reduced = columns.Points().size();
     const std::size_t per = std::max(PiecePoints, (reduced + RebuiltPieces - 1) / RebuiltPieces);
-    // Pieces begin where a column run begins, so the runs a scan extends
-    // stay in the last piece: here every piece is of whole runs, as only
-    // the last run can grow and it is the last piece's.
+    // Only the last column run can still grow (Add): it must lie wholly in
+    // the last piece, whose start moves back to the run's start.
     starts.clear();
     if (reduced > 0)
         starts.push_back(0);

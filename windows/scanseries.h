@@ -5,8 +5,9 @@
 // last point of each run of points in one column), drawn as a step line (a
 // horizontal run to each new x, then a vertical run to its y). The reduction is made
 // again when the plot area or an axis changes and extended point by point
-// while a scan adds points. It is split into line series of a few dozen
-// points, so a new point redraws one short series, never the whole curve.
+// while a scan adds points. It is split into line series: at most eight when
+// the reduction is made again, then series of PiecePoints reduced points as a
+// scan extends it, so a new point redraws only the last series.
 #include <QList>
 #include <QObject>
 #include <QPen>
@@ -42,7 +43,6 @@ public:
     void Clear();
 
     int Count() const { return static_cast<int>(points.Size()); }
-    TScanPoint Point(std::size_t i) const { return points[i]; }
     const TScanPoints &Points() const { return points; }
     bool XExtent(double &lo, double &hi) const { return points.XExtent(lo, hi); }
 

@@ -103,17 +103,16 @@ bool ParseBandScanPointLine(std::string_view line, TScanPoint &point)
     return true;
 }
 
-bool TBandScanReader::End(TBandScanStatus status)
+void TBandScanReader::End(TBandScanStatus status)
 {
     r.Status = status;
     ended = true;
     // A load that failed on a line leaves nothing half loaded.
     if (status == TBandScanStatus::BadPoint || status == TBandScanStatus::OutOfMemory)
         r.Points.Clear();
-    return false;
 }
 
-bool TBandScanReader::TakeLine(std::string_view line)
+void TBandScanReader::TakeLine(std::string_view line)
 {
     if (!setupRead) {
         setupRead = true;
@@ -125,7 +124,7 @@ bool TBandScanReader::TakeLine(std::string_view line)
             return End(setup ? TBandScanStatus::BadSetup : TBandScanStatus::NoSetup);
         }
         switch (ParseBandScanSetupLine(line, r.Setup)) {
-        case TSetupLine::Ok: return true;
+        case TSetupLine::Ok: return;
         case TSetupLine::NoSetup: return End(TBandScanStatus::NoSetup);
         case TSetupLine::BadValues: return End(TBandScanStatus::BadSetup);
         }
@@ -135,8 +134,7 @@ bool TBandScanReader::TakeLine(std::string_view line)
     if (line.size() > MaxBandScanLineLength || !ParseBandScanPointLine(line, p))
         return End(TBandScanStatus::BadPoint);
     if (!r.Points.Append(p))
-        return End(TBandScanStatus::OutOfMemory);
-    return true;
+        End(TBandScanStatus::OutOfMemory);
 }
 
 bool TBandScanReader::Feed(std::string_view bytes)
@@ -172,8 +170,6 @@ TBandScanLoad TBandScanReader::Finish(bool readError)
             // The line being read when it failed does not count.
             ++r.Line;
             End(setupRead ? TBandScanStatus::ReadError : TBandScanStatus::FirstLineUnreadable);
-            if (!setupRead)
-                r.Line = 1;
         } else if (!partial.empty()) {
             TakeLine(partial);
         } else if (!setupRead) {

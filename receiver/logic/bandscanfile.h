@@ -65,13 +65,12 @@ public:
     bool Feed(std::string_view bytes);
     // After the last bytes, or when reading failed (readError): the outcome.
     TBandScanLoad Finish(bool readError = false);
-    std::size_t PointCount() const { return r.Points.Size(); }
     // Room for this many points at once (a guess from the file's size).
     void Expect(std::size_t points) { r.Points.Reserve(points); }
 
 private:
-    bool TakeLine(std::string_view line);
-    bool End(TBandScanStatus status);
+    void TakeLine(std::string_view line);
+    void End(TBandScanStatus status);
 
     TBandScanLoad r;
     std::string partial;   // a line begun in an earlier piece
