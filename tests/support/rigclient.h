@@ -4,8 +4,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
+
+#include "receiver/logic/uniquefd.h"
 
 class TRigTestClient {
 public:
@@ -77,11 +82,26 @@ private:
     std::string buffer;
 };
 
-// A loopback port nobody listens on right now.
+// A loopback port for a server of the test to listen on. Tests run in
+// parallel: a port merely free now may be handed to another test before this
+// one's server listens on it. So the port stays bound, not listening, with
+// SO_REUSEADDR, for the life of the test program: the system gives it to no
+// other socket asking for any port, while the test's QTcpServer (which binds
+// with SO_REUSEADDR too) can still listen on it.
 inline uint16_t FreeLoopbackPort()
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
+    static std::vector<TUniqueFd> reserved;
+    TUniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int on = 1;
+    if (!fd.Valid() || ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0)
         return 0;
-    return probe.serverPort();
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (::bind(fd.Get(), reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+        ::getsockname(fd.Get(), reinterpret_cast<sockaddr *>(&a), &length) != 0)
+        return 0;
+    reserved.push_back(std::move(fd));
+    return ntohs(a.sin_port);
 }
