@@ -1,6 +1,7 @@
 #include "windows/uchscan.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -118,6 +119,15 @@ void TFCHSCAN::showEvent(QShowEvent *e)
         FormShow();
     }
     QWidget::showEvent(e);
+}
+
+// The frame's close does what Close does: hidden without it, the scan would
+// go on and the panel would stay in scan mode with no way back.
+void TFCHSCAN::closeEvent(QCloseEvent *e)
+{
+    e->ignore();   // Close hides the window; it lives on
+    if (isVisible())
+        BCLOSEClick();
 }
 
 // ---- Apply

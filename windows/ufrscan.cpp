@@ -1,5 +1,6 @@
 #include "windows/ufrscan.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -95,6 +96,15 @@ void TFFRSCAN::showEvent(QShowEvent *e)
         FormShow();
     }
     QWidget::showEvent(e);
+}
+
+// The frame's close does what Close does: hidden without it, the scan would
+// go on and the panel would stay in scan mode with no way back.
+void TFFRSCAN::closeEvent(QCloseEvent *e)
+{
+    e->ignore();   // Close hides the window; it lives on
+    if (isVisible())
+        BCLOSEClick();
 }
 
 // ---- Apply, start and stop, close

@@ -13,6 +13,7 @@
 #include "receiver/logic/clock.h"
 #include "tests/support/event_probe.h"
 #include "tests/support/receiver_fixture.h"
+#include "tests/support/rigserver_fixture.h"
 #include "windows/uchscan.h"
 #include "windows/ufrscan.h"
 
@@ -486,3 +487,126 @@ TEST_F(ScanWindowsTest, FrequencyScanCloseAlwaysStopsTheReceiversScan)
     ch->show();
     EXPECT_FALSE(ScanActive);
 }
+
+// ---- Closing by the frame
+
+namespace {
+
+enum class TScanKind { ProgramChannels, ReceiverChannels, ReceiverFrequencies };
+
+struct TFrameCloseCase {
+    const char *name;
+    TScanKind kind;
+};
+
+// Closing the window by its title bar ends the scan the way Close does: the
+// receiver stops, the saved state comes back, the panel and rig control are
+// free again.
+class ScanFrameClose : public RigServerReceiverFixture,
+                       public ::testing::WithParamInterface<TFrameCloseCase> {
+protected:
+    void SetUp() override
+    {
+        RigServerReceiverFixture::SetUp();
+        StartServerWith();
+        if (HasFatalFailure())
+            return;
+        CommParms.Protocol = 0;
+        window->MUSEPROGCH->setChecked(GetParam().kind == TScanKind::ProgramChannels);
+        window->MRESTSTATE->setChecked(true);
+        ch = std::make_unique<TFCHSCAN>();
+        fr = std::make_unique<TFFRSCAN>();
+        ASSERT_TRUE(client.Connect(TCPServerPort));
+        sim->ClearLog();
+    }
+    void TearDown() override
+    {
+        ch.reset();
+        fr.reset();
+        RigServerReceiverFixture::TearDown();
+    }
+    std::unique_ptr<TFCHSCAN> ch;
+    std::unique_ptr<TFFRSCAN> fr;
+    TRigTestClient client;
+};
+
+}   // namespace
+
+TEST_P(ScanFrameClose, EndsTheScanAndGivesThePanelAndRigControlBack)
+{
+    const TScanKind kind = GetParam().kind;
+    SavedRXState = RXState;   // 7 MHz, as before the scan
+    QWidget *scanWindow =
+        kind == TScanKind::ReceiverFrequencies ? static_cast<QWidget *>(fr.get()) : ch.get();
+    // Opened as the user opens them: the SCAN key, the menu entry.
+    if (kind == TScanKind::ReceiverFrequencies)
+        window->MRXFREQSCAN->trigger();
+    else
+        window->BSCANClick();
+    ASSERT_TRUE(scanWindow->isVisible());
+    ASSERT_EQ(PanelState, Panel::Scanning);
+
+    std::size_t sentAtClose = 0;
+    if (kind == TScanKind::ProgramChannels) {
+        for (int n = 0; n < 100; ++n) {
+            RXChannels[std::size_t(n)] = RXState;
+            RXChannels[std::size_t(n)].FreqHz = 2'000'000 + n * 1000;
+            RXChannels[std::size_t(n)].ScanFlag = n == 3 || n == 7;
+        }
+        ch->FSPDWELL->setValue(0.05);
+        ch->BAPPLYClick();
+        // Closed among the events of the running scan, once it has tuned a channel.
+        TEventProbe probe([&] {
+            if (sentAtClose == 0 && ch->isVisible() && !SettingCommands(*sim).empty()) {
+                sentAtClose = sim->Commands().size();
+                ch->close();
+            } else if (sentAtClose > 0 && sim->Commands().size() > sentAtClose + 40) {
+                ScanActive = false;   // a scan the close did not end: failed, not hung
+            }
+        });
+        ch->BSTARTSTOPSCANClick();   // returns when the scan has ended
+        ASSERT_GT(sentAtClose, 0u);
+        // Nothing after the close but the saved state and the status read.
+        const std::vector<std::string> all = sim->Commands();
+        for (std::size_t i = sentAtClose; i < all.size(); ++i)
+            EXPECT_FALSE(all[i].starts_with("F2")) << "channel tuned after the close: " << all[i];
+    } else {
+        if (kind == TScanKind::ReceiverFrequencies) {
+            fr->BAPPLYClick();
+            fr->BSTARTSTOPSCANClick();
+        } else {
+            ch->SPCHEND->setValue(99);
+            ch->BAPPLYClick();
+            ch->BSTARTSTOPSCANClick();
+        }
+        ASSERT_NE(sim->State().scanAction, 0);
+        EXPECT_EQ(client.Ask("F 7100000"), "RPRT -14");   // held while the scan runs
+        sim->ClearLog();
+        scanWindow->close();
+        EXPECT_EQ(sim->Commands().at(0), "SCAN0,0");
+        EXPECT_EQ(sim->State().scanAction, 0);
+    }
+
+    EXPECT_FALSE(scanWindow->isVisible());
+    EXPECT_FALSE(ScanActive);
+    EXPECT_EQ(PanelState, Panel::Normal);
+    EXPECT_FALSE(window->LBSCAN->isVisibleTo(window.get()));
+    EXPECT_TRUE(window->BFREQ->isEnabled());
+    EXPECT_EQ(sim->State().freqHz, 7'000'000);   // "Restore previous state after scan"
+
+    EXPECT_EQ(client.Ask("F 7100000"), "RPRT 0");
+    EXPECT_EQ(sim->State().freqHz, 7'100'000);
+    // The SCAN key opens the channel-scan window again.
+    if (kind != TScanKind::ReceiverFrequencies) {
+        window->BSCANClick();
+        EXPECT_TRUE(ch->isVisible());
+        EXPECT_EQ(PanelState, Panel::Scanning);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScanWindows, ScanFrameClose,
+    ::testing::Values(TFrameCloseCase{"ProgramRunChannelScan", TScanKind::ProgramChannels},
+                      TFrameCloseCase{"ReceiverChannelScan", TScanKind::ReceiverChannels},
+                      TFrameCloseCase{"ReceiverFrequencyScan", TScanKind::ReceiverFrequencies}),
+    [](const auto &info) { return std::string(info.param.name); });
