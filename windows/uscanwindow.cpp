@@ -335,6 +335,10 @@ void TFSCAN::BCLEARSCANClick()
 
 void TFSCAN::BSAVESCANClick()
 {
+    if (Activities().Admit(TEntry::BandScanSave, this) == TAnswer::Refuse) {
+        Inform(tr("Scan data are still being loaded from a file; save them when the loading has ended."));
+        return;
+    }
     const QString proposed =
         BandScanFileName(QDateTime::currentDateTime(), IEFSTART->Value(), IEFSTOP->Value());
     QString path = Dialogs().SaveFileName(this, tr("Save scan data"), QString::fromStdString(BandScansDir),

@@ -91,6 +91,9 @@ constexpr std::array<TRow, EntryCount> Table{{
     Row(TEntry::BandScanStart, false, {{A::BandScanLoad, Refuse}}),
     // One load at a time; Clear ends it.
     Row(TEntry::BandScanLoadFile, false, {{A::BandScanLoad, Refuse}}),
+    // Half a file's points saved, perhaps over the file itself: the box says
+    // to save when the load has ended.
+    Row(TEntry::BandScanSave, false, {{A::BandScanLoad, Refuse}}),
 }};
 
 constexpr bool TableInEntryOrder()

@@ -64,8 +64,9 @@ enum class TEntry : uint8_t {
     LostDevicePowerOff,   // the panel goes off after the device was lost
     BandScanStart,        // the band-scan window's Start
     BandScanLoadFile,     // the band-scan window's Load
+    BandScanSave,         // the band-scan window's Save
 };
-inline constexpr std::size_t EntryCount = std::size_t(TEntry::BandScanLoadFile) + 1;
+inline constexpr std::size_t EntryCount = std::size_t(TEntry::BandScanSave) + 1;
 
 enum class TAnswer : uint8_t {
     Run,      // go ahead now

@@ -795,6 +795,63 @@ TEST_F(BandScanTest, LongLoadsLetTheWindowAnswerAndClearEndsThem)
     EXPECT_EQ(scan, nullptr);
 }
 
+// While a file loads, no control writes, clears or replaces its points half
+// way: Save is refused with a box (also onto the file itself), Close and the
+// frame's close only hide the window, and settings changed meanwhile give
+// way to the file's set-up line. What loaded saves back byte for byte.
+TEST_F(BandScanTest, ControlsDuringALoadKeepEveryPointAndTheFileOnDisk)
+{
+    const QByteArray text = NoisyBand(1'000'000, 0.015, 30);
+    Write(ScanFile("long.csv"), text);
+    const QString refused =
+        "Scan data are still being loaded from a file; save them when the loading has ended.";
+    const struct {
+        const char *name;
+        std::function<void(TFSCAN &)> close;
+    } closes[] = {
+        {"the frame's close", [](TFSCAN &w) { w.close(); }},
+        {"Close", [](TFSCAN &w) { w.BCLOSEWClick(); }},
+    };
+    for (const auto &c : closes) {
+        SCOPED_TRACE(c.name);
+        Reshow();
+        dialogs.shown.clear();
+        bool acted = false, hidden = false;
+        TEventProbe probe([&] {
+            if (acted || !scan || !Activities().Running(TActivity::BandScanLoad, scan.get()))
+                return;
+            acted = true;
+            dialogs.fileAnswers = {ScanFile("other.csv")};
+            scan->BSAVESCANClick();
+            dialogs.fileAnswers = {ScanFile("long.csv")};   // onto the file being loaded
+            scan->BSAVESCANClick();
+            Range(7'000'000, 7'100'000, 500);
+            scan->CBAGC->setCurrentIndex(2);
+            c.close(*scan);
+            hidden = !scan->isVisible();
+        });
+        Load(ScanFile("long.csv"));
+        ASSERT_TRUE(acted);
+        EXPECT_TRUE(hidden);
+        EXPECT_FALSE(Activities().Running(TActivity::BandScanLoad, scan.get()));
+        EXPECT_EQ(Boxes(), (QStringList{refused, refused}));
+        EXPECT_FALSE(QFile::exists(ScanFile("other.csv")));
+        EXPECT_TRUE(Read(ScanFile("long.csv")) == text);
+        EXPECT_EQ(scan->ScanSignalLevel->Points().Size(), 1'000'000u);
+        // The file's set-up line, not what was typed meanwhile.
+        EXPECT_EQ(scan->IEFSTART->Value(), 15000);
+        EXPECT_EQ(scan->IEFSTEP->Value(), 1000);
+        EXPECT_EQ(scan->CBAGC->currentIndex(), -1);
+    }
+    // Shown again, the window saves what it loaded, onto the file itself.
+    Reshow();
+    dialogs.shown.clear();
+    dialogs.fileAnswers = {ScanFile("long.csv")};
+    scan->BSAVESCANClick();
+    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_TRUE(Read(ScanFile("long.csv")) == text);
+}
+
 TEST_F(BandScanTest, NoMemoryForThePointsSaysSoOrEndsTheScan)
 {
     static TPointMemoryFunction real = nullptr;

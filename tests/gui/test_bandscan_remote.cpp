@@ -4,9 +4,12 @@
 // the scan. What tunes the receiver between two points does not change what
 // the next point measures.
 #include <QAction>
+#include <QFile>
 #include <functional>
 #include <set>
 
+#include "receiver/logic/bandscanfile.h"
+#include "receiver/logic/globals.h"
 #include "tests/support/event_probe.h"
 #include "tests/support/rigserver_fixture.h"
 #include "windows/scanseries.h"
@@ -96,6 +99,44 @@ TEST_P(BandScanRemoteTest, FrequencyRequestsAreAnsweredBetweenTwoPoints)
 
 INSTANTIATE_TEST_SUITE_P(ReceiverMessages, BandScanRemoteTest, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Logged" : "NotLogged"; });
+
+using BandScanLoadClientTest = BandScanClientFixture;
+
+// A file loading holds no receiver: a client tunes and is answered while
+// the load goes on, and the load still takes every point.
+TEST_F(BandScanLoadClientTest, ClientsAreAnsweredAndTuneWhileAFileLoads)
+{
+    ShowScanWindow(TestState());
+    ASSERT_FALSE(HasFatalFailure());
+    const QString path = QString::fromStdString(BandScansDir) + "long.csv";
+    {
+        std::string text = "\"SETUP\";\"15000:29999999:1000:-1:-1:-1:\"\n";
+        for (int i = 0; i < 1'000'000; ++i)
+            text += BandScanPointLine((15000 + 29.0 * i) / 1e6, i % 100) + '\n';
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), qint64(text.size()));
+    }
+    TRigTestClient client;
+    ASSERT_TRUE(client.Connect(TCPServerPort));
+    bool sent = false;
+    std::string during;
+    TEventProbe probe([&] {
+        if (!Activities().Running(TActivity::BandScanLoad, scan.get()))
+            return;
+        if (!sent) {
+            sent = true;
+            client.Send("F 7100000\nf\n");
+        }
+        during += client.socket.readAll().toStdString();
+    });
+    dialogs.fileAnswers = {path};
+    scan->BLOADCSVClick();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(during, "RPRT 0\n7100000\n") << "answered while the file loaded";
+    EXPECT_EQ(sim->State().freqHz, 7'100'000);
+    EXPECT_EQ(Points(), 1'000'000);
+}
 
 class BandScanOwnFrequencyTest : public BandScanClientFixture {
 protected:

@@ -117,6 +117,8 @@ TEST_F(ActivitiesTest, ScopesNestAndKeyedOnesKeepTheirOwnersApart)
             const TActivityScope loadingB(TActivity::BandScanLoad, &b);
             EXPECT_EQ(Admit(TEntry::BandScanLoadFile, &b), TAnswer::Refuse);
             EXPECT_EQ(Admit(TEntry::BandScanLoadFile, &a), TAnswer::Run);
+            EXPECT_EQ(Admit(TEntry::BandScanSave, &b), TAnswer::Refuse);
+            EXPECT_EQ(Admit(TEntry::BandScanSave, &a), TAnswer::Run);
             EXPECT_TRUE(Activities().Running(TActivity::BandScanLoad)) << "without a key: any";
         }
         EXPECT_FALSE(Activities().Running(TActivity::BandScanLoad, &b));
