@@ -234,6 +234,37 @@ TBareFigures BareScan(TReceiverSimulator &sim, int points, bool paced)
     return f;
 }
 
+// The mean of the bare runs that completed; one that timed out has no figures.
+TBareFigures MeanOfCompleted(const std::vector<TBareFigures> &runs, int &failed)
+{
+    TBareFigures mean;
+    int completed = 0;
+    failed = 0;
+    for (const TBareFigures &r : runs) {
+        if (r.wallMs < 0) {
+            ++failed;
+            continue;
+        }
+        mean.wallMs = completed ? mean.wallMs + r.wallMs : r.wallMs;
+        mean.floorMs += r.floorMs;
+        mean.cpuMs += r.cpuMs;
+        ++completed;
+    }
+    if (completed) {
+        mean.wallMs /= completed;
+        mean.floorMs /= completed;
+        mean.cpuMs /= completed;
+    }
+    return mean;
+}
+
+std::string BareRunText(const TBareFigures &f)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f ms", f.wallMs);
+    return f.wallMs < 0 ? std::string("failed (timed out)") : std::string(text);
+}
+
 bool SwitchOn(TDE3701 &window, TReceiverSimulator &sim, const TSimConfig &config)
 {
     TSimState state = sim.State();
@@ -322,8 +353,7 @@ int main(int argc, char **argv)
     // the line to itself, before the scans and again after them.
     const int bareCount = std::min(1000, *std::max_element(counts.begin(), counts.end()));
     const TBareFigures bareBefore = BareScan(sim, bareCount, paced);
-    int failures = bareBefore.wallMs < 0;
-    TBareFigures bare = bareBefore;
+    int failures = 0;
 
     double onePointMs = 0;
     std::vector<double> latencies;
@@ -350,15 +380,18 @@ int main(int argc, char **argv)
         rows.back().points = complete ? n : -n;
     }
     const TBareFigures bareAfter = BareScan(sim, bareCount, paced);
-    failures += bareAfter.wallMs < 0;
-    bare.wallMs = (bareBefore.wallMs + bareAfter.wallMs) / 2;
-    bare.floorMs = (bareBefore.floorMs + bareAfter.floorMs) / 2;
-    bare.cpuMs = (bareBefore.cpuMs + bareAfter.cpuMs) / 2;
+    int bareFailed = 0;
+    const TBareFigures bare = MeanOfCompleted({bareBefore, bareAfter}, bareFailed);
+    failures += bareFailed;
     for (const TScanFigures &f : rows) {
-        std::printf("%8d %10.1f %10.3f %10.3f %8.1f %8.3f %10.3f %10.3f %10.4f %8.3f (at %d)%s\n",
-                    std::abs(f.points), f.wallMs > 0 ? 1e3 / f.wallMs : 0, f.wallMs, f.floorMs, f.chars,
-                    f.floorMs > 0 ? f.wallMs / f.floorMs : 0, bare.wallMs,
-                    bare.wallMs > 0 ? f.wallMs / bare.wallMs : 0, f.cpuMs, f.worstMs, f.worstAt,
+        // Without a bare run that completed there is nothing to compare with.
+        char bareColumns[32] = "         -          -";
+        if (bare.wallMs > 0)
+            std::snprintf(bareColumns, sizeof bareColumns, "%10.3f %10.3f", bare.wallMs,
+                          f.wallMs / bare.wallMs);
+        std::printf("%8d %10.1f %10.3f %10.3f %8.1f %8.3f %s %10.4f %8.3f (at %d)%s\n", std::abs(f.points),
+                    f.wallMs > 0 ? 1e3 / f.wallMs : 0, f.wallMs, f.floorMs, f.chars,
+                    f.floorMs > 0 ? f.wallMs / f.floorMs : 0, bareColumns, f.cpuMs, f.worstMs, f.worstAt,
                     f.points > 0 ? "" : "  (scan incomplete)");
     }
     std::printf("  floor: per point, what the line carries one character after the other (as the simulator "
@@ -366,9 +399,14 @@ int main(int argc, char **argv)
                 "at 9600 baud%s\n",
                 paced ? " + mandated pauses" : "");
     std::printf("  bare: a bare client replaying the frames of %d points on the same line, before and after "
-                "the scans: %.3f and %.3f ms per point, floor %.3f ms (ratio %.3f), CPU %.4f ms per point\n",
-                bareCount, bareBefore.wallMs, bareAfter.wallMs, bare.floorMs,
-                bare.floorMs > 0 ? bare.wallMs / bare.floorMs : 0, bare.cpuMs);
+                "the scans: %s and %s per point",
+                bareCount, BareRunText(bareBefore).c_str(), BareRunText(bareAfter).c_str());
+    if (bare.wallMs < 0)
+        std::printf("; both runs failed, no bare figures\n");
+    else
+        std::printf("; from the %d that completed: floor %.3f ms (ratio %.3f), CPU %.4f ms per point\n",
+                    2 - bareFailed, bare.floorMs, bare.floorMs > 0 ? bare.wallMs / bare.floorMs : 0,
+                    bare.cpuMs);
 
     std::sort(latencies.begin(), latencies.end());
     if (unanswered < 0) {

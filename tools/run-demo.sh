@@ -29,10 +29,12 @@ if [ ! -f "$CONFIG" ]; then
 XML
 fi
 
-build/de3701sim --link "$LINK" --signals &
+# The simulator prints its pseudo-terminal's path; said here with what it is.
+build/de3701sim --link "$LINK" --signals >"$DEMO/sim.out" &
 SIM=$!
 trap 'kill $SIM 2>/dev/null; wait $SIM 2>/dev/null' EXIT INT TERM
-for _ in 1 2 3 4 5 6 7 8 9 10; do [ -e "$LINK" ] && break; sleep 0.2; done
+for _ in 1 2 3 4 5 6 7 8 9 10; do [ -s "$DEMO/sim.out" ] && [ -e "$LINK" ] && break; sleep 0.2; done
+echo "Simulated DE3701 receiver on $(cat "$DEMO/sim.out"), offered as $LINK (the port in the demo's configuration)."
 
 run() { HOME="$DEMO/home" OMBRIX_DOC_DIR="$ROOT/build/doc/ombrix/" "$@"; }
 if [ -z "$DISPLAY" ] && [ -z "$WAYLAND_DISPLAY" ]; then

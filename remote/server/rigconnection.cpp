@@ -18,6 +18,9 @@ TRigConnection::TRigConnection(QTcpSocket *socket, QObject *parent)
 bool TRigConnection::NextLineReady()
 {
     while (!lines.Complete()) {
+        // Qt closes the socket itself when a write to it fails; what it held is gone.
+        if (!socket->isOpen())
+            return false;
         const QByteArray chunk = socket->peek(PeekBytes);
         if (chunk.isEmpty())
             return false;

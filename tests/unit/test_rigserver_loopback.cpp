@@ -352,4 +352,48 @@ TEST_F(RigServerLoopbackTest, StoppingDropsEveryClient)
     }
 }
 
+// Qt closes a client's socket itself when a write to it fails (the client
+// reset the connection). Lines the server still holds for it are not read
+// from the closed socket: no "device not open" on the program's standard
+// error, whether the close comes inside one of the client's commands or
+// between one turn of its lines and the next. The other client is served on.
+TEST_F(RigServerLoopbackTest, ASocketQtClosedIsNotReadAgain)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { warnings.append(text); });
+    struct Case {
+        const char *name;
+        bool betweenTurns;   // closed after the first turn of eight lines queued the next
+    };
+    const Case cases[] = {{"inside a command", false}, {"between two turns", true}};
+    TRigTestClient staying;
+    ASSERT_TRUE(staying.Connect(port));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.clients.size() == 1; }, WaitMs));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.ClearRecords();
+        TRigTestClient leaving;
+        ASSERT_NO_FATAL_FAILURE(Connect({&leaving}));
+        const QPointer<TRigConnection> connection = host.clients[0];
+        host.insideCommand = [&] {
+            QTcpSocket *socket = connection->Socket();
+            if (c.betweenTurns)
+                QMetaObject::invokeMethod(socket, &QTcpSocket::abort, Qt::QueuedConnection);
+            else
+                socket->abort();
+        };
+        std::string lines = "F 7100000\n";
+        for (int i = 0; i < 11; ++i)
+            lines += "\\chk_vfo\n";
+        leaving.Send(lines);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !connection; }, WaitMs));
+        EXPECT_EQ(host.tuned, std::vector<int32_t>{7100000});
+        EXPECT_EQ(staying.Ask("\\chk_vfo"), "0");
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(" | ").toStdString();
+}
+
 }   // namespace
