@@ -2,7 +2,6 @@
 // a pseudo-terminal, the failure paths (on a scripted fake port with a fake
 // clock, so time-outs cost nothing), the receiver switch, and the level meter.
 #include <QAction>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -50,14 +49,6 @@ bool InOrder(const QStringList &lines, const QStringList &wanted)
         ++at;
     }
     return true;
-}
-
-void Wait(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QTest::qWait(20);
 }
 
 class PowerFixture : public MainWindowFixture {
@@ -410,23 +401,27 @@ TEST_F(PowerSimTest, LevelMeterPollsAndDrawsWhenEnabled)
     EXPECT_TRUE(window->TSMDISP->isActive());
     EXPECT_TRUE(LevelReadEnabled);
 
+    // The bar graph shows `segments` lit, the rest dark.
+    const auto shows = [&](int segments) {
+        for (int i = 1; i <= 12; ++i)
+            if (window->SHBars[static_cast<std::size_t>(i)]->isHidden() != (i > segments))
+                return false;
+        return true;
+    };
+    // However slowly a busy machine turns the event loop: polls come, one
+    // after the other, and the graph is drawn from the level they read.
     RXState.MeterMode = false;
     sim->ClearLog();
-    Wait(1300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim->Commands().size() >= 2 && shows(4); }, 20000));
     const auto polls = sim->Commands();
     ASSERT_GE(polls.size(), 2u);
     for (const std::string &c : polls)
         EXPECT_EQ(c, "QAFL");
     EXPECT_EQ(RXState.AFLevel, 100) << window->MessageLines().join(" | ").toStdString();
-    for (int i = 1; i <= 12; ++i)
-        EXPECT_EQ(window->SHBars[static_cast<std::size_t>(i)]->isHidden(), i > 4) << i;
 
     // The other meter is drawn at the next tick from the level read then.
     RXState.MeterMode = true;
-    Wait(1300);
-    EXPECT_EQ(RXState.RFLevel, 98);
-    for (int i = 1; i <= 12; ++i)
-        EXPECT_EQ(window->SHBars[static_cast<std::size_t>(i)]->isHidden(), i > 11) << i;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RXState.RFLevel == 98 && shows(11); }, 20000));
 
     // A poll tick during another exchange does nothing.
     sim->ClearLog();

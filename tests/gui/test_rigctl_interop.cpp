@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "receiver/logic/activities.h"
 #include "receiver/logic/serverconfig.h"
 #include "remote/uparse.h"
 #include "tests/support/receiver_fixture.h"
@@ -256,29 +257,40 @@ TEST_F(RigctlInteropTest, InteractiveSessionStaysInStep)
 TEST_F(RigctlInteropTest, ClientGivingUpWhileItsModeChangeRunsLeavesTheProgramWell)
 {
     PowerOnWithSim(false);
-    // A slow line: the mode change with its status read outlasts the client's patience.
+    // A slow line: the mode change with its status read carries about 200
+    // characters, 5 s at the least, well past the client's patience of
+    // 2.5 s; its opening exchanges, answered at once (a third of a second
+    // with every line logged under the sanitizers), have those seconds
+    // each, however busy the machine.
     TSimConfig slow = sim->Config();
-    slow.charDelayUs = 3000;
+    slow.charDelayUs = 25000;
     sim->SetConfig(slow);
+    CommParms.Speed = 300;   // the program allows a long reply the time of a slow line
     for (const bool logged : {false, true}) {
         SCOPED_TRACE(logged ? "commands logged" : "not logged");
         window->MSHOWHAMLIB->setChecked(logged);
         window->MSHOWC->setChecked(logged);
         sim->ClearLog();
-        const TRigctlRun r = Rigctl({"-C", "timeout=300", "-C", "retry=0", "M", "LSB", "0"});
+        const TRigctlRun r = Rigctl({"-C", "timeout=2500", "-C", "retry=0", "M", "LSB", "0"});
         ASSERT_TRUE(r.finished);
-        EXPECT_TRUE(r.out.contains("timed out", Qt::CaseInsensitive)) << "the client was to give up";
+        EXPECT_TRUE(r.out.contains("timed out", Qt::CaseInsensitive))
+            << "the client was to give up at the mode change; it said: " << r.out.toStdString() << " | "
+            << r.err.toStdString();
+        // Carried out to its end: the filter sent and the command over. The
+        // next round's client would otherwise meet this one's status read.
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 const std::vector<std::string> s = SettingCommands(*sim);
-                return std::find(s.begin(), s.end(), "B2,01") != s.end();
+                return std::find(s.begin(), s.end(), "B2,01") != s.end() &&
+                       !Activities().Running(TActivity::RigCommand);
             },
-            20000))
+            30000))
             << "the mode change is carried out to its end";
         ExpectSettled();
     }
     slow.charDelayUs = 0;
     sim->SetConfig(slow);
+    CommParms.Speed = 9600;
     const TRigctlRun after = Rigctl({"m"});
     EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
     EXPECT_EQ(after.Lines().value(0), "LSB");

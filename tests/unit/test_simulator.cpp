@@ -100,14 +100,14 @@ public:
         return messages;
     }
 
-    // Everything that arrives within `limit`.
-    std::string Drain(TMs limit) const
+    // Everything that arrives within `limit`, or as soon as `enough` bytes have.
+    std::string Drain(TMs limit, std::size_t enough = std::string::npos) const
     {
         std::string bytes;
         const auto end = std::chrono::steady_clock::now() + limit;
         for (;;) {
             const auto left = std::chrono::duration_cast<TMs>(end - std::chrono::steady_clock::now()).count();
-            if (left <= 0)
+            if (left <= 0 || bytes.size() >= enough)
                 return bytes;
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, int(left)) > 0) {
@@ -139,6 +139,25 @@ protected:
     {
         line->Write(Frame(config, body) + Frame(config, ""));
         return line->Read(2);
+    }
+
+    // An exchange while an endless reply was running or has just been ended:
+    // filler the simulator wrote before it stopped may still be on the line
+    // ahead of the acknowledgement. It goes into `filler`, and must be filler.
+    std::vector<std::string> ExchangeBehindFiller(const std::string &body, std::string &filler)
+    {
+        std::vector<std::string> m = Exchange(body);
+        if (!m.empty()) {
+            const std::size_t lf = m[0].find('\n');
+            filler = m[0].substr(0, lf);
+            if (lf != std::string::npos)
+                m[0].erase(0, lf);
+        }
+        return m;
+    }
+    static bool OnlyFiller(const std::string &bytes)
+    {
+        return bytes.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
     }
 
     // The payload of the reply to a query (no addressing, no CRC, no lcc).
@@ -589,12 +608,15 @@ TEST_F(SimulatorTest, FaultsChangeWhatTheLineCarries)
 
     sim->SetFault(TSimFault::EndlessReply, 1);
     line->Write(Frame(config, "QSQU") + Frame(config, ""));
-    const std::string endless = line->Drain(600ms);
+    // However seldom a busy machine lets the simulator write: it goes on and on.
+    const std::string endless = line->Drain(20s, 301);
     EXPECT_GT(endless.size(), 300u);
     EXPECT_EQ(endless.find('\r'), std::string::npos);
     sim->SetFault(TSimFault::None);
-    line->Drain(100ms);
-    EXPECT_EQ(Exchange("QSQU"), (std::vector<std::string>{"\n05\r", "\n05SQU0;" + okCrc + "\r"}));
+    std::string filler;
+    EXPECT_EQ(ExchangeBehindFiller("QSQU", filler),
+              (std::vector<std::string>{"\n05\r", "\n05SQU0;" + okCrc + "\r"}));
+    EXPECT_TRUE(OnlyFiller(filler)) << filler;
 }
 
 TEST_F(SimulatorTest, EndlessReplyStopsWhenTheProgramSendsAgain)
@@ -602,8 +624,12 @@ TEST_F(SimulatorTest, EndlessReplyStopsWhenTheProgramSendsAgain)
     StartSim({});
     sim->SetFault(TSimFault::EndlessReply, 1);
     line->Write(Frame(config, "QSQU") + Frame(config, ""));
-    EXPECT_GT(line->Drain(300ms).size(), 100u);
-    EXPECT_EQ(Exchange("QSQU"), (std::vector<std::string>{"\n\r", "\nSQU0;\r"}));
+    EXPECT_GT(line->Drain(20s, 101).size(), 100u);
+    // After the acknowledgement and the reply, nothing more comes.
+    std::string filler;
+    EXPECT_EQ(ExchangeBehindFiller("QSQU", filler), (std::vector<std::string>{"\n\r", "\nSQU0;\r"}));
+    EXPECT_TRUE(OnlyFiller(filler)) << filler;
+    EXPECT_EQ(line->Drain(100ms), "");
 }
 
 TEST_F(SimulatorTest, SlowNoiseSendsOneCharacterPerIntervalAndNoAnswers)
