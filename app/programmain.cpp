@@ -3,25 +3,25 @@
 #include <QApplication>
 #include <QDir>
 
+#include "core/program/language.h"
+#include "core/program/startup.h"
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/language.h"
-#include "receiver/logic/startup.h"
 #include "receiver/dialogs.h"
 #include "windows/uabout.h"
-#include "windows/userparms.h"
+#include "windows/uchscan.h"
+#include "windows/ucopy.h"
+#include "windows/uenttestno.h"
+#include "windows/ufrscan.h"
 #include "windows/ugnu.h"
 #include "windows/uman.h"
-#include "windows/urxaddr.h"
 #include "windows/umanager.h"
 #include "windows/urename.h"
-#include "receiver/uenttestno.h"
-#include "windows/ucopy.h"
-#include "windows/utcp.h"
-#include "windows/uscanwindow.h"
+#include "windows/urxaddr.h"
 #include "windows/urxinfo.h"
-#include "windows/uchscan.h"
-#include "windows/ufrscan.h"
+#include "windows/uscanwindow.h"
+#include "windows/userparms.h"
+#include "windows/utcp.h"
 
 TProgramWindows::~TProgramWindows()
 {

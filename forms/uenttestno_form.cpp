@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "receiver/uenttestno.h"
 #include "receiver/widgets.h"
+#include "windows/uenttestno.h"
 
 void TFEntTestNo::BuildForm()
 {

@@ -4,15 +4,15 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "core/program/clock.h"
+#include "core/program/textconv.h"
+#include "core/program/textpos.h"
+#include "core/receiver/bitereply.h"
+#include "core/receiver/commands.h"
+#include "core/receiver/utestlist.h"
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/bitereply.h"
-#include "receiver/logic/clock.h"
-#include "receiver/logic/commands.h"
-#include "receiver/logic/textconv.h"
-#include "receiver/logic/textpos.h"
-#include "receiver/logic/utestlist.h"
-#include "receiver/uenttestno.h"
+#include "windows/uenttestno.h"
 
 namespace {
 

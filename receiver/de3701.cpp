@@ -1,6 +1,6 @@
 // Construction, Qt event plumbing and the connections of the panel's controls.
 #include "receiver/de3701.h"
-#include "receiver/logic/activities.h"
+#include "core/program/activities.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -33,7 +33,6 @@ TDE3701::TDE3701(QWidget *parent) : QMainWindow(parent)
     WirePower();
     WireFiles();
     WireNet();
-    WireDisplay();
     WireMenu();
     FormCreate();
 }
@@ -70,8 +69,6 @@ void TDE3701::showEvent(QShowEvent *e)
         FormShow();
     }
 }
-
-void TDE3701::resizeEvent(QResizeEvent *e) { QMainWindow::resizeEvent(e); }
 
 bool TDE3701::eventFilter(QObject *watched, QEvent *event)
 {

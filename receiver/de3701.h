@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "receiver/link/link.h"
-#include "receiver/logic/globals.h"
-#include "receiver/logic/windowplace.h"
+#include "core/program/globals.h"
+#include "core/windows/windowrect.h"
+#include "link/link.h"
 #include "receiver/widgets.h"
-#include "remote/server/rigserver.h"
+#include "rigserver/rigserver.h"
 
 class QAction;
 class QMenu;
@@ -63,7 +63,7 @@ public:
     // its last line keeps showing it.
     void MessagePaneLayoutChanging();
 
-    // ---- Serial link (receiver/link/, forwarded in de3701_link.cpp)
+    // ---- Serial link (link/, forwarded in de3701_link.cpp)
     bool OpenPort();   // open and set up CommParms.PortName
     void ClosePort(bool dropLines);
     bool SendCommand(const std::string &Cmd, const std::string &Param);
@@ -90,9 +90,6 @@ public:
     static QString ParseFailedText();
     static QString NotAcknowledgedText();
 
-    // An exchange with the receiver (each operation above marks itself as
-    // one, see receiver/logic/activities.h) or a power sequence runs.
-    static bool ReceiverOperationRunning();
     // Commands sent to the receiver so far, by any handler: a loop that lets
     // events run between its exchanges tells by it whether another one sent
     // something (and may have tuned the receiver elsewhere) meanwhile.
@@ -140,9 +137,6 @@ public:
     // The lever at the top of its slot (on) or at the bottom (off), as the
     // form draws it at start; also after every resize.
     void PlacePowerLever(bool on);
-    // A click on the switch that came while it could not act waits for its
-    // turn in the program's queue (receiver/logic/activities.h).
-    static bool PowerClickWaiting();
 
 private:
     void TakePowerClick(bool on);
@@ -199,15 +193,6 @@ public:
     void BSTOREClick();
     void BDigitClick(int digit);   // the keypad digits; BPLMI acts as 0
     void B0Click() { BDigitClick(0); }
-    void B1Click() { BDigitClick(1); }
-    void B2Click() { BDigitClick(2); }
-    void B3Click() { BDigitClick(3); }
-    void B4Click() { BDigitClick(4); }
-    void B5Click() { BDigitClick(5); }
-    void B6Click() { BDigitClick(6); }
-    void B7Click() { BDigitClick(7); }
-    void B8Click() { BDigitClick(8); }
-    void B9Click() { BDigitClick(9); }
     void BRCLClick();
     void BBFOClick();
     void BENTERClick();
@@ -311,7 +296,6 @@ public:
 
     // ---- Menu (de3701_menu.cpp)
     void WireMenu();
-    void MExitMenuClick() { MExitClick(); }
     void MRXINFOClick();
     void MSETALLSCFClick();
     void MRESETALLSCFClick();
@@ -348,8 +332,7 @@ public:
     void MCONTBITEClick();
     void TBITETimer();
     void DoBite(int32_t level);
-    void EndBite();             // RCL's end of a run: "RCL", state, timers and panel back, BiteStopFlag
-    static bool BiteActive();   // a run, a test or the error list is in progress
+    void EndBite();   // RCL's end of a run: "RCL", state, timers and panel back, BiteStopFlag
 
 private:
     // The procedures' steps (biterun.h) work on the window's controls and link.
@@ -369,8 +352,6 @@ public:
     void DE3701ServerAccept(TRigConnection *client);
     void DE3701ServerDisconnect(TRigConnection *client);
     void DE3701ServerError(const QString &msg, TRigConnection *client);
-    // The server's own events, forwarded to it.
-    void DE3701ServerReceive(TRigConnection *client);
 
     // ---- Controls (created by BuildForm, forms/de3701_form.cpp). Owned by the window.
     QWidget *Client = nullptr;     // the client area the panel is laid out in
@@ -429,20 +410,18 @@ protected:
     void showEvent(QShowEvent *e) override;
     void setVisible(bool visible) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
 
 private:
     // Signal connections of each concern, made once by the constructor.
-    void WireKeys();      // de3701_keys.cpp
-    void WireModes();     // de3701_modes.cpp
-    void WireKnob();      // de3701_knob.cpp
-    void WireTimers();    // de3701_timers.cpp
-    void WirePower();     // de3701_power.cpp
-    void WireFiles();     // de3701_files.cpp
-    void WireNet();       // de3701_net.cpp
-    void WireDisplay();   // de3701_display.cpp
+    void WireKeys();     // de3701_keys.cpp
+    void WireModes();    // de3701_modes.cpp
+    void WireKnob();     // de3701_knob.cpp
+    void WireTimers();   // de3701_timers.cpp
+    void WirePower();    // de3701_power.cpp
+    void WireFiles();    // de3701_files.cpp
+    void WireNet();      // de3701_net.cpp
     // The window as the rig-control server sees it. The server, a child of
     // the window, outlives it; it calls it only from events, and none come
     // while the window is being destroyed.

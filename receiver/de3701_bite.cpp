@@ -4,20 +4,18 @@
 #include <QAction>
 #include <QTimer>
 
+#include "core/program/activities.h"
+#include "core/receiver/bitereply.h"
+#include "core/receiver/commands.h"
+#include "core/receiver/utestlist.h"
 #include "receiver/biterun.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/bitereply.h"
-#include "receiver/logic/activities.h"
-#include "receiver/logic/commands.h"
-#include "receiver/logic/utestlist.h"
 
 namespace {
 
 bool BiteStartRefused() { return Activities().Admit(TEntry::BiteStart) == TAnswer::Refuse; }
 
 }   // namespace
-
-bool TDE3701::BiteActive() { return Activities().Running(TActivity::BiteRun); }
 
 void TDE3701::SetBiteLook(bool alarm)
 {

@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/program/configkeys.h"
+#include "core/receiver/displayformat.h"
+#include "core/rigctl/serverconfig.h"
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
-#include "receiver/logic/configkeys.h"
-#include "receiver/logic/displayformat.h"
-#include "receiver/logic/serverconfig.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
+#include "core/receiver/displayformat.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/displayformat.h"
 
 namespace {
 
@@ -257,5 +257,3 @@ void TDE3701::SetMainFormCaption()
                                               QString::fromStdString(CommParms.PortName), CommParms.Speed,
                                               CommParms.NumAddrChars, RXAddress));
 }
-
-void TDE3701::WireDisplay() {}

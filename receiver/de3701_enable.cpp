@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <cmath>
 
+#include "core/program/textconv.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/textconv.h"
 
 namespace {
 template <class T> void SetAll(QWidget *root, bool enabled)

@@ -5,11 +5,11 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "core/receiver/commands.h"
+#include "core/receiver/paramformat.h"
+#include "core/receiver/statefiles.h"
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
-#include "receiver/logic/commands.h"
-#include "receiver/logic/paramformat.h"
-#include "receiver/logic/statefiles.h"
 
 namespace {
 

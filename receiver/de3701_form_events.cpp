@@ -8,10 +8,10 @@
 #include <QTimer>
 #include <cmath>
 
+#include "core/windows/windowrect.h"
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
-#include "receiver/logic/windowplace.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/program/activities.h"
+#include "core/program/textconv.h"
+#include "core/receiver/commands.h"
+#include "core/receiver/knobmath.h"
+#include "core/receiver/paramformat.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/activities.h"
-#include "receiver/logic/commands.h"
-#include "receiver/logic/paramformat.h"
-#include "receiver/logic/knobmath.h"
-#include "receiver/logic/textconv.h"
 #include "windows/uchscan.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <numbers>
 #include <optional>
 
+#include "core/program/clock.h"
+#include "core/receiver/commands.h"
+#include "core/receiver/displayformat.h"
+#include "core/receiver/knobmath.h"
+#include "core/receiver/paramformat.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/commands.h"
-#include "receiver/logic/paramformat.h"
-#include "receiver/logic/clock.h"
-#include "receiver/logic/displayformat.h"
-#include "receiver/logic/knobmath.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-// The main window's side of the serial link (receiver/link/): the link's host,
+// The main window's side of the serial link (link/): the link's host,
 // the operations the windows and the rig-control parser call, each marked as
 // an exchange with the receiver, and the panel's end of a lost device.
 #include <QAction>
 
+#include "core/program/activities.h"
+#include "core/receiver/linkframe.h"
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/activities.h"
-#include "receiver/logic/linkframe.h"
 
 class TDE3701::TLinkHost : public ILinkHost {
 public:
@@ -38,11 +38,6 @@ public:
 private:
     TDE3701 &w;
 };
-
-bool TDE3701::ReceiverOperationRunning()
-{
-    return Activities().Running(TActivity::Exchange) || Activities().Running(TActivity::PowerSequence);
-}
 
 std::unique_ptr<ILinkHost> TDE3701::NewLinkHost() { return std::make_unique<TLinkHost>(*this); }
 

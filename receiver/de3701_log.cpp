@@ -7,8 +7,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "core/program/activities.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/activities.h"
 
 void TDE3701::AppendMessageLine(const QString &line)
 {

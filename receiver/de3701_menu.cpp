@@ -9,14 +9,14 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/program/textpos.h"
+#include "core/receiver/commands.h"
+#include "core/receiver/displayformat.h"
+#include "core/receiver/filters.h"
+#include "core/receiver/paramformat.h"
+#include "core/windows/rxinfo.h"
+#include "core/windows/scansettings.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/commands.h"
-#include "receiver/logic/displayformat.h"
-#include "receiver/logic/filters.h"
-#include "receiver/logic/paramformat.h"
-#include "receiver/logic/rxinfo.h"
-#include "receiver/logic/scansettings.h"
-#include "receiver/logic/textpos.h"
 #include "windows/filelistbox.h"
 #include "windows/uabout.h"
 #include "windows/ufrscan.h"

@@ -2,9 +2,9 @@
 // the mode, bandwidth and AGC lists beside the frequency field.
 #include <algorithm>
 
+#include "core/receiver/commands.h"
+#include "core/receiver/paramformat.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/commands.h"
-#include "receiver/logic/paramformat.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QAction>
 #include <QLineEdit>
 
+#include "core/program/activities.h"
+#include "core/rigctl/serverconfig.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/activities.h"
-#include "receiver/logic/serverconfig.h"
 #include "windows/utcp.h"
 
 namespace {
@@ -107,8 +107,6 @@ void TDE3701::DE3701ServerError(const QString &msg, TRigConnection *)
     LogMessage(QString("Net error occurred: %1").arg(msg));
     UpdateDisplay();
 }
-
-void TDE3701::DE3701ServerReceive(TRigConnection *client) { DE3701Server->Receive(client); }
 
 void TDE3701::MTCPClick()
 {

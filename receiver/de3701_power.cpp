@@ -6,13 +6,13 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
+#include "core/program/activities.h"
+#include "core/receiver/commands.h"
+#include "core/receiver/filters.h"
+#include "core/receiver/paramformat.h"
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
-#include "receiver/logic/activities.h"
-#include "receiver/logic/commands.h"
-#include "receiver/logic/filters.h"
-#include "receiver/logic/paramformat.h"
 
 namespace {
 
@@ -93,11 +93,6 @@ void TDE3701::SHSWMouseUp()
                          [this, on] { TakePowerClick(on); });
 }
 
-bool TDE3701::PowerClickWaiting()
-{
-    return Activities().Waiting(TEntry::PowerSwitchOn) || Activities().Waiting(TEntry::PowerSwitchOff);
-}
-
 void TDE3701::TakePowerClick(bool on)
 {
     // Already as asked, e.g. switched off meanwhile by a lost line.
@@ -152,7 +147,6 @@ TDE3701::TPowerOnEnd TDE3701::PowerOnAttempt()
     StartLevelReading();
     ShowPanelOn();
     StartServer();
-    Lbnetw->setVisible(ClientCount >= 1);
     BusyFlag = false;
     return TPowerOnEnd::On;
 }

@@ -3,10 +3,10 @@
 
 #include <string_view>
 
-#include "receiver/logic/commands.h"
-#include "receiver/logic/rflevel.h"
-#include "receiver/logic/statusparser.h"
-#include "receiver/logic/textconv.h"
+#include "core/program/textconv.h"
+#include "core/receiver/commands.h"
+#include "core/receiver/rflevel.h"
+#include "core/receiver/statusparser.h"
 
 namespace {
 // A receiver that answers the level query with empty replies without end must

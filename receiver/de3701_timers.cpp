@@ -2,9 +2,9 @@
 // requested by the rig-control server.
 #include <QTimer>
 
+#include "core/program/activities.h"
+#include "core/receiver/rflevel.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/activities.h"
-#include "receiver/logic/rflevel.h"
 
 void TDE3701::WireTimers()
 {

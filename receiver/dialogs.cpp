@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "receiver/logic/seam.h"
+#include "core/program/seam.h"
 
 namespace {
 

@@ -220,12 +220,6 @@ QString TJButton::Caption() const { return caption->text(); }
 
 void TJButton::SetCaption(const QString &text) { caption->setText(text); }
 
-void TJButton::SetImage(const QPixmap &pixmap)
-{
-    image->setPixmap(pixmap);
-    image->setVisible(!pixmap.isNull());
-}
-
 void TJButton::SetColor(const QColor &c)
 {
     face = c;

@@ -106,7 +106,6 @@ public:
     QLabel *LCaption() const { return caption; }
     QString Caption() const;
     void SetCaption(const QString &text);
-    void SetImage(const QPixmap &pixmap);
     // Face colour; the caption turns dark on a light face so it stays readable.
     void SetColor(const QColor &face);
     void Click() { emit clicked(); }

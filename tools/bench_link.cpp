@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/program/globals.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/globals.h"
 #include "tests/support/sim_link.h"
 #include "tools/benchhome.h"
 #include "tools/benchutil.h"

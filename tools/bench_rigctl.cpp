@@ -39,10 +39,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/program/globals.h"
+#include "core/program/startup.h"
+#include "core/rigctl/serverconfig.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/globals.h"
-#include "receiver/logic/serverconfig.h"
-#include "receiver/logic/startup.h"
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/sim_link.h"

@@ -37,10 +37,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/program/activities.h"
+#include "core/program/globals.h"
+#include "core/program/startup.h"
+#include "core/rigctl/serverconfig.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/globals.h"
-#include "receiver/logic/serverconfig.h"
-#include "receiver/logic/startup.h"
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/sim_link.h"
@@ -176,7 +177,7 @@ TScanFigures Scan(TFSCAN &scan, TReceiverSimulator &sim, int points, bool paced,
     QTimer probe;
     probe.setInterval(0);
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (!scan.IsScanning())
+        if (!Activities().Running(TActivity::BandScan, &scan))
             return;
         if (samples.empty() && started)
             started();

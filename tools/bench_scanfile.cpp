@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "core/program/globals.h"
+#include "core/windows/bandscanfile.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/bandscanfile.h"
-#include "receiver/logic/globals.h"
 #include "tools/benchhome.h"
 #include "tools/benchutil.h"
 #include "windows/scanseries.h"

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "core/program/globals.h"
+#include "core/program/startup.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/globals.h"
-#include "receiver/logic/startup.h"
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
 

@@ -10,6 +10,8 @@ JOBS=$(nproc)
 
 # Every C++ file as clang-format writes it; the list names those that are not.
 tools/check-format.sh
+# Each library includes only the layers below it (tools/check-layers.sh says which).
+tools/check-layers.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRIX_WERROR=ON
 cmake --build build -j "$JOBS"

@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "core/program/globals.h"
+#include "core/receiver/commands.h"
+#include "core/receiver/paramformat.h"
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/commands.h"
-#include "receiver/logic/globals.h"
-#include "receiver/logic/paramformat.h"
 
 bool ScanMayRun() { return DE3701 && SerHandle > 0 && PanelState != Panel::Off && !ProcessExitRequested(); }
 

@@ -17,8 +17,8 @@
 #include <QtCharts/QValueAxis>
 #include <vector>
 
-#include "receiver/logic/curvecolumns.h"
-#include "receiver/logic/scanpoints.h"
+#include "core/windows/curvecolumns.h"
+#include "core/windows/scanpoints.h"
 
 class QWidget;
 

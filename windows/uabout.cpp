@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "receiver/logic/globals.h"
+#include "core/program/globals.h"
 #include "windows/windowplace.h"
 
 TFAbout::TFAbout(QWidget *parent) : QWidget(parent, Qt::Window)

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/windows/managernames.h"
 #include "receiver/dialogs.h"
-#include "receiver/logic/managernames.h"
 #include "windows/filelistbox.h"
 #include "windows/umanager.h"
 #include "windows/windowplace.h"

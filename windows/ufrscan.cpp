@@ -8,10 +8,10 @@
 #include <QShowEvent>
 #include <QSpinBox>
 
+#include "core/program/globals.h"
+#include "core/receiver/commands.h"
+#include "core/receiver/paramformat.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/commands.h"
-#include "receiver/logic/globals.h"
-#include "receiver/logic/paramformat.h"
 #include "windows/scancontrol.h"
 #include "windows/windowplace.h"
 

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "receiver/logic/globals.h"
+#include "core/program/globals.h"
 #include "windows/textfile.h"
 #include "windows/windowplace.h"
 

@@ -3,8 +3,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "receiver/logic/globals.h"
-#include "receiver/logic/language.h"
+#include "core/program/globals.h"
+#include "core/program/language.h"
 #include "windows/textfile.h"
 #include "windows/windowplace.h"
 

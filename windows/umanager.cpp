@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "core/program/globals.h"
+#include "core/windows/managermove.h"
+#include "core/windows/managernames.h"
+#include "core/windows/windowscale.h"
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
-#include "receiver/logic/globals.h"
-#include "receiver/logic/managermove.h"
-#include "receiver/logic/managernames.h"
-#include "receiver/logic/windowscale.h"
 #include "windows/filelistbox.h"
 #include "windows/ucopy.h"
 #include "windows/urename.h"

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "receiver/logic/managernames.h"
+#include "core/windows/managernames.h"
 #include "windows/filelistbox.h"
 #include "windows/umanager.h"
 #include "windows/windowplace.h"

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "core/program/globals.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/globals.h"
 
 TFADDR::TFADDR(QWidget *parent) : QWidget(parent, Qt::Window)
 {

@@ -12,17 +12,17 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QValueAxis>
 
+#include "core/program/fileio.h"
+#include "core/program/globals.h"
+#include "core/program/textconv.h"
+#include "core/receiver/commands.h"
+#include "core/receiver/paramformat.h"
+#include "core/receiver/rflevel.h"
+#include "core/windows/axisticks.h"
+#include "core/windows/bandscanfile.h"
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
-#include "receiver/logic/axisticks.h"
-#include "receiver/logic/bandscanfile.h"
-#include "receiver/logic/commands.h"
-#include "receiver/logic/fileio.h"
-#include "receiver/logic/globals.h"
-#include "receiver/logic/paramformat.h"
-#include "receiver/logic/rflevel.h"
-#include "receiver/logic/textconv.h"
 #include "receiver/widgets.h"
 #include "windows/scancontrol.h"
 #include "windows/scanseries.h"
@@ -259,7 +259,7 @@ void TFSCAN::FollowPoints()
 
 void TFSCAN::BSTARTScaNClick()
 {
-    if (Scanning || Activities().Admit(TEntry::BandScanStart, this) == TAnswer::Refuse)
+    if (Activities().Admit(TEntry::BandScanStart, this) == TAnswer::Refuse)
         return;
     if (!SetupChart() || !SetupRX())
         return;
@@ -272,7 +272,6 @@ void TFSCAN::BSTARTScaNClick()
     const QPointer<TDE3701> main(DE3701);
     // Rig-control clients are refused changes of the receiver meanwhile.
     const TActivityScope scan(TActivity::BandScan, this);
-    Scanning = true;
     RXState.MeterMode = true;
     // A first reading that fails plots this one, taken at the start frequency
     // already; a level read that fails too gives 255, no signal.
@@ -312,7 +311,6 @@ void TFSCAN::BSTARTScaNClick()
     }
     BusyFlag = false;
     BSTARTScaN->SetCaption(tr("Start scan"));
-    Scanning = false;
 }
 
 void TFSCAN::BSTOPSCANClick()

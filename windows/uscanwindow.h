@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "receiver/logic/activities.h"
-#include "receiver/logic/rxstate.h"
+#include "core/program/activities.h"
+#include "core/receiver/rxstate.h"
 
 class QChart;
 class QChartView;
@@ -42,7 +42,6 @@ public:
     void FormShow();
     void FormClose();
 
-    bool IsScanning() const { return Scanning; }
     bool IsLoading() const { return Activities().Running(TActivity::BandScanLoad, this); }
     // The frequency axis follows the points (after Load) rather than the scan range.
     bool FrequencyAxisReleased() const { return bottomAuto; }
@@ -75,7 +74,6 @@ private:
     std::optional<TBandScanLoad> ReadScanFile(QFile &file);
     void Inform(const QString &text);
 
-    bool Scanning = false;
     bool StopScan = false;
     bool loadCancelled = false;   // Clear came while it was
     bool SavedSMeterEnabled = false;

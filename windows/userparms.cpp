@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "core/program/globals.h"
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
-#include "receiver/logic/globals.h"
 #include "windows/stringgrid.h"
 #include "windows/windowplace.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // The communication-parameter dialog: edits the link settings CommParms (the
-// record is declared in windows/commparms.h) and the receivers' addresses;
+// record is declared in core/receiver/commparms.h) and the receivers' addresses;
 // OK stores them and writes the configuration.
 #include <QWidget>
 
-#include "windows/commparms.h"
+#include "core/receiver/commparms.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/program/globals.h"
+#include "core/rigctl/serveraddress.h"
+#include "core/rigctl/serverconfig.h"
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
-#include "receiver/logic/globals.h"
-#include "receiver/logic/serveraddress.h"
-#include "receiver/logic/serverconfig.h"
 #include "windows/windowplace.h"
 
 namespace {

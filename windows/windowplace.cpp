@@ -5,10 +5,10 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "core/program/globals.h"
+#include "core/windows/windowrect.h"
+#include "core/windows/windowscale.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/globals.h"
-#include "receiver/logic/windowplace.h"
-#include "receiver/logic/windowscale.h"
 #include "receiver/widgets.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "receiver/logic/axisticks.h"
-#include "receiver/logic/bandscanfile.h"
+#include "core/windows/axisticks.h"
+#include "core/windows/bandscanfile.h"
 
 namespace {
 

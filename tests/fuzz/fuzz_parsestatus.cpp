@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "receiver/logic/statusparser.h"
+#include "core/receiver/statusparser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "receiver/logic/linkframe.h"
+#include "core/receiver/linkframe.h"
 
 using namespace LinkFrame;
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "receiver/logic/rxstate.h"
+#include "core/receiver/rxstate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "receiver/logic/globals.h"
-#include "receiver/logic/rflevel.h"
-#include "remote/uparse.h"
+#include "core/program/globals.h"
+#include "core/receiver/rflevel.h"
+#include "core/rigctl/uparse.h"
 
 namespace {
 

@@ -15,13 +15,14 @@
 #include <cmath>
 #include <functional>
 
-#include "receiver/logic/bandscanfile.h"
-#include "receiver/logic/curvecolumns.h"
-#include "receiver/logic/fileio.h"
-#include "receiver/logic/rflevel.h"
+#include "core/program/activities.h"
+#include "core/program/fileio.h"
+#include "core/receiver/rflevel.h"
+#include "core/windows/bandscanfile.h"
+#include "core/windows/curvecolumns.h"
 #include "tests/support/event_probe.h"
-#include "tests/support/screenshot.h"
 #include "tests/support/receiver_fixture.h"
+#include "tests/support/screenshot.h"
 #include "windows/scanseries.h"
 #include "windows/uscanwindow.h"
 
@@ -230,7 +231,7 @@ TEST_F(BandScanTest, SetUpAndThreePointScanSendExactlyTheirCommands)
     EXPECT_EQ(scan->CBAGC->currentIndex(), 1);
     EXPECT_TRUE(RXState.MeterMode);
     EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join("|").toStdString();
-    EXPECT_FALSE(scan->IsScanning());
+    EXPECT_FALSE(Activities().Running(TActivity::BandScan, scan.get()));
 }
 
 TEST_F(BandScanTest, PointsGoPastTheStopByLessThanAStepAndAScanAddsToTheCurve)
@@ -423,7 +424,7 @@ TEST_F(BandScanTest, AFrequencyTheReceiverRefusesEndsTheScanWithoutAPoint)
     EXPECT_EQ(Points(), (std::vector<QPointF>{{29.998, Db(230)}, {29.999, Db(230)}}));
     EXPECT_EQ(Sent().back(), "F30000000");
     EXPECT_EQ(scan->BSTARTScaN->Caption(), "Start scan");
-    EXPECT_FALSE(scan->IsScanning());
+    EXPECT_FALSE(Activities().Running(TActivity::BandScan, scan.get()));
 }
 
 TEST_F(BandScanTest, StopEndsTheScanAfterThePassAndASecondStartIsRefused)
@@ -445,7 +446,7 @@ TEST_F(BandScanTest, StopEndsTheScanAfterThePassAndASecondStartIsRefused)
     const std::vector<std::string> sent = Sent();
     EXPECT_EQ(sent.back(), "F7003000");
     EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("M3")), 1);
-    EXPECT_FALSE(scan->IsScanning());
+    EXPECT_FALSE(Activities().Running(TActivity::BandScan, scan.get()));
 }
 
 TEST_F(BandScanTest, CloseDuringAScanRestoresTheReceiverAndSendsNoMoreScanCommands)
@@ -460,7 +461,7 @@ TEST_F(BandScanTest, CloseDuringAScanRestoresTheReceiverAndSendsNoMoreScanComman
     });
     scan->BSTARTScaNClick();
     EXPECT_FALSE(scan->isVisible());
-    EXPECT_FALSE(scan->IsScanning());
+    EXPECT_FALSE(Activities().Running(TActivity::BandScan, scan.get()));
     // Only the restore of the panel's state: its frequency, mode, filter, AGC, squelch.
     EXPECT_EQ(SettingCommands(*sim),
               (std::vector<std::string>{"F7000000", "M3", "B3,02", "AGC0,02", "SQU0"}));
@@ -872,7 +873,7 @@ TEST_F(BandScanTest, NoMemoryForThePointsSaysSoOrEndsTheScan)
     EXPECT_TRUE(Points().empty());
     const std::vector<std::string> sent = Sent();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("QRFL")), 2);
-    EXPECT_FALSE(scan->IsScanning());
+    EXPECT_FALSE(Activities().Running(TActivity::BandScan, scan.get()));
 }
 
 // What the window saves it loads back, and a file it loads it saves again

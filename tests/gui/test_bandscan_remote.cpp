@@ -8,8 +8,9 @@
 #include <functional>
 #include <set>
 
-#include "receiver/logic/bandscanfile.h"
-#include "receiver/logic/globals.h"
+#include "core/program/activities.h"
+#include "core/program/globals.h"
+#include "core/windows/bandscanfile.h"
 #include "tests/support/event_probe.h"
 #include "tests/support/rigserver_fixture.h"
 #include "windows/scanseries.h"
@@ -68,7 +69,7 @@ TEST_P(BandScanRemoteTest, FrequencyRequestsAreAnsweredBetweenTwoPoints)
     std::vector<Asked> asked;
     std::string received;
     TEventProbe pass([&] {
-        if (!scan->IsScanning() || Points() < 10)
+        if (!Activities().Running(TActivity::BandScan, scan.get()) || Points() < 10)
             return;
         received += client.socket.readAll().toStdString();
         if (!asked.empty() && asked.back().answeredAt < 0) {
@@ -213,7 +214,8 @@ TEST_F(BandScanOwnFrequencyTest, EveryPointIsMeasuredAtItsOwnFrequencyWhateverTu
         TEventProbe between([&] {
             const int points = Points();
             // Not near the end: the last tuning must still meet a point after it.
-            if (scan->IsScanning() && !BusyFlag && points % 4 == 2 && points < 45 && points != lastAt) {
+            if (Activities().Running(TActivity::BandScan, scan.get()) && !BusyFlag && points % 4 == 2 &&
+                points < 45 && points != lastAt) {
                 lastAt = points;
                 c.tune(tunings++);
             }

@@ -13,11 +13,12 @@
 #include <map>
 #include <optional>
 
-#include "receiver/logic/serverconfig.h"
-#include "receiver/uenttestno.h"
+#include "core/program/activities.h"
+#include "core/rigctl/serverconfig.h"
 #include "tests/support/fakeport.h"
-#include "tests/support/screenshot.h"
 #include "tests/support/panel_fixture.h"
+#include "tests/support/screenshot.h"
+#include "windows/uenttestno.h"
 #include "windows/ufrscan.h"
 
 namespace {
@@ -276,7 +277,7 @@ TEST_F(BiteTest, ConfidenceRunShowsEachTestAndRclRestoresTimersAndState)
     EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_FALSE(BusyFlag);
     EXPECT_FALSE(BiteStopFlag);
-    EXPECT_FALSE(window->BiteActive());
+    EXPECT_FALSE(Activities().Running(TActivity::BiteRun));
     EXPECT_TRUE(window->BENTER->isEnabled());
 }
 
@@ -546,7 +547,7 @@ TEST_F(BiteTest, FailedStartCommandEndsTheRunBeforeItPolls)
         EXPECT_EQ(PanelState, c.stateAfter);
         EXPECT_EQ(window->TSmeter->isActive(), c.timersOn);
         EXPECT_EQ(window->TBITE->isActive(), c.timersOn);
-        EXPECT_FALSE(window->BiteActive());
+        EXPECT_FALSE(Activities().Running(TActivity::BiteRun));
         EXPECT_FALSE(FFBiteMode);
 
         sim->ClearScripts();
@@ -840,7 +841,7 @@ TEST_F(BiteTest, PowerOffDuringARunEndsItWithoutWakingTheTimers)
     EXPECT_FALSE(window->TSmeter->isActive());
     EXPECT_FALSE(window->TBITE->isActive());
     EXPECT_FALSE(BusyFlag);
-    EXPECT_FALSE(window->BiteActive());
+    EXPECT_FALSE(Activities().Running(TActivity::BiteRun));
 }
 
 namespace {
@@ -869,7 +870,7 @@ protected:
         sim->SetState(s);
         entries = c.typed;
         action = [this, &c, act] {
-            if (window->ReceiverOperationRunning())
+            if (ReceiverOperationRunning())
                 return false;   // between exchanges only, as a user's click lands
             if (!Waiting(c.wait))
                 return false;
@@ -954,7 +955,7 @@ TEST_P(BiteExitTest, ExitWhileARunWaitsEndsTheRun)
     const TCmds expected = GetParam().wait == TWaitCase::Dialog ? TCmds{"REM1"} : TCmds{"RCL", "REM1"};
     EXPECT_EQ(TCmds(sent.begin() + std::ptrdiff_t(sentBeforeExit), sent.end()), expected);
     EXPECT_EQ(sim->Activity(), TSimActivity{}) << "the receiver is no longer testing";
-    EXPECT_FALSE(window->BiteActive());
+    EXPECT_FALSE(Activities().Running(TActivity::BiteRun));
 }
 
 INSTANTIATE_TEST_SUITE_P(BiteWaits, BiteExitTest,
@@ -974,7 +975,7 @@ TEST_P(BitePowerOffTest, PowerOffInTheMiddleLeavesTheReceiverItself)
         Click(window->SHSW);
     });
     ASSERT_EQ(PanelState, Panel::Off);
-    EXPECT_FALSE(window->BiteActive());
+    EXPECT_FALSE(Activities().Running(TActivity::BiteRun));
     const TCmds sent = Commands();
     ASSERT_GE(sent.size(), sentBeforeClick);
     EXPECT_EQ(TCmds(sent.begin() + std::ptrdiff_t(sentBeforeClick), sent.end()),
@@ -999,7 +1000,7 @@ TEST_P(BiteLostLineTest, LostLineEndsTheOperationAtOnce)
         window->MSGDblClick();
         sim.reset();   // the device goes: its pseudo-terminal is closed
     });
-    EXPECT_FALSE(window->BiteActive());
+    EXPECT_FALSE(Activities().Running(TActivity::BiteRun));
     EXPECT_EQ(window->MessageLines().count("Serial device lost."), 1);
     EXPECT_LE(window->MessageLines().count("Command failed."), 1)
         << window->MessageLines().join(" | ").toStdString();
@@ -1024,7 +1025,7 @@ TEST_P(BitePanelTakenTest, FrequencyEntryTakingThePanelEndsTheRunAsRclWould)
     EXPECT_EQ(Count("RCL"), 1);
     EXPECT_TRUE(window->TSmeter->isActive());
     EXPECT_TRUE(window->TBITE->isActive());
-    EXPECT_FALSE(window->BiteActive());
+    EXPECT_FALSE(Activities().Running(TActivity::BiteRun));
 }
 
 INSTANTIATE_TEST_SUITE_P(BitePanelTaken, BitePanelTakenTest, ::testing::Values(Running, Failed, FaultFinding),

@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <functional>
 
-#include "receiver/logic/clock.h"
+#include "core/program/clock.h"
 #include "tests/support/event_probe.h"
 #include "tests/support/receiver_fixture.h"
-#include "tests/support/rigserver_fixture.h"
+#include "tests/support/scanwindows_fixture.h"
 #include "windows/uchscan.h"
 #include "windows/ufrscan.h"
 
@@ -277,7 +277,7 @@ TEST_F(ScanWindowsTest, ProgramRunScanEndsWhenThePowerGoesOffOrTheProgramExits)
         all.start();
         TEventProbe probe([&] {
             // In the dwell, outside an exchange: the click acts at once.
-            if (!acted && ChannelsSent().size() >= 1 && !window->ReceiverOperationRunning()) {
+            if (!acted && ChannelsSent().size() >= 1 && !ReceiverOperationRunning()) {
                 acted = true;
                 c.action(*window);
                 afterAction = ChannelsSent().size();
@@ -502,32 +502,18 @@ struct TFrameCloseCase {
 // Closing the window by its title bar ends the scan the way Close does: the
 // receiver stops, the saved state comes back, the panel and rig control are
 // free again.
-class ScanFrameClose : public RigServerReceiverFixture,
+class ScanFrameClose : public ScanWindowsClientFixture,
                        public ::testing::WithParamInterface<TFrameCloseCase> {
 protected:
     void SetUp() override
     {
-        RigServerReceiverFixture::SetUp();
-        StartServerWith();
+        ScanWindowsClientFixture::SetUp();
+        OpenWithClient();
         if (HasFatalFailure())
             return;
-        CommParms.Protocol = 0;
         window->MUSEPROGCH->setChecked(GetParam().kind == TScanKind::ProgramChannels);
         window->MRESTSTATE->setChecked(true);
-        ch = std::make_unique<TFCHSCAN>();
-        fr = std::make_unique<TFFRSCAN>();
-        ASSERT_TRUE(client.Connect(TCPServerPort));
-        sim->ClearLog();
     }
-    void TearDown() override
-    {
-        ch.reset();
-        fr.reset();
-        RigServerReceiverFixture::TearDown();
-    }
-    std::unique_ptr<TFCHSCAN> ch;
-    std::unique_ptr<TFFRSCAN> fr;
-    TRigTestClient client;
 };
 
 }   // namespace

@@ -16,7 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "receiver/logic/serverconfig.h"
+#include "core/rigctl/serverconfig.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/write_failure.h"
 

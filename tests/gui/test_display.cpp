@@ -4,9 +4,9 @@
 
 #include <QFontMetrics>
 
-#include "receiver/logic/bitereply.h"
-#include "receiver/logic/displayformat.h"
-#include "receiver/logic/utestlist.h"
+#include "core/receiver/bitereply.h"
+#include "core/receiver/displayformat.h"
+#include "core/receiver/utestlist.h"
 #include "tests/support/mainwindow_fixture.h"
 
 namespace {

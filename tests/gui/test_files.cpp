@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "receiver/logic/fileio.h"
-#include "receiver/logic/statefiles.h"
+#include "core/program/fileio.h"
+#include "core/receiver/statefiles.h"
 #include "tests/support/receiver_fixture.h"
 #include "tests/support/write_failure.h"
 

@@ -10,8 +10,8 @@
 #include <QScreen>
 #include <QSpinBox>
 
-#include "receiver/logic/language.h"
-#include "receiver/logic/xmlconfig.h"
+#include "core/program/language.h"
+#include "core/program/xmlconfig.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/scoped_override.h"
 #include "windows/uabout.h"

@@ -9,13 +9,14 @@
 #include <atomic>
 #include <thread>
 
-#include "receiver/logic/serverconfig.h"
+#include "core/program/activities.h"
+#include "core/rigctl/serverconfig.h"
 #include "tests/support/event_probe.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "tools/sim/de3701sim.h"
 #include "windows/scanseries.h"
 #include "windows/uchscan.h"
 #include "windows/uscanwindow.h"
-#include "tools/sim/de3701sim.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ TEST_F(LineFaultTest, VanishedDeviceEndsAScanAndThenTurnsThePanelOff)
         std::size_t pointsAtLoss = 0;
         bool gone = false;
         TEventProbe probe([&] {
-            if (gone || window->ReceiverOperationRunning())
+            if (gone || ReceiverOperationRunning())
                 return;
             if (band ? bandScan.ScanSignalLevel->Points().Size() >= 3 : sim->Commands().size() >= 3) {
                 gone = true;
@@ -271,7 +272,7 @@ TEST_F(LineFaultTest, VanishedDeviceEndsAScanAndThenTurnsThePanelOff)
             bandScan.IEFSTOP->SetValue(7'100'000);
             bandScan.IEFSTEP->SetValue(1'000);
             bandScan.BSTARTScaNClick();
-            EXPECT_FALSE(bandScan.IsScanning());
+            EXPECT_FALSE(Activities().Running(TActivity::BandScan, &bandScan));
             EXPECT_EQ(bandScan.ScanSignalLevel->Points().Size(), pointsAtLoss);
         } else {
             for (std::size_t n = 0; n < 100; ++n)

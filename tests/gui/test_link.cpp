@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "receiver/logic/linkframe.h"
+#include "core/receiver/linkframe.h"
 #include "tests/support/fakeport.h"
 #include "tests/support/fakereceiver.h"
 #include "tests/support/mainwindow_fixture.h"
@@ -528,14 +528,13 @@ TEST_F(LinkFakePortTest, EveryOperationIsMarkedAsAnExchangeWhileItsLogLinesRunEv
         // Another handler, run by every event pump inside the operation.
         std::vector<bool> marked;
         QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout,
-                         [&] { marked.push_back(window->ReceiverOperationRunning()); });
+        QObject::connect(&probe, &QTimer::timeout, [&] { marked.push_back(ReceiverOperationRunning()); });
         probe.start(0);
         c.run(*window);
         probe.stop();
         EXPECT_FALSE(marked.empty());
         EXPECT_EQ(std::count(marked.begin(), marked.end(), false), 0);
-        EXPECT_FALSE(window->ReceiverOperationRunning());
+        EXPECT_FALSE(ReceiverOperationRunning());
     }
 }
 

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "receiver/logic/managermove.h"
+#include "core/windows/managermove.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/scoped_override.h"
 #include "windows/filelistbox.h"

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "receiver/logic/statefiles.h"
-#include "receiver/logic/xmlconfig.h"
+#include "core/program/xmlconfig.h"
+#include "core/receiver/statefiles.h"
 #include "tests/support/panel_fixture.h"
 #include "tests/support/screenshot.h"
 #include "windows/filelistbox.h"

@@ -15,7 +15,8 @@
 #include <functional>
 #include <map>
 
-#include "receiver/logic/serverconfig.h"
+#include "core/program/activities.h"
+#include "core/rigctl/serverconfig.h"
 #include "tests/support/fakeport.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/modal_box.h"
@@ -240,7 +241,7 @@ protected:
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return PanelState == Panel::Off; }, 10000));
         EXPECT_TRUE(LeverOff());
-        EXPECT_FALSE(window->PowerClickWaiting()) << "a second switch to come";
+        EXPECT_FALSE(PowerClickWaiting()) << "a second switch to come";
     }
 
     std::unique_ptr<TReceiverSimulator> sim;
@@ -517,7 +518,7 @@ TEST_F(PowerSimTest, ClickWhileBusyIsTakenWhenTheExchangeEnds)
     EXPECT_EQ(PanelState, Panel::Normal);
     EXPECT_TRUE(LeverOn());
     EXPECT_TRUE(sim->Commands().empty());
-    EXPECT_TRUE(window->PowerClickWaiting());
+    EXPECT_TRUE(PowerClickWaiting());
     BusyFlag = false;
     ExpectWaitingClickSwitchedOff();
     EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"REM1", "REM0"}));
@@ -567,7 +568,7 @@ TEST_F(PowerSimTest, ClickDuringAnExchangeIsTakenWhenItEnds)
     };
     int clicksLeft = 0, clicked = 0;
     OnLogLine([&](const QString &) {
-        if (clicksLeft > 0 && window->ReceiverOperationRunning()) {
+        if (clicksLeft > 0 && ReceiverOperationRunning()) {
             --clicksLeft;
             ++clicked;
             // The release arrives among the events the exchange runs.

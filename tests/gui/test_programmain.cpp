@@ -5,7 +5,7 @@
 #include <sys/inotify.h>
 
 #include "app/programmain.h"
-#include "receiver/logic/uniquefd.h"
+#include "core/program/uniquefd.h"
 #include "tests/support/mainwindow_fixture.h"
 
 namespace {

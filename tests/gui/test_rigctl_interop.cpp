@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
-#include "receiver/logic/activities.h"
-#include "receiver/logic/serverconfig.h"
-#include "remote/uparse.h"
+#include "core/program/activities.h"
+#include "core/rigctl/serverconfig.h"
+#include "core/rigctl/uparse.h"
 #include "tests/support/receiver_fixture.h"
 #include "tests/support/rigclient.h"
 #include "tools/sim/de3701sim.h"

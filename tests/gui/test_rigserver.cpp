@@ -8,12 +8,12 @@
 
 #include <random>
 
-#include "receiver/logic/serverconfig.h"
-#include "remote/uparse.h"
+#include "core/rigctl/serverconfig.h"
+#include "core/rigctl/uparse.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/receiver_fixture.h"
-#include "tests/support/rigserver_fixture.h"
 #include "tests/support/rigclient.h"
+#include "tests/support/rigserver_fixture.h"
 #include "windows/utcp.h"
 
 namespace {

@@ -12,10 +12,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/program/activities.h"
 #include "tests/support/event_probe.h"
-#include "tests/support/rigserver_fixture.h"
-#include "windows/uchscan.h"
-#include "windows/ufrscan.h"
+#include "tests/support/scanwindows_fixture.h"
 
 namespace {
 
@@ -27,30 +26,17 @@ bool IsNumber(const std::string &s)
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-class RigServerLongOperationTest : public RigServerReceiverFixture {
+class RigServerLongOperationTest : public ScanWindowsClientFixture {
 protected:
     void SetUp() override
     {
-        RigServerReceiverFixture::SetUp();
+        ScanWindowsClientFixture::SetUp();
         TSimState s = TestState();
         s.biteFaults.clear();
         for (int t = 100; t < 130; ++t)   // an error list of 30 entries
             s.biteFaults.push_back(t);
-        StartServerWith(s);
-        if (HasFatalFailure())
-            return;
-        CommParms.Protocol = 0;
-        ch = std::make_unique<TFCHSCAN>();
-        fr = std::make_unique<TFFRSCAN>();
+        OpenWithClient(s);
         SavedRXState = RXState;   // as at the end of power-on
-        ASSERT_TRUE(client.Connect(TCPServerPort));
-        sim->ClearLog();
-    }
-    void TearDown() override
-    {
-        ch.reset();
-        fr.reset();
-        RigServerReceiverFixture::TearDown();
     }
     // The receiver as it was before: 7 MHz, AM, the 3 kHz filter, AGC LONG.
     void ExpectReceiverAsBefore()
@@ -77,10 +63,6 @@ protected:
                 return true;
         return false;
     }
-
-    TRigTestClient client;
-    std::unique_ptr<TFCHSCAN> ch;
-    std::unique_ptr<TFFRSCAN> fr;
 };
 
 // The settings and a query sent once the operation runs, and the answers
@@ -94,7 +76,8 @@ TEST_F(RigServerLongOperationTest, SettingsAreRefusedWhileTheChannelListOrTheErr
     };
     const Case cases[] = {
         {"channel-list update", [&] { window->MUPFCHANLISTClick(); }, [] { return InputLock; }},
-        {"error list", [&] { window->MDETERRLISTClick(); }, [&] { return window->BiteActive(); }},
+        {"error list", [&] { window->MDETERRLISTClick(); },
+         [&] { return Activities().Running(TActivity::BiteRun); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,8 +10,8 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include "receiver/logic/serverconfig.h"
-#include "receiver/logic/xmlconfig.h"
+#include "core/program/xmlconfig.h"
+#include "core/rigctl/serverconfig.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/sim_link.h"
 #include "tools/sim/de3701sim.h"

@@ -9,8 +9,8 @@
 #include <QTest>
 #include <tuple>
 
-#include "receiver/logic/serverconfig.h"
-#include "receiver/logic/xmlconfig.h"
+#include "core/program/xmlconfig.h"
+#include "core/rigctl/serverconfig.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/rigclient.h"
 #include "tests/support/sim_link.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/programmain.h"
+#include "core/program/globals.h"
+#include "core/program/xmlconfig.h"
+#include "core/receiver/statefiles.h"
 #include "receiver/de3701.h"
-#include "receiver/logic/globals.h"
-#include "receiver/logic/statefiles.h"
-#include "receiver/logic/xmlconfig.h"
 #include "tests/support/scoped_override.h"
 #include "tools/sim/de3701sim.h"
 #include "windows/uchscan.h"

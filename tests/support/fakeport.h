@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "receiver/logic/clock.h"
-#include "receiver/logic/serialport.h"
+#include "core/program/clock.h"
+#include "link/serialport.h"
 #include "tests/support/scoped_override.h"   // TClockGuard, TPortFactoryGuard
 
 // A clock that only moves when something sleeps on it.

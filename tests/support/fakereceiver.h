@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-#include "receiver/logic/linkframe.h"
+#include "core/receiver/linkframe.h"
 
 struct TFakeReceiver {
     int numAddrChars = 0;

@@ -6,14 +6,27 @@
 #include <memory>
 #include <optional>
 
+#include "core/program/activities.h"
+#include "core/program/globals.h"
+#include "core/program/startup.h"
+#include "core/rigctl/serverconfig.h"
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
 #include "receiver/dialogs.h"
-#include "receiver/logic/globals.h"
-#include "receiver/logic/serverconfig.h"
-#include "receiver/logic/startup.h"
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
+
+// What the program is in the middle of, as its activities table has it: an
+// exchange with the receiver or a power sequence; a click on the power
+// switch waiting for its turn.
+inline bool ReceiverOperationRunning()
+{
+    return Activities().Running(TActivity::Exchange) || Activities().Running(TActivity::PowerSequence);
+}
+inline bool PowerClickWaiting()
+{
+    return Activities().Waiting(TEntry::PowerSwitchOn) || Activities().Waiting(TEntry::PowerSwitchOff);
+}
 
 // The names of the panel's keys that are enabled, sorted.
 inline QStringList EnabledKeys(const TDE3701 &w)

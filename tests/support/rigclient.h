@@ -10,7 +10,7 @@
 #include <sys/socket.h>
 #include <vector>
 
-#include "receiver/logic/uniquefd.h"
+#include "core/program/uniquefd.h"
 
 class TRigTestClient {
 public:

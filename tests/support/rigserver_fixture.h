@@ -3,8 +3,8 @@
 // server listening on a free loopback port.
 #include <QTest>
 
-#include "receiver/logic/serverconfig.h"
-#include "remote/uparse.h"
+#include "core/rigctl/serverconfig.h"
+#include "core/rigctl/uparse.h"
 #include "tests/support/receiver_fixture.h"
 #include "tests/support/rigclient.h"
 

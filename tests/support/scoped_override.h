@@ -3,9 +3,9 @@
 // one back after: the clock, the dialogs and the serial-port factory are all
 // installed this way, through their Set... function (which returns the one it
 // replaced).
+#include "core/program/clock.h"
+#include "link/link.h"
 #include "receiver/dialogs.h"
-#include "receiver/link/link.h"
-#include "receiver/logic/clock.h"
 
 template <typename T, T (*Install)(T)> class TScopedOverride {
 public:

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "receiver/logic/globals.h"
+#include "core/program/globals.h"
 #include "tools/sim/de3701sim.h"
 
 // Receiver 1 of 1 on `portName` (the simulator's pseudo-terminal) at 9600

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "receiver/logic/activities.h"
-#include "receiver/logic/globals.h"
+#include "core/program/activities.h"
+#include "core/program/globals.h"
 
 namespace {
 
@@ -119,6 +119,9 @@ TEST_F(ActivitiesTest, ScopesNestAndKeyedOnesKeepTheirOwnersApart)
             EXPECT_EQ(Admit(TEntry::BandScanLoadFile, &a), TAnswer::Run);
             EXPECT_EQ(Admit(TEntry::BandScanSave, &b), TAnswer::Refuse);
             EXPECT_EQ(Admit(TEntry::BandScanSave, &a), TAnswer::Run);
+            const TActivityScope scanningA(TActivity::BandScan, &a);
+            EXPECT_EQ(Admit(TEntry::BandScanStart, &a), TAnswer::Refuse) << "one scan at a time";
+            EXPECT_EQ(Admit(TEntry::BandScanStart, &b), TAnswer::Refuse) << "not inside its load";
             EXPECT_TRUE(Activities().Running(TActivity::BandScanLoad)) << "without a key: any";
         }
         EXPECT_FALSE(Activities().Running(TActivity::BandScanLoad, &b));

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "receiver/logic/axisticks.h"
+#include "core/windows/axisticks.h"
 
 TEST(AxisTicks, NiceIntervalsAReadableDistanceApart)
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "receiver/logic/bandscanfile.h"
-#include "receiver/logic/rflevel.h"
+#include "core/receiver/rflevel.h"
+#include "core/windows/bandscanfile.h"
 
 namespace {
 std::vector<TScanPoint> Points(const TBandScanLoad &r)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "receiver/logic/bitereply.h"
-#include "receiver/logic/textpos.h"
+#include "core/program/textpos.h"
+#include "core/receiver/bitereply.h"
 
 TEST(TextPositions, ReadOnlyAsFarAsTheTextReaches)
 {

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "receiver/logic/configkeys.h"
+#include "core/program/configkeys.h"
 
 namespace {
 

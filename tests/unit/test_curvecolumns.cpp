@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "receiver/logic/curvecolumns.h"
+#include "core/windows/curvecolumns.h"
 
 // Readable failure messages.
 static void PrintTo(const TScanPoint &p, std::ostream *os) { *os << "(" << p.X << ", " << p.Y << ")"; }

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "receiver/logic/displayformat.h"
-#include "receiver/logic/rxstate.h"
+#include "core/receiver/displayformat.h"
+#include "core/receiver/rxstate.h"
 
 using namespace DisplayFormat;
 

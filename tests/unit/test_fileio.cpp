@@ -12,8 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "receiver/logic/fileio.h"
-#include "receiver/logic/startup.h"
+#include "core/program/fileio.h"
+#include "core/program/startup.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "receiver/logic/filters.h"
-#include "receiver/logic/globals.h"
+#include "core/program/globals.h"
+#include "core/receiver/filters.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "receiver/logic/knobmath.h"
+#include "core/receiver/knobmath.h"
 
 using namespace Knob;
 

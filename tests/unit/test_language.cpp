@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "receiver/logic/language.h"
+#include "core/program/language.h"
 
 TEST(ManualLanguage, EnvironmentGivesTheFirstTwoCharactersOfTheFirstVariableSet)
 {

@@ -1,7 +1,7 @@
 // Frame building, CRC and reply stripping of the receiver link.
 #include <gtest/gtest.h>
 
-#include "receiver/logic/linkframe.h"
+#include "core/receiver/linkframe.h"
 
 using namespace LinkFrame;
 

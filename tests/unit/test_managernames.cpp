@@ -3,8 +3,8 @@
 #include <optional>
 #include <set>
 
-#include "receiver/logic/managernames.h"
-#include "receiver/logic/windowscale.h"
+#include "core/windows/managernames.h"
+#include "core/windows/windowscale.h"
 
 using namespace ManagerNames;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "receiver/logic/paramformat.h"
+#include "core/receiver/paramformat.h"
 #include "tests/support/param_names.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // RF level in dBuV and the bar-graph segment tables.
 #include <gtest/gtest.h>
 
-#include "receiver/logic/rflevel.h"
+#include "core/receiver/rflevel.h"
 
 namespace {
 

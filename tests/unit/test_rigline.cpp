@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "remote/rigline.h"
-#include "remote/uparse.h"
+#include "core/rigctl/rigline.h"
+#include "core/rigctl/uparse.h"
 
 namespace {
 

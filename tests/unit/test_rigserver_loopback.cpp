@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "receiver/logic/activities.h"
-#include "receiver/logic/globals.h"
-#include "remote/server/rigconnection.h"
-#include "remote/server/rigserver.h"
-#include "remote/uparse.h"
+#include "core/program/activities.h"
+#include "core/program/globals.h"
+#include "core/rigctl/uparse.h"
+#include "rigserver/rigconnection.h"
+#include "rigserver/rigserver.h"
 #include "tests/support/rigclient.h"
 
 namespace {
@@ -341,7 +341,7 @@ TEST_F(RigServerLoopbackTest, StoppingDropsEveryClient)
         EXPECT_TRUE(b.WaitClosed());
         EXPECT_EQ(a.Drain(0), "");
         ASSERT_TRUE(QTest::qWaitFor([&] { return OpenConnections() == 0; }, WaitMs));
-        EXPECT_FALSE(server.CommandRunning());
+        EXPECT_FALSE(Activities().Running(TActivity::RigCommand));
         EXPECT_EQ(host.tuned,
                   when == When::InsideCommand ? std::vector<int32_t>{7100000} : std::vector<int32_t>{});
 

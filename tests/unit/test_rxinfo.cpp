@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "receiver/logic/rxinfo.h"
-#include "receiver/logic/scansettings.h"
+#include "core/windows/rxinfo.h"
+#include "core/windows/scansettings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "receiver/logic/rxstate.h"
+#include "core/receiver/rxstate.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "receiver/logic/scanpoints.h"
+#include "core/windows/scanpoints.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "receiver/link/link.h"
-#include "receiver/logic/commands.h"
-#include "receiver/logic/globals.h"
+#include "core/program/globals.h"
+#include "core/receiver/commands.h"
+#include "link/link.h"
 #include "tests/support/fakeport.h"
 #include "tests/support/fakereceiver.h"
 #include "tests/support/sim_link.h"

@@ -10,7 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "receiver/logic/serialport.h"
+#include "link/serialport.h"
 
 namespace {
 

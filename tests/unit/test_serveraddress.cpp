@@ -1,7 +1,7 @@
 // "address:port" of the server-address dialog.
 #include <gtest/gtest.h>
 
-#include "receiver/logic/serveraddress.h"
+#include "core/rigctl/serveraddress.h"
 
 TEST(ServerAddress, HostBeforeTheFirstColonAndAPortToListenOn)
 {

@@ -18,8 +18,8 @@
 
 #include <QTemporaryDir>
 
-#include "receiver/logic/filters.h"
-#include "receiver/logic/statusparser.h"
+#include "core/receiver/filters.h"
+#include "core/receiver/statusparser.h"
 #include "tools/sim/de3701sim.h"
 #include "tools/sim/simreceiver.h"
 

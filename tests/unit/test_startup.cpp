@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "receiver/logic/globals.h"
-#include "receiver/logic/startup.h"
+#include "core/program/globals.h"
+#include "core/program/startup.h"
 
 namespace {
 

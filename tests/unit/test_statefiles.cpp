@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "receiver/logic/statefiles.h"
+#include "core/receiver/statefiles.h"
 #include "tests/support/write_failure.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "receiver/logic/statusparser.h"
+#include "core/receiver/statusparser.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "remote/ustate.h"
+#include "core/rigctl/ustate.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "receiver/logic/utestlist.h"
+#include "core/receiver/utestlist.h"
 #include "tools/sim/simreceiver.h"
 
 TEST(BiteTests, HoldsTheReceiversTestsInAscendingOrder)

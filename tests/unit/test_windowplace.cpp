@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "receiver/logic/windowplace.h"
+#include "core/windows/windowrect.h"
 
 TEST(WindowPlace, ConfiguredGeometryKeptOnTheScreen)
 {

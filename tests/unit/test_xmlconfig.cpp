@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "receiver/logic/xmlconfig.h"
+#include "core/program/xmlconfig.h"
 #include "tests/support/write_failure.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "tools/sim/simreceiver.h"
 
-#include "receiver/logic/uniquefd.h"
+#include "core/program/uniquefd.h"
 
 namespace {
 
