@@ -238,7 +238,7 @@ TBareFigures BareScan(TReceiverSimulator &sim, int points, bool paced)
 // The mean of the bare runs that completed; one that timed out has no figures.
 TBareFigures MeanOfCompleted(const std::vector<TBareFigures> &runs, int &failed)
 {
-    TBareFigures mean;
+    TBareFigures sum{0, 0, 0};
     int completed = 0;
     failed = 0;
     for (const TBareFigures &r : runs) {
@@ -246,17 +246,14 @@ TBareFigures MeanOfCompleted(const std::vector<TBareFigures> &runs, int &failed)
             ++failed;
             continue;
         }
-        mean.wallMs = completed ? mean.wallMs + r.wallMs : r.wallMs;
-        mean.floorMs += r.floorMs;
-        mean.cpuMs += r.cpuMs;
+        sum.wallMs += r.wallMs;
+        sum.floorMs += r.floorMs;
+        sum.cpuMs += r.cpuMs;
         ++completed;
     }
-    if (completed) {
-        mean.wallMs /= completed;
-        mean.floorMs /= completed;
-        mean.cpuMs /= completed;
-    }
-    return mean;
+    if (completed == 0)
+        return {};   // no figures
+    return {sum.wallMs / completed, sum.floorMs / completed, sum.cpuMs / completed};
 }
 
 std::string BareRunText(const TBareFigures &f)
