@@ -3,8 +3,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/program/fileio.h"
 #include "core/program/globals.h"
-#include "windows/textfile.h"
 #include "windows/windowplace.h"
 
 TFGNU::TFGNU(QWidget *parent) : QWidget(parent, Qt::Window)

@@ -3,9 +3,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/program/fileio.h"
 #include "core/program/globals.h"
 #include "core/program/language.h"
-#include "windows/textfile.h"
 #include "windows/windowplace.h"
 
 TFMAN::TFMAN(QWidget *parent) : QWidget(parent, Qt::Window)

@@ -26,7 +26,6 @@
 #include "receiver/widgets.h"
 #include "windows/scancontrol.h"
 #include "windows/scanseries.h"
-#include "windows/textfile.h"
 #include "windows/windowplace.h"
 
 namespace {

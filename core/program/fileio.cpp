@@ -71,6 +71,20 @@ TFileRead ReadRegularFile(const QString &path, qint64 maxBytes, QByteArray &data
     return TFileRead::Ok;
 }
 
+bool IsPlainFile(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && IsRegular(st);
+}
+
+QString ReadTextFile(const QString &path)
+{
+    QByteArray bytes;
+    if (ReadRegularFile(path, TextFileLimit, bytes) != TFileRead::Ok)
+        return QString();
+    return QString::fromUtf8(bytes);
+}
+
 namespace {
 
 // The permissions the file at `native` has, or those a new file gets.

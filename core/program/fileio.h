@@ -5,6 +5,7 @@
 // the old file, so the old file survives any failure, the final flush included.
 #include <QByteArray>
 #include <QString>
+#include <string>
 
 enum class TFileRead {
     Ok,
@@ -15,6 +16,15 @@ enum class TFileRead {
 // At most `maxBytes` from the start of the file into `data` (fewer when the file
 // is shorter). `data` is written only when the result is Ok.
 TFileRead ReadRegularFile(const QString &path, qint64 maxBytes, QByteArray &data, QString *error = nullptr);
+
+// A regular file is there (a symbolic link to one counts; a pipe or a device does not).
+bool IsPlainFile(const std::string &path);
+
+// The longest documentation text read; a longer file shows its beginning.
+inline constexpr qint64 TextFileLimit = 4 * 1024 * 1024;
+// The UTF-8 text of a documentation file; empty when it is not a regular
+// file or cannot be read.
+QString ReadTextFile(const QString &path);
 
 // Replaces the contents of `path` (of the file a symbolic link points to) by
 // `data`. False, with the old file as it was and no temporary file left, when

@@ -57,8 +57,8 @@ bool InitVersionAndFolders(const TProgramVersion *version, const std::string &ho
         RemoveLeftoverTempFiles(QString::fromStdString(*dir));
 
     DocErrorMsg.clear();
-    if (!QFileInfo::exists(QString::fromStdString(DocDir + "Manual-en.txt")) ||
-        !QFileInfo::exists(QString::fromStdString(LicenseDir + "gpl-3.0.txt")))
+    // A pipe or a device in their place would hold the windows that read them.
+    if (!IsPlainFile(DocDir + "Manual-en.txt") || !IsPlainFile(LicenseDir + "gpl-3.0.txt"))
         DocErrorMsg = "Manual and/or license files not found.\nCheck your installation.";
     return version != nullptr;
 }

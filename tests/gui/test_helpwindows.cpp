@@ -9,7 +9,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
+#include "app/programmain.h"
 #include "core/program/language.h"
 #include "core/program/xmlconfig.h"
 #include "tests/support/mainwindow_fixture.h"
@@ -21,6 +29,45 @@
 #include "windows/windowplace.h"
 
 namespace {
+
+// Opens a pipe's other end after a long while, so that a reader stuck in
+// open() comes free and the test fails instead of hanging.
+class TPipeRescue {
+public:
+    explicit TPipeRescue(const QString &path) : fifo(QFile::encodeName(path))
+    {
+        rescuer = std::thread([this] {
+            std::unique_lock lock(mutex);
+            if (cv.wait_for(lock, std::chrono::seconds(20), [this] { return done; }))
+                return;
+            rescued = true;
+            const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~TPipeRescue() { Stop(); }
+    // True when the reader had to be freed.
+    bool Stop()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        cv.notify_all();
+        if (rescuer.joinable())
+            rescuer.join();
+        return rescued;
+    }
+
+private:
+    QByteArray fifo;
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+    bool rescued = false;
+    std::thread rescuer;
+};
 
 class HelpWindowsTest : public MainWindowFixture {
 protected:
@@ -118,6 +165,65 @@ TEST_F(HelpWindowsTest, ManualFollowsTheLanguageOptionsWithTheEnglishFallback)
         ProgramArguments = c.args;
         qputenv("LANG", c.lang);
         EXPECT_EQ(Manual(), c.shown) << c.lang << " / " << c.args.size() << " arguments";
+    }
+}
+
+// A pipe or a device in place of the licence or the manual is taken as a
+// missing file: the start-up says so and ends, and a window made on one
+// anyway shows nothing rather than waiting for a writer or reading for ever.
+TEST_F(HelpWindowsTest, LicenceOrManualThatIsAPipeOrADeviceCountsAsMissing)
+{
+    enum TKind { Pipe, DeviceLink };
+    struct Case {
+        const char *file;
+        TKind kind;
+    };
+    const Case cases[] = {{"GPLv3/gpl-3.0.txt", Pipe},
+                          {"Manual-en.txt", Pipe},
+                          {"GPLv3/gpl-3.0.txt", DeviceLink},
+                          {"Manual-en.txt", DeviceLink}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.kind == Pipe ? " pipe" : " /dev/zero"));
+        const QString path = doc.path() + "/" + c.file;
+        const QByteArray kept = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        ASSERT_TRUE(QFile::remove(path));
+        if (c.kind == Pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link("/dev/zero", path));
+
+        ResetProcessExit();
+        dialogs.shown.clear();
+        {
+            TPipeRescue rescue(path);
+            const TProgramVersion version{0, 3, 0, 13};
+            InitVersionAndFolders(&version, home.path().toStdString(), doc.path().toStdString() + "/");
+            TProgramWindows w;
+            CreateWindows(w);
+            EXPECT_FALSE(rescue.Stop()) << "start-up waited for a writer";
+            EXPECT_TRUE(w.Windows.empty());
+            EXPECT_TRUE(ProcessExitRequested());
+            ASSERT_EQ(dialogs.shown.size(), 1);
+            EXPECT_EQ(dialogs.shown[0].title, "Error");
+            EXPECT_EQ(dialogs.shown[0].text,
+                      "Manual and/or license files not found.\nCheck your installation.");
+        }
+        ResetProcessExit();
+        {
+            // Put there after the start-up's check.
+            TPipeRescue rescue(path);
+            TFGNU gnu;
+            TFMAN man;
+            EXPECT_FALSE(rescue.Stop()) << "a window waited for a writer";
+            const QString shown =
+                QString(c.file).startsWith("GPLv3") ? gnu.GNUmemo->toPlainText() : man.MANMEMO->toPlainText();
+            EXPECT_EQ(shown, QString());
+        }
+        ASSERT_TRUE(QFile::remove(path));
+        Write(c.file, kept);
     }
 }
 

@@ -94,6 +94,38 @@ TEST_F(FileIO, ReadTakesOnlyRegularFilesAndNeverBlocks)
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << "nothing waits for a writer";
 }
 
+// The manual and the licence: a pipe or a device in their place gives no
+// text at once, and a huge file only its beginning.
+TEST_F(FileIO, TextFilesAreReadOnlyFromRegularFilesUpToTheLimit)
+{
+    WriteRaw(Path("manual"), "Gr\xc3\xbc\xc3\x9f dich\n");
+    ASSERT_EQ(::mkfifo(Path("pipe").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", Path("zero")));
+    ASSERT_TRUE(QFile::link(Path("manual"), Path("link")));
+    WriteRaw(Path("huge"), QByteArray(TextFileLimit + 10, 'x'));
+    struct Case {
+        const char *name;
+        bool plain;
+        QString text;
+    };
+    const Case cases[] = {
+        {"manual", true, QString::fromUtf8("Gr\xc3\xbc\xc3\x9f dich\n")},
+        {"link", true, QString::fromUtf8("Gr\xc3\xbc\xc3\x9f dich\n")},
+        {"pipe", false, QString()},
+        {"zero", false, QString()},
+        {"missing", false, QString()},
+        {"huge", true, QString(TextFileLimit, 'x')},
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsPlainFile(Path(c.name).toStdString()), c.plain);
+        EXPECT_EQ(ReadTextFile(Path(c.name)), c.text);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10))
+        << "nothing waits for a writer";
+}
+
 TEST_F(FileIO, ReplaceKeepsTheOldFileWhenTheFlushToDiskFails)
 {
     WriteRaw(Path("Config.xml"), "old");

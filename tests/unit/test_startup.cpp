@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/program/globals.h"
 #include "core/program/startup.h"
@@ -60,25 +61,38 @@ TEST(Startup, MissingVersionInformation)
     EXPECT_EQ(VersionStr, "No version info.");
 }
 
-TEST(Startup, DocumentationCheckNeedsBothFiles)
+// A pipe or a device where a text should be counts as missing: reading it
+// would hold the start-up for ever or never end.
+TEST(Startup, DocumentationCheckNeedsBothFilesAsRegularFiles)
 {
-    struct Case {
-        bool manual, licence, error;
+    enum TKind { Plain, Missing, Pipe, DeviceLink };
+    const auto make = [](TKind kind, const QString &path) {
+        QDir().mkpath(QFileInfo(path).path());
+        switch (kind) {
+        case Plain: MakeFile(path); break;
+        case Missing: break;
+        case Pipe: ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+        case DeviceLink: ASSERT_TRUE(QFile::link("/dev/zero", path)); break;
+        }
     };
-    for (const Case c : {Case{true, true, false}, Case{true, false, true}, Case{false, true, true},
-                         Case{false, false, true}}) {
+    struct Case {
+        TKind manual, licence;
+    };
+    const Case cases[] = {{Plain, Plain},      {Plain, Missing},    {Missing, Plain},
+                          {Missing, Missing},  {Pipe, Plain},       {Plain, Pipe},
+                          {DeviceLink, Plain}, {Plain, DeviceLink}, {Pipe, DeviceLink}};
+    for (const Case c : cases) {
+        SCOPED_TRACE(std::to_string(c.manual) + "/" + std::to_string(c.licence));
         QTemporaryDir home, doc;
         ResetSharedGlobals();
-        if (c.manual)
-            MakeFile(doc.path() + "/Manual-en.txt");
-        if (c.licence)
-            MakeFile(doc.path() + "/GPLv3/gpl-3.0.txt");
+        make(c.manual, doc.path() + "/Manual-en.txt");
+        make(c.licence, doc.path() + "/GPLv3/gpl-3.0.txt");
         const TProgramVersion v{0, 3, 0, 13};
         InitVersionAndFolders(&v, home.path().toStdString(), doc.path().toStdString() + "/");
-        if (c.error)
-            EXPECT_EQ(DocErrorMsg, "Manual and/or license files not found.\nCheck your installation.");
-        else
+        if (c.manual == Plain && c.licence == Plain)
             EXPECT_TRUE(DocErrorMsg.empty());
+        else
+            EXPECT_EQ(DocErrorMsg, "Manual and/or license files not found.\nCheck your installation.");
         EXPECT_EQ(LicenseDir, doc.path().toStdString() + "/GPLv3/");
     }
 }
