@@ -258,19 +258,25 @@ void TFSCAN::FollowPoints()
 
 void TFSCAN::BSTARTScaNClick()
 {
-    if (Activities().Admit(TEntry::BandScanStart, this) == TAnswer::Refuse)
+    if (Activities().Admit(TEntry::BandScanStart, this) == TAnswer::Refuse) {
+        // A second Start while the scan runs does nothing.
+        if (IsLoading())
+            Inform(tr("Scan data are still being loaded from a file; start the scan when the loading has "
+                      "ended."));
         return;
+    }
+    // Handlers run between the points; one of them may end the program.
+    const QPointer<TFSCAN> self(this);
+    const QPointer<TDE3701> main(DE3701);
+    // From the set-up on, which pumps events too: rig-control clients are
+    // refused changes of the receiver, and Load waits for the end.
+    const TActivityScope scan(TActivity::BandScan, this);
     if (!SetupChart() || !SetupRX())
         return;
     StopScan = false;
     const int64_t f0 = IEFSTART->Value(), f1 = IEFSTOP->Value(), s = IEFSTEP->Value();
     const int64_t n = (f1 - f0) / s;
 
-    // Handlers run between the points; one of them may end the program.
-    const QPointer<TFSCAN> self(this);
-    const QPointer<TDE3701> main(DE3701);
-    // Rig-control clients are refused changes of the receiver meanwhile.
-    const TActivityScope scan(TActivity::BandScan, this);
     RXState.MeterMode = true;
     // A first reading that fails plots this one, taken at the start frequency
     // already; a level read that fails too gives 255, no signal.
@@ -400,8 +406,13 @@ bool TFSCAN::ApplySetup(const TBandScanSetup &s)
 
 void TFSCAN::BLOADCSVClick()
 {
-    if (Activities().Admit(TEntry::BandScanLoadFile, this) == TAnswer::Refuse)
+    // The file's points would mix with the scan's under the file's set-up line.
+    if (Activities().Admit(TEntry::BandScanLoadFile, this) == TAnswer::Refuse) {
+        Inform(IsLoading() ? tr("Scan data are still being loaded from a file; load another file when the "
+                                "loading has ended.")
+                           : tr("A scan is running; load scan data when it has ended."));
         return;
+    }
     // Released also when the choice is cancelled; the next scan or Clear sets them again.
     bottomAuto = true;
     FollowPoints();

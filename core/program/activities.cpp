@@ -90,8 +90,9 @@ constexpr std::array<TRow, EntryCount> Table{{
     // One scan at a time; a scan begun inside a load would hold the load up
     // until it ends.
     Row(TEntry::BandScanStart, false, {{A::BandScan, Refuse}, {A::BandScanLoad, Refuse}}),
-    // One load at a time; Clear ends it.
-    Row(TEntry::BandScanLoadFile, false, {{A::BandScanLoad, Refuse}}),
+    // One load at a time; Clear ends it. A file loaded during a scan would
+    // mix its points with the scan's: a box says to load when it has ended.
+    Row(TEntry::BandScanLoadFile, false, {{A::BandScanLoad, Refuse}, {A::BandScan, Refuse}}),
     // Half a file's points saved, perhaps over the file itself: the box says
     // to save when the load has ended.
     Row(TEntry::BandScanSave, false, {{A::BandScanLoad, Refuse}}),

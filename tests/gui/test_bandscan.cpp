@@ -789,11 +789,70 @@ TEST_F(BandScanTest, LongLoadsLetTheWindowAnswerAndClearEndsThem)
     EXPECT_EQ(ChartPoints(), 0);
     EXPECT_TRUE(Sent().empty());
     EXPECT_FALSE(scan->IsLoading());
-    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_EQ(Boxes(), (QStringList{"Scan data are still being loaded from a file; load another file when "
+                                    "the loading has ended.",
+                                    "Scan data are still being loaded from a file; start the scan when the "
+                                    "loading has ended."}));
+    EXPECT_EQ(dialogs.fileTitles.size(), 2) << "no file chooser for the refused Load";
+    dialogs.shown.clear();
 
     during = [&] { scan.reset(); };
     Load(ScanFile("long.csv"));
     EXPECT_EQ(scan, nullptr);
+}
+
+// A file loaded while the scan runs would mix its points with the scan's
+// under the file's set-up line: Load is refused with a box, no file chooser
+// opens, and the curve and its saved file are the scan's alone.
+TEST_F(BandScanTest, LoadDuringAScanIsRefusedAndTheCurveStaysTheScans)
+{
+    QByteArray other = "\"SETUP\";\"1000000:1001999:1:-1:-1:-1:\"\n";
+    for (int i = 0; i < 2000; ++i)
+        other += QByteArray::fromStdString(BandScanPointLine((1'000'000 + i) / 1e6, 40)) + '\n';
+    Write(ScanFile("other.csv"), other);
+    // With the receiver's messages logged, events run inside the set-up's
+    // exchanges already, before the first point.
+    for (const bool logged : {false, true}) {
+        SCOPED_TRACE(logged ? "logged, pressed during the set-up" : "not logged");
+        window->MSHOWC->setChecked(logged);
+        Reshow();
+        scan->BCLEARSCANClick();
+        dialogs.shown.clear();
+        dialogs.fileTitles.clear();
+        Range(7'000'000, 7'020'000, 1000);   // 21 points
+        int pressedAt = -1;
+        TEventProbe probe([&] {
+            if (pressedAt >= 0 || !Activities().Running(TActivity::BandScan, scan.get()))
+                return;
+            pressedAt = int(Points().size());
+            dialogs.fileAnswers = {ScanFile("other.csv")};
+            scan->BLOADCSVClick();
+        });
+        scan->BSTARTScaNClick();
+        ASSERT_GE(pressedAt, 0);
+        if (logged) {
+            EXPECT_EQ(pressedAt, 0);
+        }
+        EXPECT_EQ(Boxes(), QStringList{"A scan is running; load scan data when it has ended."});
+        EXPECT_TRUE(dialogs.fileTitles.isEmpty()) << "no file chooser during the scan";
+        const std::vector<QPointF> points = Points();
+        ASSERT_EQ(points.size(), 21u);
+        for (std::size_t i = 0; i < points.size(); ++i)
+            EXPECT_DOUBLE_EQ(points[i].x(), (7'000'000 + 1000.0 * double(i)) / 1e6) << i;
+        EXPECT_FALSE(scan->FrequencyAxisReleased()) << "the scan's range, not a released axis";
+
+        dialogs.fileAnswers = {ScanFile("saved.csv")};
+        scan->BSAVESCANClick();
+        const QList<QByteArray> lines = Read(ScanFile("saved.csv")).split('\n');
+        ASSERT_EQ(lines.size(), 23);   // the set-up line, 21 points, the empty piece after the last line feed
+        EXPECT_EQ(lines[0], "\"SETUP\";\"7000000:7020000:1000:3:3:1:\"");
+
+        // Once the scan has ended, Load takes the file.
+        dialogs.shown.clear();
+        Load(ScanFile("other.csv"));
+        EXPECT_TRUE(Boxes().isEmpty());
+        EXPECT_EQ(Points().size(), 2000u);
+    }
 }
 
 // While a file loads, no control writes, clears or replaces its points half

@@ -122,6 +122,7 @@ TEST_F(ActivitiesTest, ScopesNestAndKeyedOnesKeepTheirOwnersApart)
             const TActivityScope scanningA(TActivity::BandScan, &a);
             EXPECT_EQ(Admit(TEntry::BandScanStart, &a), TAnswer::Refuse) << "one scan at a time";
             EXPECT_EQ(Admit(TEntry::BandScanStart, &b), TAnswer::Refuse) << "not inside its load";
+            EXPECT_EQ(Admit(TEntry::BandScanLoadFile, &a), TAnswer::Refuse) << "not during its scan";
             EXPECT_TRUE(Activities().Running(TActivity::BandScanLoad)) << "without a key: any";
         }
         EXPECT_FALSE(Activities().Running(TActivity::BandScanLoad, &b));
