@@ -77,7 +77,10 @@ void TDE3701::MRXFREQSCANClick()
     // A BITE run holds the panel until RCL: taking it for a scan would leave the
     // run's timers off and the receiver testing.
     const bool biteHoldsPanel = PanelState >= Panel::BiteConfidence && PanelState <= Panel::BiteDone;
-    if (BusyFlag || biteHoldsPanel || !FFRSCAN)
+    // One scan window at a time: the channel-scan window holds the panel and
+    // rig control until its Close, which restores the state from before it.
+    const bool otherScanHoldsPanel = PanelState == Panel::Scanning && FFRSCAN && !FFRSCAN->isVisible();
+    if (BusyFlag || biteHoldsPanel || otherScanHoldsPanel || !FFRSCAN)
         return;
     BusyFlag = true;
     // A field that does not read as a number leaves its control as it was, and says so.

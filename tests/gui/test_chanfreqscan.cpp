@@ -596,3 +596,68 @@ INSTANTIATE_TEST_SUITE_P(
                       TFrameCloseCase{"ReceiverChannelScan", TScanKind::ReceiverChannels},
                       TFrameCloseCase{"ReceiverFrequencyScan", TScanKind::ReceiverFrequencies}),
     [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+using TwoScanWindows = ScanWindowsClientFixture;
+}   // namespace
+
+// One scan window at a time: while one holds the panel the other's opener
+// does nothing, rig control stays refused changes until that window's Close,
+// which restores the state from before it.
+TEST_F(TwoScanWindows, TheSecondScanWindowWaitsForTheFirstsClose)
+{
+    OpenWithClient();
+    ASSERT_FALSE(HasFatalFailure());
+    window->MRESTSTATE->setChecked(true);
+    SavedRXState = RXState;   // 7 MHz
+    struct Case {
+        const char *name;
+        bool programChannels;
+        bool frequencyScanFirst;
+    };
+    const Case cases[] = {
+        {"channel scan, then the menu", false, false},
+        {"program channel scan, then the menu", true, false},
+        {"frequency scan, then the SCAN key", false, true},
+        {"frequency scan, then the SCAN key for program channels", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->MUSEPROGCH->setChecked(c.programChannels);
+        QWidget *first = c.frequencyScanFirst ? static_cast<QWidget *>(fr.get()) : ch.get();
+        QWidget *second = c.frequencyScanFirst ? static_cast<QWidget *>(ch.get()) : fr.get();
+        const std::function<void()> openFrequencyScan = [&] { window->MRXFREQSCAN->trigger(); };
+        const std::function<void()> openChannelScan = [&] { window->BSCANClick(); };
+        (c.frequencyScanFirst ? openFrequencyScan : openChannelScan)();
+        ASSERT_TRUE(first->isVisible());
+        EXPECT_EQ(client.Ask("F 7100000"), "RPRT -14");
+        sim->ClearLog();
+        (c.frequencyScanFirst ? openChannelScan : openFrequencyScan)();
+        EXPECT_FALSE(second->isVisible());
+        EXPECT_EQ(sim->Commands(), std::vector<std::string>{})
+            << "the refused opener asks the receiver nothing";
+        EXPECT_EQ(PanelState, Panel::Scanning);
+        EXPECT_EQ(client.Ask("F 7100000"), "RPRT -14");
+        EXPECT_EQ(sim->State().freqHz, 7'000'000);
+
+        if (c.frequencyScanFirst)
+            fr->BCLOSEClick();
+        else
+            ch->BCLOSEClick();
+        EXPECT_FALSE(first->isVisible());
+        EXPECT_EQ(PanelState, Panel::Normal);
+        EXPECT_EQ(sim->State().freqHz, 7'000'000);   // "Restore previous state after scan"
+        EXPECT_EQ(client.Ask("F 7100000"), "RPRT 0");
+        EXPECT_EQ(sim->State().freqHz, 7'100'000);
+        // Now the other one opens.
+        (c.frequencyScanFirst ? openChannelScan : openFrequencyScan)();
+        EXPECT_TRUE(second->isVisible());
+        EXPECT_EQ(client.Ask("F 7000000"), "RPRT -14");
+        if (c.frequencyScanFirst)
+            ch->BCLOSEClick();
+        else
+            fr->BCLOSEClick();
+        ASSERT_EQ(client.Ask("F 7000000"), "RPRT 0");
+        SavedRXState = RXState;
+    }
+}
