@@ -9,6 +9,7 @@
 #include "core/program/textpos.h"
 #include "core/receiver/bitereply.h"
 #include "core/receiver/commands.h"
+#include "core/receiver/paramformat.h"
 #include "core/receiver/utestlist.h"
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
@@ -136,7 +137,7 @@ bool TBiteRun::Start()
     BiteLevelStr = std::to_string(level);
     current = previous = BiteTestText(start);
     std::optional<std::string> ack;
-    w.Exchange(CMD_BITE, BiteLevelStr + "," + current, {.ReplyDelayMs = 1000, .Ack = &ack});
+    w.Exchange(CMD_BITE, BiteParam(level, start), {.ReplyDelayMs = 1000, .Ack = &ack});
     if (!ack)
         return false;
     w.NoteReceiverAwaitsRcl();
@@ -365,7 +366,7 @@ TFaultFindingTest::TSent TFaultFindingTest::SendTest()
     const int32_t before = PanelState;
     PanelState = Panel::BiteFaultFinding;
     std::optional<std::string> ack;
-    const bool replied = w.Exchange(CMD_BITE, "4," + test, {.Ack = &ack});
+    const bool replied = w.Exchange(CMD_BITE, BiteParam("4", test), {.Ack = &ack});
     if (!ack) {
         // Not started: the keys come back, as nothing waits for RCL.
         if (PanelState == Panel::BiteFaultFinding) {
@@ -452,7 +453,7 @@ void TErrorList::ReadEntries()
 void TErrorList::AskEntry()
 {
     std::optional<std::string> ack;
-    const bool echoedReply = w.Exchange(CMD_BITE, "7," + BiteTestText(n), {.Ack = &ack});
+    const bool echoedReply = w.Exchange(CMD_BITE, BiteParam(7, n), {.Ack = &ack});
     if (ack)
         w.NoteReceiverAwaitsRcl();
     if (echoedReply)

@@ -258,6 +258,7 @@ public:
 private:
     // What a move over the knob does.
     std::optional<int32_t> KnobStep(QPoint pos);
+    void PlaceKnobDot(double pointerAngle);
     void TurnFrequency(int32_t step);
     void TurnBFO(int32_t step);
     void TurnChannel(int direction);

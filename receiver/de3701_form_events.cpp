@@ -6,8 +6,8 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
-#include <cmath>
 
+#include "core/receiver/knobmath.h"
 #include "core/windows/windowrect.h"
 #include "receiver/appexit.h"
 #include "receiver/de3701.h"
@@ -151,9 +151,7 @@ void TDE3701::FormResize()
     }
     ComputeKnobGeometry(2.3);
     const double T = SHKNOB1->y(), H = SHKNOB1->height(), L = SHKNOB1->x(), W = SHKNOB1->width();
-    const double A = std::atan2(T - H * 0.5, L + W * 0.5);
-    SHKNOB->move(static_cast<int>(KnobRadius * std::cos(A) + KnobDotX0),
-                 static_cast<int>(KnobRadius * std::sin(A) + KnobDotY0));
+    PlaceKnobDot(Knob::PointerAngle(L + W * 0.5, T - H * 0.5));
     UpdateIFGainAndSquelch();
     // Scaled by itself the lever could end a pixel off the slot's bottom.
     PlacePowerLever(PanelState != Panel::Off);

@@ -373,7 +373,7 @@ void TDE3701::BRCLClick()
         if (BusyFlag)
             return;
         BusyFlag = true;
-        Exchange(CMD_BITE, BiteLevelStr + "," + NextTestStr);
+        Exchange(CMD_BITE, BiteParam(BiteLevelStr, NextTestStr));
         BiteStopFlag = true;
         BusyFlag = false;
         break;

@@ -2,7 +2,6 @@
 #include <QAction>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 
 #include "core/program/clock.h"
@@ -58,6 +57,14 @@ void TDE3701::SHKNOB1MouseMove(QPoint pos, Qt::MouseButtons)
     KnobBusy = BusyFlag = false;
 }
 
+// The dot on the disc's rim where the pointer is: the pointer angle runs
+// from the disc's left (0) round to its left again (2*pi).
+void TDE3701::PlaceKnobDot(double pointerAngle)
+{
+    SHKNOB->move(static_cast<int>(KnobRadius * -std::cos(pointerAngle) + KnobDotX0),
+                 static_cast<int>(KnobRadius * -std::sin(pointerAngle) + KnobDotY0));
+}
+
 // The dot follows the pointer; the step is the angle turned since the last
 // move, in Hz per turn or timed. None outside the knob's disc.
 std::optional<int32_t> TDE3701::KnobStep(QPoint pos)
@@ -73,10 +80,8 @@ std::optional<int32_t> TDE3701::KnobStep(QPoint pos)
     const double dx = pos.x() - KnobCX, dy = pos.y() - KnobCY;
     if (dx * dx + dy * dy > KnobR * KnobR)
         return std::nullopt;
-    const double A = std::atan2(pos.y() - SHKNOB1->height() / 2.0, pos.x() - SHKNOB1->width() / 2.0);
-    SHKNOB->move(static_cast<int>(KnobRadius * std::cos(A) + KnobDotX0),
-                 static_cast<int>(KnobRadius * std::sin(A) + KnobDotY0));
-    const double V = A + std::numbers::pi;
+    const double V = Knob::PointerAngle(pos.x() - SHKNOB1->width() / 2.0, pos.y() - SHKNOB1->height() / 2.0);
+    PlaceKnobDot(V);
     const double D = Knob::AngleChange(KnobPrevAngle, V);
     KnobPrevAngle = V;
     return timed ? Knob::TimedStep(interval, D) : Knob::FixedStep(HzPerTurn, D);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/program/globals.h"
+#include "core/program/seam.h"
 #include "core/windows/windowrect.h"
 #include "core/windows/windowscale.h"
 #include "receiver/de3701.h"
@@ -13,7 +14,8 @@
 
 namespace {
 
-QRect areaOverride;
+// None: the screen's own area.
+constinit TSeam<QRect> areaSeam{QRect()};
 
 // What the frame adds to the window's own size; nothing before the window
 // system has framed it.
@@ -32,18 +34,13 @@ void MoveInside(QWidget *w, QPoint topLeft, const QRect &area)
 
 QRect ScreenAreaOf(const QWidget *w)
 {
-    if (!areaOverride.isEmpty())
-        return areaOverride;
+    if (const QRect area = areaSeam.Get(); !area.isEmpty())
+        return area;
     const QScreen *s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     return s ? s->availableGeometry() : QRect(0, 0, 1920, 1080);
 }
 
-QRect SetScreenAreaOverride(QRect area)
-{
-    const QRect previous = areaOverride;
-    areaOverride = area;
-    return previous;
-}
+QRect SetScreenAreaOverride(QRect area) { return areaSeam.Set(area); }
 
 void CentreOnScreen(QWidget *w)
 {

@@ -11,11 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/program/seam.h"
 #include "core/program/uniquefd.h"
 
 namespace {
 
-TSyncFunction syncFunction = &::fdatasync;
+constinit TSeam<TSyncFunction> syncSeam(&::fdatasync);
 
 bool Fail(QString *error, const QString &why)
 {
@@ -128,7 +129,7 @@ bool WriteAndRename(const QString &target, const QByteArray &data, mode_t mode, 
         done += n;
     }
     // Only contents that reached the disk may replace the old file.
-    if (syncFunction(fd.Get()) != 0)
+    if (syncSeam.Get()(fd.Get()) != 0)
         return failAndRemove(errno, QStringLiteral("flush to disk failed: "));
     // Some file systems report a failed write only here.
     if (::close(fd.Release()) != 0)
@@ -182,9 +183,4 @@ int RemoveLeftoverTempFiles(const QString &dir)
     return removed;
 }
 
-TSyncFunction SetSyncFunction(TSyncFunction sync)
-{
-    const TSyncFunction previous = syncFunction;
-    syncFunction = sync ? sync : &::fdatasync;
-    return previous;
-}
+TSyncFunction SetSyncFunction(TSyncFunction sync) { return syncSeam.Set(sync); }

@@ -211,6 +211,14 @@ std::string ChanParamZero(int channel) { return Format("%2.2D", {channel}); }
 
 std::string BiteParam(int level, int test) { return Format("%d,%3.3d", {level, test}); }
 
+std::string BiteParam(std::string_view level, std::string_view test)
+{
+    std::string s(level);
+    s += ',';
+    s += test;
+    return s;
+}
+
 std::string ScanParam(int action, int direction) { return Format("%d,%d", {action, direction}); }
 
 std::string SCCHParam(int firstChannel, int lastChannel, double dwellSeconds, bool cor)

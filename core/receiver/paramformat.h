@@ -56,8 +56,10 @@ std::string AGCParam(int mode, int time);
 std::string ChanParamBlank(int channel);
 // CHAN from the knob and the mouse wheel: "%2.2D" ("07").
 std::string ChanParamZero(int channel);
-// BITE start: level and test, "%d,%3.3d" (2,001).
+// BITE: level and test, "%d,%3.3d" (2,001); with the test as a text the
+// receiver named or the user typed, level and test joined as they are (4,12).
 std::string BiteParam(int level, int test);
+std::string BiteParam(std::string_view level, std::string_view test);
 // SCAN: action (0 stop, 1 frequency, 2 channel) and direction (0 up, 1 down).
 std::string ScanParam(int action, int direction);
 // SCCH: "%2.2d,%2.2d,%2.2f,%s" (00,99,1.00,0).

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/program/fileio.h"
+#include "core/program/seam.h"
 
 namespace ManagerMove {
 
@@ -12,7 +13,7 @@ namespace {
 // The folders hold 124-byte records; anything far larger is not read into memory.
 constexpr qint64 MaxMovedBytes = 16 * 1024 * 1024;
 
-TRemoveFunction removeFunction = &::unlink;
+constinit TSeam<TRemoveFunction> removeSeam(&::unlink);
 
 }   // namespace
 
@@ -23,16 +24,11 @@ TMoveResult MoveFile(const QString &source, const QString &target)
         return TMoveResult::NotCopied;
     if (!ReplaceEntry(target, data))
         return TMoveResult::NotCopied;
-    if (removeFunction(QFile::encodeName(source).constData()) != 0)
+    if (removeSeam.Get()(QFile::encodeName(source).constData()) != 0)
         return TMoveResult::NotRemoved;
     return TMoveResult::Moved;
 }
 
-TRemoveFunction SetRemoveFunction(TRemoveFunction remove)
-{
-    const TRemoveFunction previous = removeFunction;
-    removeFunction = remove ? remove : &::unlink;
-    return previous;
-}
+TRemoveFunction SetRemoveFunction(TRemoveFunction remove) { return removeSeam.Set(remove); }
 
 }   // namespace ManagerMove

@@ -10,6 +10,8 @@
 #include <limits>
 #include <utility>
 
+#include "core/program/seam.h"
+
 namespace {
 
 void *MapMemory(void *old, std::size_t oldBytes, std::size_t newBytes)
@@ -24,7 +26,7 @@ void *MapMemory(void *old, std::size_t oldBytes, std::size_t newBytes)
     return p == MAP_FAILED ? nullptr : p;
 }
 
-TPointMemoryFunction memoryFunction = &MapMemory;
+constinit TSeam<TPointMemoryFunction> memorySeam(&MapMemory);
 
 constexpr std::size_t FirstPoints = 4096;   // one 64 KiB mapping
 
@@ -37,10 +39,7 @@ std::size_t PageRoundedPoints(std::size_t points)
 
 }   // namespace
 
-TPointMemoryFunction SetPointMemoryFunction(TPointMemoryFunction memory)
-{
-    return std::exchange(memoryFunction, memory ? memory : &MapMemory);
-}
+TPointMemoryFunction SetPointMemoryFunction(TPointMemoryFunction memory) { return memorySeam.Set(memory); }
 
 TScanPoints::~TScanPoints() { Clear(); }
 
@@ -66,7 +65,7 @@ TScanPoints &TScanPoints::operator=(TScanPoints &&other) noexcept
 void TScanPoints::Clear()
 {
     if (data)
-        memoryFunction(data, CapacityBytes(), 0);
+        memorySeam.Get()(data, CapacityBytes(), 0);
     data = nullptr;
     size = capacity = 0;
 }
@@ -78,7 +77,7 @@ bool TScanPoints::Grow(std::size_t points)
     if (points > std::numeric_limits<std::size_t>::max() / sizeof(TScanPoint) / 2)
         return false;
     const std::size_t want = PageRoundedPoints(points);
-    void *p = memoryFunction(data, CapacityBytes(), want * sizeof(TScanPoint));
+    void *p = memorySeam.Get()(data, CapacityBytes(), want * sizeof(TScanPoint));
     if (!p)
         return false;
     data = static_cast<TScanPoint *>(p);
