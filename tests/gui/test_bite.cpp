@@ -97,7 +97,7 @@ protected:
         PanelFixture::SetUp();
         if (HasFatalFailure())
             return;
-        if (!qgetenv("OMBRIX_SCREENSHOT_DIR").isEmpty())
+        if (ScreenshotsWanted())
             window->resize(1077, 320 + window->menuBar()->sizeHint().height());   // the design size
         dialog = std::make_unique<TFEntTestNo>();
         quickClock = std::make_unique<TQuickClock>(Clock());

@@ -1,6 +1,6 @@
 // Every auxiliary window of this module shown at 100 % and 200 % font
 // magnification: each named control is visible, has room and lies inside its
-// window. With OMBRIX_SHOT_DIR set, each window is also saved as a picture.
+// window. With OMBRIX_SCREENSHOT_DIR set, each window is also saved as a picture.
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -11,6 +11,7 @@
 #include "app/programmain.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/scoped_override.h"
+#include "tests/support/screenshot.h"
 #include "windows/filelistbox.h"
 #include "windows/stringgrid.h"
 #include "windows/uabout.h"
@@ -91,7 +92,6 @@ TEST_F(WindowWalkTest, EveryControlShowsInsideItsWindowAt100And200Percent)
     CommParms.RXAddr[3] = 13;
     windows.Main->SaveConfig();
 
-    const QString shots = qEnvironmentVariable("OMBRIX_SHOT_DIR");
     for (const int percent : {100, 200}) {
         FontMagnification = percent;
         windows.Main->SaveConfig();   // the parameter dialog reads the file again when shown
@@ -115,10 +115,7 @@ TEST_F(WindowWalkTest, EveryControlShowsInsideItsWindowAt100And200Percent)
                 EXPECT_TRUE(w->rect().contains(inside))
                     << c.window << "." << control.toStdString() << " at " << percent;
             }
-            if (!shots.isEmpty()) {
-                QDir().mkpath(shots);
-                w->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, c.window).arg(percent));
-            }
+            Screenshot(w, QStringLiteral("%1-%2.png").arg(c.window).arg(percent));
             w->hide();
         }
     }

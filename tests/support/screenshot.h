@@ -4,9 +4,13 @@
 #include <QDir>
 #include <QWidget>
 
+inline bool ScreenshotsWanted() { return !qEnvironmentVariableIsEmpty("OMBRIX_SCREENSHOT_DIR"); }
+
 inline void Screenshot(QWidget *w, const QString &name)
 {
-    const QByteArray dir = qgetenv("OMBRIX_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+    if (!ScreenshotsWanted())
+        return;
+    const QString dir = qEnvironmentVariable("OMBRIX_SCREENSHOT_DIR");
+    QDir().mkpath(dir);
+    w->grab().save(QDir(dir).filePath(name));
 }
