@@ -2,7 +2,6 @@
 // magnification: each named control is visible, has room and lies inside its
 // window. With OMBRIX_SCREENSHOT_DIR set, each window is also saved as a picture.
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
