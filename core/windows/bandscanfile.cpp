@@ -1,8 +1,8 @@
 #include "core/windows/bandscanfile.h"
 
 #include <charconv>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 
 #include "core/program/textconv.h"
 #include "core/receiver/paramformat.h"
