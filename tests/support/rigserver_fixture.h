@@ -37,12 +37,12 @@ protected:
         window->StartServer();
         ASSERT_TRUE(window->DE3701Server->isListening());
     }
-    // True once the server has taken in a line of this client and holds it
-    // for its turn.
-    bool LineWaits(const TRigTestClient &client) const
+    // True once the server has taken in a line of the client on this port
+    // and holds it for its turn.
+    bool LineWaits(uint16_t clientPort) const
     {
         for (const TRigConnection *c : window->DE3701Server->findChildren<TRigConnection *>())
-            if (c->Socket() && c->Socket()->peerPort() == client.LocalPort())
+            if (c->Socket() && c->Socket()->peerPort() == clientPort)
                 return c->Waiting;
         return false;
     }
