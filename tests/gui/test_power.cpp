@@ -877,9 +877,9 @@ TEST_P(PowerExitTest, NothingIsTriedOnceTheExitIsConfirmed)
                 // The lever is down: this click asks for power-on, which waits.
                 atPump = [&] {
                     clicked = true;
+                    // The power-off saves the port name, the power-on reads it.
                     if (at == TExitAt::PortFailureBox)
-                        CommParms.PortName =
-                            "/nonexistent/ttyQ9";   // the power-off saves it, the power-on reads it
+                        CommParms.PortName = "/nonexistent/ttyQ9";
                     window->SHSWMouseUp();
                 };
             } else if (at == TExitAt::PowerOff) {
@@ -986,7 +986,7 @@ TEST_F(PowerSimTest, ExitInTheReceiverSwitchLeavesOutItsPowerOn)
     for (const TScriptedDialogs::TShown &box : dialogs.shown)
         EXPECT_EQ(box.text, "Really exit?");
     for (const std::string &frame : sim->Frames())
-        EXPECT_NE(frame.front(), '7') << "sent to the other receiver: " << frame;
+        EXPECT_FALSE(frame.starts_with('7')) << "sent to the other receiver: " << frame;
     EXPECT_FALSE(Activities().Running(TActivity::PowerSequence));
     EXPECT_FALSE(window->DE3701Server->isListening());
 }
