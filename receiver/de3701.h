@@ -436,6 +436,7 @@ private:
     TPowerOnEnd AskAfterPortFailure();
     void StopLevelReading();   // also at power-off
     TPowerOnEnd AskAfterWakeUpFailure();
+    TPowerOnEnd AskRetry(const QString &title, const QString &text);
     void TakeRemoteControl();
     void ReadIdentity();
     void ReadFilterTable();

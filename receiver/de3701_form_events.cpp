@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "core/program/activities.h"
 #include "core/receiver/knobmath.h"
 #include "core/windows/windowrect.h"
 #include "receiver/appexit.h"
@@ -166,8 +167,15 @@ void TDE3701::MExitClick()
         SaveChanFile();
     if (LastStateLoaded)
         SaveLastState();
-    if (Dialogs().Message(this, TDlgType::Confirmation, "Close program", "Really exit?",
-                          TDlgButtons::YesNo) == TDlgResult::Yes)
+    const bool confirmed = [this] {
+        // A box runs its own event loop. A power click waiting in the queue
+        // must not start its sequence in there: a Yes would take effect only
+        // once that sequence had ended, after all its attempts and questions.
+        const TActivityScope asking(TActivity::ExitQuestion);
+        return Dialogs().Message(this, TDlgType::Confirmation, "Close program", "Really exit?",
+                                 TDlgButtons::YesNo) == TDlgResult::Yes;
+    }();
+    if (confirmed)
         CloseProgram();
 }
 
@@ -182,4 +190,7 @@ void TDE3701::CloseProgram()
         ClosePort(false);
     }
     RequestProcessExit(0);
+    // A click that waited for a sequence or for the exit question switches nothing now.
+    Activities().Cancel(TEntry::PowerSwitchOn);
+    Activities().Cancel(TEntry::PowerSwitchOff);
 }

@@ -127,7 +127,16 @@ void TDE3701::PlacePowerLever(bool on)
 
 TDE3701::TPowerOnEnd TDE3701::PowerOnAttempt()
 {
-    BeginPowerOn();
+    // Every step pumps events. An exit confirmed in one (or before the
+    // attempt, in a receiver switch's power-off) has done with the receiver
+    // all an exit does: the attempt ends at the next step.
+    const auto step = [this](void (TDE3701::*run)()) {
+        if (!ProcessExitRequested())
+            (this->*run)();
+        return !ProcessExitRequested();
+    };
+    if (!step(&TDE3701::BeginPowerOn))
+        return TPowerOnEnd::Stopped;
     if (!OpenPort())
         return AskAfterPortFailure();
     StopLevelReading();
@@ -136,13 +145,11 @@ TDE3701::TPowerOnEnd TDE3701::PowerOnAttempt()
     LogMessage(tr("Receiver reply received."));
 
     BusyFlag = true;
-    TakeRemoteControl();
-    ReadIdentity();
-    ReadFilterTable();
-    ReadGainSettings();
+    const bool read = step(&TDE3701::TakeRemoteControl) && step(&TDE3701::ReadIdentity) &&
+                      step(&TDE3701::ReadFilterTable) && step(&TDE3701::ReadGainSettings);
     BusyFlag = false;
-    ReadSquelchLevel();
-    ReadReceiverState();
+    if (!read || !step(&TDE3701::ReadSquelchLevel) || !step(&TDE3701::ReadReceiverState))
+        return TPowerOnEnd::Stopped;
 
     StartLevelReading();
     ShowPanelOn();
@@ -163,32 +170,36 @@ void TDE3701::BeginPowerOn()
     SetMainFormCaption();
 }
 
-// Yes runs power-on again, No ends the program.
 TDE3701::TPowerOnEnd TDE3701::AskAfterPortFailure()
 {
     const QString text = QStringLiteral("Unable to open serial port \"") +
                          QString::fromStdString(CommParms.PortName) +
                          QStringLiteral("\".\nCheck name and user privileges.\nRetry?");
-    switch (
-        Dialogs().Message(this, TDlgType::Confirmation, QStringLiteral("Error"), text, TDlgButtons::YesNo)) {
-    case TDlgResult::Yes: return TPowerOnEnd::Retry;
-    case TDlgResult::No: CloseProgram(); break;
-    default: BusyFlag = false; break;   // closed without an answer: the next click powers off
-    }
-    return TPowerOnEnd::Stopped;
+    return AskRetry(QStringLiteral("Error"), text);
 }
 
 TDE3701::TPowerOnEnd TDE3701::AskAfterWakeUpFailure()
 {
     ClosePort(false);
-    // Exit chosen while the wake-up pumped events: nothing left to ask.
+    return AskRetry(tr("Error"),
+                    tr("Failed to initialize communications.") + QStringLiteral("\n") + tr("Retry?"));
+}
+
+// Yes runs power-on again, No ends the program. An exit confirmed before the
+// question (the port may have failed because the exit closed it) or while it
+// is open leaves nothing to ask and nothing to retry.
+TDE3701::TPowerOnEnd TDE3701::AskRetry(const QString &title, const QString &text)
+{
     if (ProcessExitRequested())
         return TPowerOnEnd::Stopped;
-    const QString text = tr("Failed to initialize communications.") + QStringLiteral("\n") + tr("Retry?");
-    switch (Dialogs().Message(this, TDlgType::Confirmation, tr("Error"), text, TDlgButtons::YesNo)) {
+    const TDlgResult answer =
+        Dialogs().Message(this, TDlgType::Confirmation, title, text, TDlgButtons::YesNo);
+    if (ProcessExitRequested())
+        return TPowerOnEnd::Stopped;
+    switch (answer) {
     case TDlgResult::Yes: return TPowerOnEnd::Retry;
     case TDlgResult::No: CloseProgram(); break;
-    default: break;   // closed without an answer: the next click powers off
+    default: BusyFlag = false; break;   // closed without an answer: the next click powers off
     }
     return TPowerOnEnd::Stopped;
 }
@@ -229,6 +240,8 @@ void TDE3701::ReadFilterTable()
     for (TBandwidth &entry : BWTable) {
         if (entry.BWType < 0)
             break;
+        if (ProcessExitRequested())
+            return;   // the exit has closed the port
         if (!Exchange(CMD_QBCON, BCONParam(entry.BWType, entry.BWNumber)) || RXReply.empty())
             continue;
         if (!ReadFilterDetails(RXReply, entry)) {

@@ -483,6 +483,7 @@ std::optional<TBandScanLoad> TFSCAN::ReadScanFile(QFile &file)
     QElapsedTimer sincePause;
     sincePause.start();
     bool readError = false;
+    bool first = true;
     for (;;) {
         const qint64 got = file.read(piece.data(), PieceBytes);
         if (got <= 0) {
@@ -491,7 +492,10 @@ std::optional<TBandScanLoad> TFSCAN::ReadScanFile(QFile &file)
         }
         if (!reader.Feed(std::string_view(piece.constData(), std::size_t(got))))
             break;
-        if (sincePause.elapsed() >= PauseMs) {
+        // After the first piece too: however quick the machine, a client
+        // or a click that came meanwhile is answered before the rest.
+        if (first || sincePause.elapsed() >= PauseMs) {
+            first = false;
             if (DE3701)
                 DE3701->DoMessages();
             else

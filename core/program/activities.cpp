@@ -48,15 +48,21 @@ constexpr std::array<TRow, EntryCount> Table{{
     // sequence or a rig-control command: it is taken when they have ended,
     // one click one switch. A click to switch on waits for the event loop;
     // one to switch off is as good between two exchanges of a long loop, and
-    // also waits for a handler's exchange.
+    // also waits for a handler's exchange. Neither starts inside the exit
+    // question, whose Yes could not end it.
     Row(TEntry::PowerSwitchOn, false,
-        {{A::Exchange, Wait}, {A::PowerSequence, Wait}, {A::RigCommand, Wait}, {A::FirstShowing, Wait}}),
+        {{A::Exchange, Wait},
+         {A::PowerSequence, Wait},
+         {A::RigCommand, Wait},
+         {A::FirstShowing, Wait},
+         {A::ExitQuestion, Wait}}),
     Row(TEntry::PowerSwitchOff, true,
         {{A::Exchange, Wait},
          {A::PowerSequence, Wait},
          {A::RigCommand, Wait},
          {A::FirstShowing, Wait},
-         {A::Busy, Wait}}),
+         {A::Busy, Wait},
+         {A::ExitQuestion, Wait}}),
     // The configuration read inside power-on sets the selector itself.
     Row(TEntry::SelectorChange, false, {{A::PowerSequence, Refuse}}),
     // A switch would run power-off and power-on inside the exchange that is

@@ -37,6 +37,7 @@ enum class TActivity : uint8_t {
     SelectorInput,   // user input is delivered to the receiver selector
     WakeUp,          // the link polls for the receiver at power-on (keyed by the link)
     EventPump,       // DoMessages runs
+    ExitQuestion,    // "Really exit?" is asked
     // Read from the panel's flags and from Qt:
     Busy,              // BusyFlag: a handler's exchange holds the receiver
     PanelScan,         // a scan window has the panel (PanelState scanning, or ScanActive)

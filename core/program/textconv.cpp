@@ -39,9 +39,13 @@ const std::string_view BlankAndControls(BlankAndControlChars.data(), BlankAndCon
 
 std::string_view Trim(std::string_view s, std::string_view chars, TTrimEnds ends)
 {
-    while (ends == TTrimEnds::Both && !s.empty() && chars.find(s.front()) != std::string_view::npos)
+    // One character to drop, the usual case, is one compare: no search through the set.
+    const auto drop = [chars](char c) {
+        return chars.size() == 1 ? c == chars.front() : chars.find(c) != std::string_view::npos;
+    };
+    while (ends == TTrimEnds::Both && !s.empty() && drop(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && chars.find(s.back()) != std::string_view::npos)
+    while (!s.empty() && drop(s.back()))
         s.remove_suffix(1);
     return s;
 }

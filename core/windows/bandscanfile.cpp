@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 
 #include "core/program/textconv.h"
 #include "core/receiver/paramformat.h"
@@ -81,7 +82,69 @@ TSetupLine ParseBandScanSetupLine(std::string_view line, TBandScanSetup &setup)
     return TSetupLine::Ok;
 }
 
+namespace {
+
+// Every power of ten a double holds exactly, up to the most digits ReadPlainNumber takes.
+constexpr double ExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr int MaxPlainDigits = 15;   // 10^15 < 2^53: the digits are an exact double
+
+// An optional "-", digits, and a "." with digits after it, from `p` on; `p`
+// then stands past it. Whole digits below 2^53 divided by an exact power of
+// ten is one correctly rounded division: the double nearest to the decimal,
+// as from_chars reads it. False for any other shape, with `p` unchanged.
+bool ReadPlainNumber(const char *&p, const char *end, double &value)
+{
+    const char *q = p;
+    const bool negative = q != end && *q == '-';
+    q += negative;
+    uint64_t digits = 0;
+    const auto readDigits = [&q, end, &digits] {
+        const char *first = q;
+        for (; q != end && unsigned(*q - '0') < 10; ++q)
+            digits = digits * 10 + unsigned(*q - '0');
+        return q - first;
+    };
+    const std::ptrdiff_t whole = readDigits();
+    std::ptrdiff_t decimals = 0;
+    if (q != end && *q == '.') {
+        ++q;
+        decimals = readDigits();
+        if (decimals == 0)
+            return false;
+    }
+    if (whole == 0 || whole + decimals > MaxPlainDigits)
+        return false;
+    const double v = double(digits) / ExactPowersOfTen[decimals];
+    value = negative ? -v : v;
+    p = q;
+    return true;
+}
+
+}   // namespace
+
 bool ParseBandScanPointLine(std::string_view line, TScanPoint &point)
+{
+    // Without its CRs, as the general reading takes it, a line of another system reads fast too.
+    line = Trim(line, "\r", TTrimEnds::Back);
+    return ParseBandScanPointLineFast(line, point) || ParseBandScanPointLineGeneral(line, point);
+}
+
+bool ParseBandScanPointLineFast(std::string_view line, TScanPoint &point)
+{
+    const char *p = line.data();
+    const char *end = p + line.size();
+    TScanPoint q;
+    if (!ReadPlainNumber(p, end, q.X) || p == end || *p != ';')
+        return false;
+    ++p;
+    if (!ReadPlainNumber(p, end, q.Y) || p != end)
+        return false;
+    point = q;
+    return true;
+}
+
+bool ParseBandScanPointLineGeneral(std::string_view line, TScanPoint &point)
 {
     line = Trim(line, "\r", TTrimEnds::Back);
     const auto semi = line.find(';');

@@ -35,6 +35,13 @@ enum class TSetupLine {
 TSetupLine ParseBandScanSetupLine(std::string_view line, TBandScanSetup &setup);
 // The fields before and after the first ";" as numbers; further fields are ignored.
 bool ParseBandScanPointLine(std::string_view line, TScanPoint &point);
+// Its two ways, apart so that tests can hold them to the same points. The fast
+// one reads only a line of the shape the window writes ("07.050000;038": each
+// number digits, a "." with digits, a "-" before it, fifteen digits at most)
+// and says false for any other line, a point or not; the general one decides
+// every line.
+bool ParseBandScanPointLineFast(std::string_view line, TScanPoint &point);
+bool ParseBandScanPointLineGeneral(std::string_view line, TScanPoint &point);
 
 enum class TBandScanStatus {
     Ok,

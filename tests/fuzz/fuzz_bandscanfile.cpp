@@ -1,8 +1,10 @@
 // Arbitrary bytes as a band-scan file: loading never fails hard and reads
 // the same whole or in pieces, the frequency axis over the points of a
 // complete load is one the chart can mark, and those points written out
-// again load back to the same values.
+// again load back to the same values. Every line, read as a point line, gives
+// the same point by the fast reading, where that takes it, as by the general one.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -32,11 +34,32 @@ void CheckAxis(std::span<const TScanPoint> points)
     }
 }
 
+bool SameBits(const TScanPoint &a, const TScanPoint &b)
+{
+    return std::bit_cast<uint64_t>(a.X) == std::bit_cast<uint64_t>(b.X) &&
+           std::bit_cast<uint64_t>(a.Y) == std::bit_cast<uint64_t>(b.Y);
+}
+
+void CheckPointReadings(std::string_view line)
+{
+    TScanPoint general, fast, either;
+    const bool ok = ParseBandScanPointLineGeneral(line, general);
+    if (ParseBandScanPointLineFast(line, fast) && !(ok && SameBits(fast, general)))
+        std::abort();
+    if (ParseBandScanPointLine(line, either) != ok || (ok && !SameBits(either, general)))
+        std::abort();
+}
+
 }   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t lf = std::min(text.find('\n', at), text.size());
+        CheckPointReadings(text.substr(at, lf - at));
+        at = lf + 1;
+    }
     const TBandScanLoad r = LoadBandScanText(text);
     // The same bytes in pieces, as a file is read: the same load.
     TBandScanReader reader;

@@ -5,6 +5,7 @@
 // the next point measures.
 #include <QAction>
 #include <QFile>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -120,20 +121,19 @@ TEST_F(BandScanLoadClientTest, ClientsAreAnsweredAndTuneWhileAFileLoads)
     }
     TRigTestClient client;
     ASSERT_TRUE(client.Connect(TCPServerPort));
-    bool sent = false;
+    // Sent in one of the load's pauses, which lasts until both answers are
+    // in: a quick machine may load the rest of the file in no time.
     std::string during;
-    TEventProbe probe([&] {
-        if (!Activities().Running(TActivity::BandScanLoad, scan.get()))
-            return;
-        if (!sent) {
-            sent = true;
-            client.Send("F 7100000\nf\n");
-        }
-        during += client.socket.readAll().toStdString();
-    });
+    TEventHold hold([&] { return Activities().Running(TActivity::BandScanLoad, scan.get()); },
+                    [&] { client.Send("F 7100000\nf\n"); },
+                    [&] {
+                        during += client.socket.readAll().toStdString();
+                        return std::count(during.begin(), during.end(), '\n') >= 2;
+                    });
     dialogs.fileAnswers = {path};
     scan->BLOADCSVClick();
-    ASSERT_TRUE(sent);
+    ASSERT_TRUE(hold.Held()) << "the load ended before its first pause";
+    EXPECT_TRUE(hold.Done()) << "not answered while the file loaded";
     EXPECT_EQ(during, "RPRT 0\n7100000\n") << "answered while the file loaded";
     EXPECT_EQ(sim->State().freqHz, 7'100'000);
     EXPECT_EQ(Points(), 1'000'000);

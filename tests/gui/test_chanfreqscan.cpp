@@ -499,6 +499,8 @@ struct TFrameCloseCase {
     TScanKind kind;
 };
 
+void PrintTo(const TFrameCloseCase &c, std::ostream *os) { *os << c.name; }
+
 // Closing the window by its title bar ends the scan the way Close does: the
 // receiver stops, the saved state comes back, the panel and rig control are
 // free again.

@@ -12,11 +12,15 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "core/program/activities.h"
 #include "core/rigctl/serverconfig.h"
+#include "tests/support/event_probe.h"
 #include "tests/support/fakeport.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/modal_box.h"
@@ -764,6 +768,227 @@ TEST_F(PowerSimTest, PortThatWillNotOpen)
         EXPECT_FALSE(Exists("Laststate.dat"));
     }
     ResetProcessExit();
+}
+
+// ---------------------------------------------------------------- exit during the power sequences
+
+// The receiver falls silent while on; the user switches off (power-off on the
+// silent line) and clicks again while that runs (power-on waits in the queue,
+// then runs and fails at the wake-up), and "Really exit?" is answered Yes at
+// one of these points.
+enum class TExitAt {
+    PowerOff,           // inside the power-off, with the power-on click queued
+    ClickQueued,        // asked after the power-off, before the queued click is taken
+    BeforeThePort,      // in the power-on, before it opens the port
+    PortOpened,         // as the port has just opened
+    WakeUp,             // in the wake-up of the first attempt
+    WakeUpFailureBox,   // inside the wake-up failure question, which is then answered Yes
+    PortFailureBox,     // inside the port failure question, which is then answered Yes
+    LaterSteps,         // the receiver answered the wake-up; in the filter list read
+};
+
+struct TExitCase {
+    const char *name;
+    TExitAt at;
+    int releaseFrames;   // "REM1" frames the exit sends: six attempts on the silent line, none to a closed port
+    bool savedAfter;     // the power-off under way still saves its files after the exit's own saves
+};
+
+const TExitCase ExitCases[] = {
+    {"InThePowerOff", TExitAt::PowerOff, 6, true},
+    {"WhileTheClickWaits", TExitAt::ClickQueued, 0, false},
+    {"BeforeThePortOpens", TExitAt::BeforeThePort, 0, false},
+    {"AsThePortOpens", TExitAt::PortOpened, 6, false},
+    {"InTheWakeUp", TExitAt::WakeUp, 6, false},
+    {"InTheWakeUpFailureBox", TExitAt::WakeUpFailureBox, 0, false},
+    {"InThePortFailureBox", TExitAt::PortFailureBox, 0, false},
+    {"InTheLaterSteps", TExitAt::LaterSteps, 1, false},
+};
+
+void PrintTo(const TExitCase &c, std::ostream *os) { *os << c.name; }
+
+class PowerExitTest : public PowerSimTest, public ::testing::WithParamInterface<TExitCase> {};
+
+std::string ExitCaseName(const ::testing::TestParamInfo<TExitCase> &i) { return i.param.name; }
+
+// Once the exit is confirmed nothing more is tried: no attempt, no question,
+// no port opened, no queued switch taken; the receiver gets what an exit
+// gives it, the front-panel release on a port still open and nothing on a
+// closed one, and the sequence returns.
+TEST_P(PowerExitTest, NothingIsTriedOnceTheExitIsConfirmed)
+{
+    const TExitAt at = GetParam().at;
+    StartSim();
+    Configure(sim->SlavePath(), 0, false, false, false);
+    Click();
+    ExpectSwitchedOn();
+    if (HasFatalFailure())
+        return;
+    sim->SetFault(TSimFault::Silence);
+
+    struct ExitMoment {
+        qsizetype boxes;
+        qsizetype lines;
+        uint64_t sent;
+        unsigned openings;
+        bool clickWaitsAfter = false;
+    };
+    std::optional<ExitMoment> atExit;
+    const auto exit = [&] {
+        if (atExit)
+            return;
+        atExit = ExitMoment{dialogs.shown.size(), window->MessageLines().size(), window->CommandsSent(),
+                            window->PortOpening()};
+        window->close();   // as the window manager closes it; the scripted box answers Yes
+        atExit->clickWaitsAfter = PowerClickWaiting();
+        QFile::remove(HomePath(".Ombrix/Laststate.dat"));   // saved by the exit before it asked
+    };
+    int queueTries = 0;
+    QObject::connect(Activities().Timer(), &QTimer::timeout, window.get(), [&] { ++queueTries; });
+    // Every other question is answered Yes, as the user did; a run gone wrong
+    // must not retry for ever.
+    dialogs.onShow = [&](const TScriptedDialogs::TShown &box) {
+        if (dialogs.shown.size() > 8) {
+            dialogs.answers = {TDlgResult::Closed};
+            return;
+        }
+        if (box.text == "Really exit?" && at == TExitAt::ClickQueued) {
+            // The box's own event loop runs while the user reads it: the
+            // queue tries the waiting click meanwhile.
+            const int from = queueTries;
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return queueTries >= from + 3 || !PowerClickWaiting(); }, 30000));
+        }
+        if ((at == TExitAt::WakeUpFailureBox && box.text == "Failed to initialize communications.\nRetry?") ||
+            (at == TExitAt::PortFailureBox && box.text.startsWith("Unable to open serial port")))
+            exit();
+    };
+
+    // A log line marks the point; the act comes in the event pump after it.
+    std::function<void()> atPump;
+    bool clicked = false;
+    OnLogLine([&](const QString &line) {
+        if (atPump)
+            return;
+        const bool inPowerOff =
+            Activities().Running(TActivity::PowerSequence) && PanelState != Panel::Off && LeverOff();
+        if (inPowerOff) {
+            if (!clicked) {
+                // The lever is down: this click asks for power-on, which waits.
+                atPump = [&] {
+                    clicked = true;
+                    // The power-off saves the port name, the power-on reads it.
+                    if (at == TExitAt::PortFailureBox)
+                        CommParms.PortName = "/nonexistent/ttyQ9";
+                    window->SHSWMouseUp();
+                };
+            } else if (at == TExitAt::PowerOff) {
+                atPump = exit;
+            }
+            return;
+        }
+        if (!clicked || !LeverOn())
+            return;
+        if (line == "Serial port opened." && at == TExitAt::LaterSteps)
+            sim->SetFault(TSimFault::None);
+        if ((at == TExitAt::BeforeThePort &&
+             line == "No channels file found; consider updating channels list.") ||
+            (at == TExitAt::PortOpened && line == "Serial port opened.") ||
+            (at == TExitAt::LaterSteps && line == "Reading bandwidths list."))
+            atPump = exit;
+    });
+    const TEventProbe probe([&] {
+        if (atPump)
+            std::exchange(atPump, nullptr)();
+        if (at == TExitAt::WakeUp && clicked && Activities().Running(TActivity::WakeUp))
+            exit();
+    });
+
+    window->SHSWMouseUp();   // the switch: power-off on the silent line
+    ASSERT_TRUE(clicked);
+    ASSERT_EQ(PanelState, Panel::Off);
+    if (at == TExitAt::BeforeThePort) {
+        ASSERT_TRUE(QFile::remove(HomePath(".Ombrix/RXChan.dat")));
+    }
+    if (at == TExitAt::ClickQueued) {
+        ASSERT_TRUE(PowerClickWaiting());
+        exit();
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return atExit && !Activities().Running(TActivity::PowerSequence) && !PowerClickWaiting(); },
+        60000));
+
+    EXPECT_TRUE(ProcessExitRequested());
+    QStringList asked;
+    for (qsizetype i = atExit->boxes; i < dialogs.shown.size(); ++i)
+        asked << dialogs.shown[i].text;
+    EXPECT_EQ(asked, QStringList{"Really exit?"}) << "asked after the exit";
+    EXPECT_FALSE(atExit->clickWaitsAfter) << "the waiting click outlived the exit";
+    EXPECT_EQ(Exists("Laststate.dat"), GetParam().savedAfter) << "the last state saved after the exit";
+    EXPECT_EQ(window->PortOpening(), atExit->openings) << "the port opened again after the exit";
+    EXPECT_EQ(window->Port(), nullptr);
+    EXPECT_EQ(SerHandle, 0);
+    const int releaseFrames = GetParam().releaseFrames;
+    EXPECT_EQ(window->CommandsSent() - atExit->sent, releaseFrames > 0 ? 1u : 0u);
+    const auto trailingReleases = [&] {
+        const std::vector<std::string> c = sim->Commands();
+        const auto last =
+            std::find_if(c.rbegin(), c.rend(), [](const std::string &s) { return s != "REM1"; });
+        return static_cast<int>(last - c.rbegin());
+    };
+    (void)QTest::qWaitFor([&] { return trailingReleases() >= releaseFrames; }, 10000);
+    EXPECT_EQ(trailingReleases(), releaseFrames) << "what the receiver got last";
+    // After the exit the pane shows at most the failures of a release or a
+    // local-control command on the silent line: no step of the power-on.
+    const QStringList pane = window->MessageLines();
+    ASSERT_GE(pane.size(), atExit->lines) << "the pane was cleared for another attempt";
+    for (qsizetype i = atExit->lines; i < pane.size(); ++i)
+        EXPECT_TRUE(pane[i].startsWith("Command not acknowledged") || pane[i] == "Command failed.")
+            << pane[i].toStdString();
+    EXPECT_FALSE(BusyFlag);
+    EXPECT_TRUE(window->LBMASTER->isHidden()) << "the panel was lit after the exit";
+    EXPECT_FALSE(window->DE3701Server->isListening());
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitPoints, PowerExitTest, ::testing::ValuesIn(ExitCases), ExitCaseName);
+
+// The switch to another receiver is a power-off and a power-on in one: an
+// exit confirmed in its power-off leaves out the power-on.
+TEST_F(PowerSimTest, ExitInTheReceiverSwitchLeavesOutItsPowerOn)
+{
+    TSimConfig config;
+    config.numAddrChars = 1;
+    StartSim(config);
+    Configure(sim->SlavePath(), 1, false, false, false);
+    CommParms.NumRX = 2;
+    CommParms.RXAddr[2] = 7;
+    window->SaveConfig();
+    Click();
+    ExpectSwitchedOn();
+    if (HasFatalFailure())
+        return;
+    sim->SetFault(TSimFault::Silence);
+    sim->ClearLog();
+    unsigned openings = 0;
+    const TEventProbe probe([&] {
+        if (openings == 0 && Activities().Running(TActivity::PowerSequence)) {
+            openings = window->PortOpening();
+            window->close();   // the scripted box answers Yes
+        }
+    });
+    QTest::keyClick(window->SPRXNUM, Qt::Key_Up);
+
+    ASSERT_NE(openings, 0u) << "no exit in the power-off";
+    EXPECT_TRUE(ProcessExitRequested());
+    EXPECT_TRUE(LeverOff()) << "its power-on began";
+    EXPECT_EQ(window->PortOpening(), openings) << "the port opened again for the power-on";
+    EXPECT_EQ(window->Port(), nullptr);
+    for (const TScriptedDialogs::TShown &box : dialogs.shown)
+        EXPECT_EQ(box.text, "Really exit?");
+    for (const std::string &frame : sim->Frames())
+        EXPECT_FALSE(frame.starts_with('7')) << "sent to the other receiver: " << frame;
+    EXPECT_FALSE(Activities().Running(TActivity::PowerSequence));
+    EXPECT_FALSE(window->DE3701Server->isListening());
 }
 
 // ---------------------------------------------------------------- fake port

@@ -82,19 +82,18 @@ TEST_F(RigServerLongOperationTest, SettingsAreRefusedWhileTheChannelListOrTheErr
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         sim->ClearLog();
-        bool sent = false;
         std::string inside;   // answers that came while the operation ran
-        TEventProbe probe([&] {
-            if (!c.running())
-                return;
-            if (!sent) {
-                sent = true;
-                client.Send(std::string(Settings) + "f\n");
-            }
-            inside += client.socket.readAll().toStdString();
-        });
+        // Held between two of its steps until the answers are in: a quick
+        // machine may run all the other steps in no time.
+        TEventHold hold([&] { return c.running() && !ReceiverOperationRunning(); },
+                        [&] { client.Send(std::string(Settings) + "f\n"); },
+                        [&] {
+                            inside += client.socket.readAll().toStdString();
+                            return std::count(inside.begin(), inside.end(), '\n') >= 4;
+                        });
         c.run();
-        ASSERT_TRUE(sent);
+        ASSERT_TRUE(hold.Held()) << "the operation let no events run between its steps";
+        EXPECT_TRUE(hold.Done()) << "not all answered during the operation";
         std::vector<std::string> answers;
         for (std::size_t p; (p = inside.find('\n')) != std::string::npos; inside.erase(0, p + 1))
             answers.push_back(inside.substr(0, p));

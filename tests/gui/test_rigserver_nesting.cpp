@@ -8,7 +8,6 @@
 #include <QTcpSocket>
 #include <QTextDocument>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tests/support/event_probe.h"
 #include "tests/support/rigserver_fixture.h"
 
 namespace {
@@ -85,6 +85,7 @@ public:
     TTuningClient &operator=(const TTuningClient &) = delete;
     long Answers() const { return answers; }
     bool Closed() const { return closed; }
+    uint16_t LocalPort() const { return localPort; }
 
 private:
     void Run(uint16_t port)
@@ -100,6 +101,9 @@ private:
                 ::close(fd);
             return;
         }
+        socklen_t length = sizeof a;
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length) == 0)
+            localPort = ntohs(a.sin_port);
         long n = 0;
         while (!stop && !closed) {
             const std::string command = "F " + std::to_string(7000000 + 10 * (++n % 100)) + "\n";
@@ -119,6 +123,7 @@ private:
     std::thread worker;
     std::atomic<bool> stop{false}, closed{false};
     std::atomic<long> answers{0};
+    std::atomic<uint16_t> localPort{0};
 };
 
 // Sends and closes at once, before any answer can come.
@@ -224,10 +229,15 @@ TEST_F(RigServerNestingTest, PowerOffSendsOnlyItsOwnCommandsWhileAClientTunes)
                                 5000));   // its commands reach the receiver
 
     sim->ClearLog();
+    // Held in its first log line until a line of the client waits for its turn.
+    TEventHold hold([] { return Activities().Running(TActivity::PowerSequence); }, [] {},
+                    [&] { return LineWaits(tuner.LocalPort()); });
     const auto t0 = std::chrono::steady_clock::now();
     window->PowerOff();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
+    ASSERT_TRUE(hold.Held()) << "the power-off let no events run";
+    EXPECT_TRUE(hold.Done()) << "no line of the client came during the power-off";
     EXPECT_EQ(sim->Commands(), (std::vector<std::string>{"REM1", "REM0"}));
     EXPECT_LT(seconds, 5.0);
     EXPECT_EQ(PanelState, Panel::Off);
@@ -245,13 +255,14 @@ TEST_F(RigServerNestingTest, RequestsWaitWhileAnExchangeRuns)
     window->MSHOWC->setChecked(true);   // the exchange logs its frames: events run inside it
     TRigTestClient c;
     ASSERT_TRUE(c.Connect(TCPServerPort));
-    // The client's request comes while the panel's exchange is running.
-    QTimer::singleShot(0, [&] { c.Send("F 7100000\nf\n"); });
-    bool returned = false, inside = false;
-    QObject::connect(&c.socket, &QTcpSocket::bytesWritten, [&] { inside = !returned; });
+    // The client's request comes while the panel's exchange is running, which
+    // is held in one of its log lines until the server has the request waiting.
+    TEventHold hold(
+        ReceiverOperationRunning, [&] { c.Send("F 7100000\nf\n"); },
+        [&] { return LineWaits(c.LocalPort()); });
     ASSERT_TRUE(window->Exchange("QALL", "", {.Parse = true}));
-    returned = true;
-    EXPECT_TRUE(inside) << "the request did not come during the exchange";
+    ASSERT_TRUE(hold.Held()) << "the exchange let no events run";
+    EXPECT_TRUE(hold.Done()) << "the request did not come during the exchange";
     EXPECT_EQ(sim->Commands(), std::vector<std::string>{"QALL"});   // nothing ran inside it
     // It runs once the exchange has returned, answered in order.
     EXPECT_EQ(c.Lines(2), (std::vector<std::string>{"RPRT 0", "7100000"}));
@@ -265,19 +276,22 @@ TEST_F(RigServerNestingTest, CommandsOfDifferentClientsRunOneAfterTheOther)
     TRigTestClient a, b;
     ASSERT_TRUE(a.Connect(TCPServerPort));
     ASSERT_TRUE(b.Connect(TCPServerPort));
-    // The second client asks while the first one's answer is being sent.
-    bool asked = false;
+    // The second client asks while the first one's answer is being sent, and
+    // the first one's command goes on once the server holds the request.
+    bool asked = false, waited = false;
     QObject::connect(window->MSG->document(), &QTextDocument::contentsChanged, window.get(), [&] {
         const QStringList lines = window->MessageLines();
         if (!asked && !lines.isEmpty() && lines.last().startsWith("Sent: ")) {
             asked = true;
             b.Send("f\n");
+            waited = QTest::qWaitFor([&] { return LineWaits(b.LocalPort()); }, 20000);
         }
     });
     a.Send("\\dump_state\n");
     EXPECT_EQ(a.Lines(40).size(), 40u);
     EXPECT_EQ(b.Line(), "7000000");
     ASSERT_TRUE(asked);
+    EXPECT_TRUE(waited) << "the request did not come during the first client's command";
     const QStringList log = window->MessageLines();
     const QString aPort = QString::number(a.LocalPort()), bPort = QString::number(b.LocalPort());
     const qsizetype lastOfA = log.lastIndexOf(QString::fromUtf8("Sent: done\u240A to port ") + aPort);

@@ -1,10 +1,13 @@
 #pragma once
 // A main window with the receiver simulator behind it and its rig-control
 // server listening on a free loopback port.
+#include <QTcpSocket>
 #include <QTest>
 
 #include "core/rigctl/serverconfig.h"
 #include "core/rigctl/uparse.h"
+#include "rigserver/rigconnection.h"
+#include "rigserver/rigserver.h"
 #include "tests/support/receiver_fixture.h"
 #include "tests/support/rigclient.h"
 
@@ -33,5 +36,14 @@ protected:
         TCPServerPort = FreeLoopbackPort();
         window->StartServer();
         ASSERT_TRUE(window->DE3701Server->isListening());
+    }
+    // True once the server has taken in a line of the client on this port
+    // and holds it for its turn.
+    bool LineWaits(uint16_t clientPort) const
+    {
+        for (const TRigConnection *c : window->DE3701Server->findChildren<TRigConnection *>())
+            if (c->Socket() && c->Socket()->peerPort() == clientPort)
+                return c->Waiting;
+        return false;
     }
 };

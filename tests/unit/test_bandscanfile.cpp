@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <string>
+
 #include "core/receiver/rflevel.h"
 #include "core/windows/bandscanfile.h"
 
@@ -8,6 +12,13 @@ std::vector<TScanPoint> Points(const TBandScanLoad &r)
 {
     const auto v = r.Points.View();
     return {v.begin(), v.end()};
+}
+
+// The same doubles to the bit: -0 is not 0.
+bool SameBits(const TScanPoint &a, const TScanPoint &b)
+{
+    return std::bit_cast<uint64_t>(a.X) == std::bit_cast<uint64_t>(b.X) &&
+           std::bit_cast<uint64_t>(a.Y) == std::bit_cast<uint64_t>(b.Y);
 }
 }   // namespace
 
@@ -91,6 +102,116 @@ TEST(BandScanFile, PointLines)
             EXPECT_EQ(p, c.p) << c.line;
         }
     }
+}
+
+// The fast reading takes the window's own shape and leaves every other line to
+// the general one; where it takes a line, it gives the general one's doubles.
+TEST(BandScanFile, FastAndGeneralPointReadingsAgree)
+{
+    struct Case {
+        std::string line;
+        bool fast;   // taken by the fast reading
+        bool ok;     // a point at all
+    };
+    const std::string zeros300(300, '0');
+    const Case cases[] = {
+        {"07.050000;038", true, true},
+        {"00.015000;120", true, true},
+        {"-00.500000;000", true, true},
+        {"00.000001;-005", true, true},
+        {"07.050000;-000", true, true},   // minus zero stays minus zero
+        {"-0;0", true, true},
+        {"123.250000;1000", true, true},
+        {"7;38", true, true},
+        {"07.050000;038.4999999", true, true},
+        {"123456789012345;1", true, true},     // fifteen digits
+        {"0.00000000000001;1", true, true},    // fifteen digits, fourteen decimals
+        {"1234567890123456;1", false, true},   // sixteen
+        {"0.000000000000001;1", false, true},
+        {"9007199254740993;0", false, true},   // 2^53 + 1: rounded to even
+        {"0.1234567890123456789;0", false, true},
+        {"1.0000000000000002;0", false, true},
+        // seventeen digits: their double and a division would round twice, and differ
+        {"6.5778491027943236;0", false, true},
+        {"1;2459.1412591756259", false, true},
+        {"00000000000000000007.05;38", false, true},
+        {"1" + zeros300 + ";1", false, true},
+        {"1" + zeros300 + zeros300 + ";1", false, false},   // beyond any double
+        {"0." + zeros300 + zeros300 + "1;1", false, false},
+        {"7.;38", false, true},
+        {".5;38", false, true},
+        {"-.5;38", false, true},
+        {"07.050000;038\r", false, true},
+        {"07.050000;038\r\r", false, true},
+        {"\r07.050000;038", false, false},
+        {"07.050000\r;038", false, false},
+        {" 07.050000;038", false, true},
+        {"07.050000 ;038", false, true},
+        {"07.050000;  038 ", false, true},
+        {"\t07.050000;038", false, false},
+        {"07.050000;038\t", false, false},
+        {"+07.050000;+038", false, true},
+        {"+-7;1", false, true},
+        {"++7;1", false, false},
+        {"--7;1", false, false},
+        {"-;1", false, false},
+        {"7;-", false, false},
+        {"- 7;1", false, false},
+        {"07.050000;038;", false, true},
+        {"07.050000;038;x;y", false, true},
+        {"07.050000;;038", false, false},
+        {"07,050000;038", false, false},
+        {"07.050000;038,5", false, false},
+        {"07.05.00;038", false, false},
+        {"1e3;38", false, false},
+        {"1E3;38", false, false},
+        {"7;1e-3", false, false},
+        {"inf;38", false, false},
+        {"nan;38", false, false},
+        {"0x10;38", false, false},
+        {"07.050000", false, false},
+        {";038", false, false},
+        {";", false, false},
+        {"", false, false},
+        {"07.050000;038x", false, false},
+        {"07.050000;0 38", false, false},
+        {std::string("7\0;1", 4), false, false},
+        {"\xd9\xa7;1", false, false},   // a digit of another script
+        {"7;\xb7", false, false},
+    };
+    for (const Case &c : cases) {
+        TScanPoint general{-1, -1}, fast{-2, -2}, both{-3, -3};
+        EXPECT_EQ(ParseBandScanPointLineGeneral(c.line, general), c.ok) << c.line;
+        const bool fastTook = ParseBandScanPointLineFast(c.line, fast);
+        EXPECT_EQ(fastTook, c.fast) << c.line;
+        if (fastTook) {
+            EXPECT_TRUE(c.ok && SameBits(fast, general)) << c.line << ": " << fast.X << " " << fast.Y;
+        }
+        EXPECT_EQ(ParseBandScanPointLine(c.line, both), c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_TRUE(SameBits(both, general)) << c.line << ": " << both.X << " " << both.Y;
+        }
+    }
+}
+
+// Every frequency of a fine scan and every level as the window writes them:
+// the fast reading takes each line and rounds each value as the general one.
+TEST(BandScanFile, FastReadingTakesWhatTheWindowWrites)
+{
+    std::string line;
+    std::size_t lines = 0, differ = 0;
+    for (int32_t hz = 0; hz <= 30'000'000; hz += hz < 200'000 ? 1 : 1009) {
+        const double db = hz % 1000 * 0.3 - 150;
+        line.clear();
+        AppendBandScanPointLine(line, hz / 1e6, db);
+        TScanPoint fast, general;
+        ASSERT_TRUE(ParseBandScanPointLineFast(line, fast)) << line;
+        ASSERT_TRUE(ParseBandScanPointLineGeneral(line, general)) << line;
+        ++lines;
+        if (!SameBits(fast, general) && ++differ <= 5)
+            ADD_FAILURE() << line << ": " << fast.X << " " << fast.Y;
+    }
+    EXPECT_EQ(differ, 0u) << "of " << lines;
 }
 
 TEST(BandScanFile, WhatTheWindowWritesLoadsBackToTheSamePoints)
