@@ -5,9 +5,9 @@
 
 #include "core/program/language.h"
 #include "core/program/startup.h"
-#include "receiver/appexit.h"
-#include "receiver/de3701.h"
-#include "receiver/dialogs.h"
+#include "mainwindow/appexit.h"
+#include "mainwindow/de3701.h"
+#include "mainwindow/dialogs.h"
 #include "windows/uabout.h"
 #include "windows/uchscan.h"
 #include "windows/ucopy.h"

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 
 namespace {
 

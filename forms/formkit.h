@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "receiver/widgets.h"
+#include "mainwindow/widgets.h"
 
 namespace FormKit {
 

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "receiver/widgets.h"
+#include "mainwindow/widgets.h"
 #include "windows/uenttestno.h"
 
 void TFEntTestNo::BuildForm()

@@ -10,7 +10,7 @@
 #include <QtCharts/QValueAxis>
 
 #include "forms/formkit.h"
-#include "receiver/widgets.h"
+#include "mainwindow/widgets.h"
 #include "windows/scanseries.h"
 #include "windows/uscanwindow.h"
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/program/globals.h"
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 #include "tests/support/sim_link.h"
 #include "tools/benchhome.h"
 #include "tools/benchutil.h"
-#include "tools/sim/de3701sim.h"
+#include "tools/sim/receiversimulator.h"
 
 namespace {
 

@@ -42,14 +42,14 @@
 #include "core/program/globals.h"
 #include "core/program/startup.h"
 #include "core/rigctl/serverconfig.h"
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/sim_link.h"
 #include "tools/benchhome.h"
 #include "tools/benchutil.h"
 #include "tools/rigsoak.h"
-#include "tools/sim/de3701sim.h"
+#include "tools/sim/receiversimulator.h"
 
 namespace {
 

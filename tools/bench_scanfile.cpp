@@ -26,7 +26,7 @@
 
 #include "core/program/globals.h"
 #include "core/windows/bandscanfile.h"
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 #include "tools/benchhome.h"
 #include "tools/benchutil.h"
 #include "windows/scanseries.h"

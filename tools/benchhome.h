@@ -10,7 +10,7 @@
 
 #include "core/program/globals.h"
 #include "core/program/startup.h"
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
 

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     FILES=$(git ls-files '*.cpp' '*.h')
 else
-    FILES=$(find app receiver remote windows forms tests tools -name '*.cpp' -o -name '*.h')
+    FILES=$(find app core link rigserver mainwindow windows forms tests tools -name '*.cpp' -o -name '*.h')
 fi
 if [ "$1" = "--fix" ]; then
     # shellcheck disable=SC2086

@@ -6,9 +6,10 @@
 #   rigserver/  the rig-control server: the logic, itself and Qt Network
 #   tools/sim/  the receiver simulator: the logic and itself
 #   tests/fuzz/ the fuzz targets: the logic
-# and nothing of them a window, a form or Qt Widgets. The main window, the
-# windows, the forms and the start-up (receiver/, windows/, forms/, app/)
-# may use them all.
+# and nothing of them a window, a form or Qt Widgets. The GUI library (the
+# main window, the windows, the forms and the start-up: mainwindow/,
+# windows/, forms/, app/) may use them all and any Qt module, but nothing of
+# the tests or the tools.
 cd "$(dirname "$0")/.."
 
 # Where Qt's headers are: each module a folder of headers named after their classes.
@@ -21,15 +22,17 @@ if [ -d "$QT_INC/QtCore" ]; then
         find "$d" -maxdepth 1 -type f -printf "$m %f\n"
     done >"$QT_MAP"
 else
-    echo "check-layers: Qt's headers not found; only the project's own includes are checked" >&2
+    echo "check-layers: Qt's headers not found under /usr/include (tools/install-deps.sh installs them)" >&2
+    exit 1
 fi
 
 # The files of the layers that have rules, with their #include lines.
+LAYERED="core link rigserver mainwindow windows forms app tools/sim tests/fuzz"
 files() {
     if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        git ls-files --cached --others --exclude-standard -- core link rigserver tools/sim tests/fuzz
+        git ls-files --cached --others --exclude-standard -- $LAYERED
     else
-        find core link rigserver tools/sim tests/fuzz -type f
+        find $LAYERED -type f
     fi
 }
 files |
@@ -46,8 +49,10 @@ BEGIN {
     allow["rigserver"] = "core/ rigserver/"
     allow["sim"] = "core/ tools/sim/"
     allow["fuzz"] = "core/"
+    allow["gui"] = "core/ link/ rigserver/ mainwindow/ windows/ forms/ app/"
     qt["core"] = qt["link"] = qt["sim"] = qt["fuzz"] = "QtCore QtXml"
     qt["rigserver"] = "QtCore QtXml QtNetwork"
+    qt["gui"] = "any"
     bad = 0
 }
 function layer(path) {
@@ -56,6 +61,7 @@ function layer(path) {
     if (path ~ /^rigserver\//) return "rigserver"
     if (path ~ /^tools\/sim\//) return "sim"
     if (path ~ /^tests\/fuzz\//) return "fuzz"
+    if (path ~ /^(mainwindow|windows|forms|app)\//) return "gui"
     return ""
 }
 function listed(word, list,    n, i, w) {
@@ -86,7 +92,7 @@ function listed(word, list,    n, i, w) {
         if (inc ~ /^Qt[A-Za-z]+\//) { m = inc; sub(/\/.*/, "", m) }
         else if (inc in module) m = module[inc]
         else if (inc ~ /^qpa\//) m = "QtGui"
-        if (m != "" && !listed(m, qt[L])) {
+        if (m != "" && qt[L] != "any" && !listed(m, qt[L])) {
             printf "%s:%s: includes <%s> of %s, which the %s layer may not use (only: %s)\n", file, num, inc, m, L, qt[L]
             bad = 1
         }

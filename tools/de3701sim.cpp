@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/sim/de3701sim.h"
+#include "tools/sim/receiversimulator.h"
 
 namespace {
 

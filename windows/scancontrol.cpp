@@ -7,8 +7,8 @@
 #include "core/program/globals.h"
 #include "core/receiver/commands.h"
 #include "core/receiver/paramformat.h"
-#include "receiver/appexit.h"
-#include "receiver/de3701.h"
+#include "mainwindow/appexit.h"
+#include "mainwindow/de3701.h"
 
 bool ScanMayRun() { return DE3701 && SerHandle > 0 && PanelState != Panel::Off && !ProcessExitRequested(); }
 

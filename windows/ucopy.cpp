@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "core/windows/managernames.h"
-#include "receiver/dialogs.h"
+#include "mainwindow/dialogs.h"
 #include "windows/filelistbox.h"
 #include "windows/umanager.h"
 #include "windows/windowplace.h"

@@ -5,7 +5,7 @@
 
 #include "core/program/globals.h"
 #include "core/program/textconv.h"
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 #include "windows/windowplace.h"
 
 TFEntTestNo::TFEntTestNo(QWidget *parent) : QWidget(parent, Qt::Dialog)

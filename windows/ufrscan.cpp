@@ -11,7 +11,7 @@
 #include "core/program/globals.h"
 #include "core/receiver/commands.h"
 #include "core/receiver/paramformat.h"
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 #include "windows/scancontrol.h"
 #include "windows/windowplace.h"
 

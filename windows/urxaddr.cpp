@@ -5,7 +5,7 @@
 #include <QSpinBox>
 
 #include "core/program/globals.h"
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 
 TFADDR::TFADDR(QWidget *parent) : QWidget(parent, Qt::Window)
 {

@@ -7,8 +7,8 @@
 #include <QSignalBlocker>
 
 #include "core/program/globals.h"
-#include "receiver/de3701.h"
-#include "receiver/dialogs.h"
+#include "mainwindow/de3701.h"
+#include "mainwindow/dialogs.h"
 #include "windows/stringgrid.h"
 #include "windows/windowplace.h"
 

@@ -6,8 +6,8 @@
 #include "core/program/globals.h"
 #include "core/rigctl/serveraddress.h"
 #include "core/rigctl/serverconfig.h"
-#include "receiver/de3701.h"
-#include "receiver/dialogs.h"
+#include "mainwindow/de3701.h"
+#include "mainwindow/dialogs.h"
 #include "windows/windowplace.h"
 
 namespace {

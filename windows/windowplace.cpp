@@ -9,8 +9,8 @@
 #include "core/program/seam.h"
 #include "core/windows/windowrect.h"
 #include "core/windows/windowscale.h"
-#include "receiver/de3701.h"
-#include "receiver/widgets.h"
+#include "mainwindow/de3701.h"
+#include "mainwindow/widgets.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "receiver/dialogs.h"
+#include "mainwindow/dialogs.h"
 #include "tests/support/modal_box.h"
 #include "tests/support/scoped_override.h"
 

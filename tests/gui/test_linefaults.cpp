@@ -13,7 +13,7 @@
 #include "core/rigctl/serverconfig.h"
 #include "tests/support/event_probe.h"
 #include "tests/support/mainwindow_fixture.h"
-#include "tools/sim/de3701sim.h"
+#include "tools/sim/receiversimulator.h"
 #include "windows/scanseries.h"
 #include "windows/uchscan.h"
 #include "windows/uscanwindow.h"

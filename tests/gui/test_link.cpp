@@ -556,7 +556,7 @@ TEST_F(LinkFakePortTest, PortClosedByAnotherHandlerMidExchangeEndsItSafely)
 
 // ---- Against the receiver simulator on a pseudo-terminal.
 
-#include "tools/sim/de3701sim.h"
+#include "tools/sim/receiversimulator.h"
 
 namespace {
 

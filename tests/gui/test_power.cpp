@@ -27,7 +27,7 @@
 #include "tests/support/rigclient.h"
 #include "tests/support/scoped_override.h"
 #include "tests/support/sim_link.h"
-#include "tools/sim/de3701sim.h"
+#include "tools/sim/receiversimulator.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/rigctl/uparse.h"
 #include "tests/support/receiver_fixture.h"
 #include "tests/support/rigclient.h"
-#include "tools/sim/de3701sim.h"
+#include "tools/sim/receiversimulator.h"
 
 namespace {
 

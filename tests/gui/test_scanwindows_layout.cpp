@@ -8,7 +8,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QValueAxis>
 
-#include "receiver/widgets.h"
+#include "mainwindow/widgets.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "windows/scanseries.h"
 #include "windows/uchscan.h"

@@ -14,7 +14,7 @@
 #include "core/rigctl/serverconfig.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/sim_link.h"
-#include "tools/sim/de3701sim.h"
+#include "tools/sim/receiversimulator.h"
 #include "windows/stringgrid.h"
 #include "windows/userparms.h"
 

@@ -14,7 +14,7 @@
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/rigclient.h"
 #include "tests/support/sim_link.h"
-#include "tools/sim/de3701sim.h"
+#include "tools/sim/receiversimulator.h"
 #include "windows/urxinfo.h"
 #include "windows/utcp.h"
 

@@ -10,9 +10,9 @@
 #include "core/program/globals.h"
 #include "core/program/startup.h"
 #include "core/rigctl/serverconfig.h"
-#include "receiver/appexit.h"
-#include "receiver/de3701.h"
-#include "receiver/dialogs.h"
+#include "mainwindow/appexit.h"
+#include "mainwindow/de3701.h"
+#include "mainwindow/dialogs.h"
 #include "tests/support/scoped_override.h"
 #include "tests/support/scripted_dialogs.h"
 

@@ -10,7 +10,7 @@
 
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/sim_link.h"
-#include "tools/sim/de3701sim.h"
+#include "tools/sim/receiversimulator.h"
 
 // The commands the simulator received that are not queries: what changed the receiver.
 inline std::vector<std::string> SettingCommands(const TReceiverSimulator &sim)

@@ -5,7 +5,7 @@
 // replaced).
 #include "core/program/clock.h"
 #include "link/link.h"
-#include "receiver/dialogs.h"
+#include "mainwindow/dialogs.h"
 
 template <typename T, T (*Install)(T)> class TScopedOverride {
 public:

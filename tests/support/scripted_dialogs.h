@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "receiver/dialogs.h"
+#include "mainwindow/dialogs.h"
 
 class TScriptedDialogs : public IDialogs {
 public:

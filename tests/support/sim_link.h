@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/program/globals.h"
-#include "tools/sim/de3701sim.h"
+#include "tools/sim/receiversimulator.h"
 
 // Receiver 1 of 1 on `portName` (the simulator's pseudo-terminal) at 9600
 // baud, framed as the simulator is configured and at its address. Parity,

@@ -14,7 +14,7 @@
 #include "tests/support/fakeport.h"
 #include "tests/support/fakereceiver.h"
 #include "tests/support/sim_link.h"
-#include "tools/sim/de3701sim.h"
+#include "tools/sim/receiversimulator.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 
 #include "core/receiver/filters.h"
 #include "core/receiver/statusparser.h"
-#include "tools/sim/de3701sim.h"
-#include "tools/sim/simreceiver.h"
+#include "tools/sim/receiversimulator.h"
+#include "tools/sim/receivermodel.h"
 
 namespace {
 

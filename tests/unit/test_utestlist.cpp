@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/receiver/utestlist.h"
-#include "tools/sim/simreceiver.h"
+#include "tools/sim/receivermodel.h"
 
 TEST(BiteTests, HoldsTheReceiversTestsInAscendingOrder)
 {

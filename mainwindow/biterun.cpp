@@ -1,4 +1,4 @@
-#include "receiver/biterun.h"
+#include "mainwindow/biterun.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -11,8 +11,8 @@
 #include "core/receiver/commands.h"
 #include "core/receiver/paramformat.h"
 #include "core/receiver/utestlist.h"
-#include "receiver/appexit.h"
-#include "receiver/de3701.h"
+#include "mainwindow/appexit.h"
+#include "mainwindow/de3701.h"
 #include "windows/uenttestno.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Construction, Qt event plumbing and the connections of the panel's controls.
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 #include "core/program/activities.h"
 
 #include <QAbstractScrollArea>

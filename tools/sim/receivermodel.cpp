@@ -1,4 +1,4 @@
-#include "tools/sim/simreceiver.h"
+#include "tools/sim/receivermodel.h"
 
 #include <algorithm>
 #include <charconv>
@@ -177,12 +177,12 @@ constexpr std::string_view InvalidParameter = "invalid parameter";
 
 }   // namespace
 
-TSimReceiver::TSimReceiver(const TSimConfig &c) : config(c)
+TReceiverModel::TReceiverModel(const TSimConfig &c) : config(c)
 {
     shownChannel = selectedChannel = state.channel;
 }
 
-void TSimReceiver::SetState(const TSimState &s, TSteadyClock::time_point now)
+void TReceiverModel::SetState(const TSimState &s, TSteadyClock::time_point now)
 {
     if (s.scanAction != 0 && state.scanAction == 0)
         scanStart = now;
@@ -190,25 +190,25 @@ void TSimReceiver::SetState(const TSimState &s, TSteadyClock::time_point now)
     state.channel = std::clamp(state.channel, 0, 99);
 }
 
-void TSimReceiver::ClearLog()
+void TReceiverModel::ClearLog()
 {
     frames.clear();
     commands.clear();
 }
 
-void TSimReceiver::SetFault(TSimFault f, int count)
+void TReceiverModel::SetFault(TSimFault f, int count)
 {
     fault = count == 0 ? TSimFault::None : f;
     faultCount = fault == TSimFault::None ? 0 : count;
 }
 
-void TSimReceiver::Restart()
+void TReceiverModel::Restart()
 {
     pendingReply.reset();
     bootReported = false;
 }
 
-bool TSimReceiver::TakeFault(TSimFault kind)
+bool TReceiverModel::TakeFault(TSimFault kind)
 {
     if (fault != kind || faultCount == 0)
         return false;
@@ -217,7 +217,7 @@ bool TSimReceiver::TakeFault(TSimFault kind)
     return true;
 }
 
-std::string TSimReceiver::AddressText(int address) const
+std::string TReceiverModel::AddressText(int address) const
 {
     switch (config.numAddrChars) {
     case 1: return std::to_string(address);
@@ -226,9 +226,9 @@ std::string TSimReceiver::AddressText(int address) const
     }
 }
 
-int TSimReceiver::FaultCode() const { return (state.fault || !state.biteFaults.empty()) ? 5 : 0; }
+int TReceiverModel::FaultCode() const { return (state.fault || !state.biteFaults.empty()) ? 5 : 0; }
 
-std::vector<TOutgoing> TSimReceiver::HandleFrame(std::string_view body, TSteadyClock::time_point now)
+std::vector<TOutgoing> TReceiverModel::HandleFrame(std::string_view body, TSteadyClock::time_point now)
 {
     frames.emplace_back(body);
     std::string_view rest = body;
@@ -297,16 +297,16 @@ std::vector<TOutgoing> TSimReceiver::HandleFrame(std::string_view body, TSteadyC
     return out;
 }
 
-void TSimReceiver::ScriptAnswers(const std::string &word, std::vector<TSimAnswer> answers, bool keepLast)
+void TReceiverModel::ScriptAnswers(const std::string &word, std::vector<TSimAnswer> answers, bool keepLast)
 {
     Script &s = scripts[word];
     s.answers.insert(s.answers.end(), answers.begin(), answers.end());
     s.keepLast = keepLast;
 }
 
-void TSimReceiver::ClearScripts() { scripts.clear(); }
+void TReceiverModel::ClearScripts() { scripts.clear(); }
 
-std::optional<TSimAnswer> TSimReceiver::TakeScripted(const std::string &word)
+std::optional<TSimAnswer> TReceiverModel::TakeScripted(const std::string &word)
 {
     const auto it = scripts.find(word);
     if (it == scripts.end() || it->second.answers.empty())
@@ -318,7 +318,7 @@ std::optional<TSimAnswer> TSimReceiver::TakeScripted(const std::string &word)
     return a;
 }
 
-void TSimReceiver::Emit(std::vector<TOutgoing> &out, const std::string &payload, bool isAck)
+void TReceiverModel::Emit(std::vector<TOutgoing> &out, const std::string &payload, bool isAck)
 {
     const TSimFault kind = fault;
     if (kind == TSimFault::None || (kind == TSimFault::DropAck && !isAck) || !TakeFault(kind)) {
@@ -353,8 +353,8 @@ void TSimReceiver::Emit(std::vector<TOutgoing> &out, const std::string &payload,
     }
 }
 
-std::string TSimReceiver::Message(const std::string &payload, bool isAck, bool wrongAddress,
-                                  bool badCrc) const
+std::string TReceiverModel::Message(const std::string &payload, bool isAck, bool wrongAddress,
+                                    bool badCrc) const
 {
     std::string m = "\n";
     if (config.lcc) {
@@ -383,7 +383,7 @@ std::string TSimReceiver::Message(const std::string &payload, bool isAck, bool w
     return m;
 }
 
-int TSimReceiver::RFLevelAt(const TSimState &s) const
+int TReceiverModel::RFLevelAt(const TSimState &s) const
 {
     double code = s.rfLevel;
     for (const TSimCarrier &sig : s.carriers) {
@@ -403,7 +403,7 @@ int TSimReceiver::RFLevelAt(const TSimState &s) const
     return std::clamp(int(std::lround(code)), 0, 255);
 }
 
-TSimState TSimReceiver::Shown() const
+TSimState TReceiverModel::Shown() const
 {
     TSimState s = state;
     if (dlta)
@@ -411,7 +411,7 @@ TSimState TSimReceiver::Shown() const
     return s;
 }
 
-void TSimReceiver::AdvanceScan(TSteadyClock::time_point now)
+void TReceiverModel::AdvanceScan(TSteadyClock::time_point now)
 {
     if (state.scanAction == 0)
         return;
@@ -444,7 +444,7 @@ void TSimReceiver::AdvanceScan(TSteadyClock::time_point now)
     }
 }
 
-std::string TSimReceiver::Execute(std::string_view word, std::string_view p, TSteadyClock::time_point now)
+std::string TReceiverModel::Execute(std::string_view word, std::string_view p, TSteadyClock::time_point now)
 {
     if (!word.empty() && word.front() == 'Q')
         if (std::string r = Query(word, p); !r.empty() || word == "QBCON")
@@ -606,7 +606,7 @@ std::string TSimReceiver::Execute(std::string_view word, std::string_view p, TSt
     return Err(1, word, "unknown command");
 }
 
-std::string TSimReceiver::Query(std::string_view word, std::string_view p)
+std::string TReceiverModel::Query(std::string_view word, std::string_view p)
 {
     const TSimState s = Shown();
     const std::string b = "B" + Pad0(s.bwType, 2) + "," + Pad0(s.bwNumber, 2) + ";";
@@ -715,7 +715,7 @@ std::string FaultReport(int level, int test)
 
 }   // namespace
 
-std::string TSimReceiver::Bite(std::string_view p)
+std::string TReceiverModel::Bite(std::string_view p)
 {
     const auto parts = Split(p, ',');
     int level = 0, test = 0;
@@ -750,7 +750,7 @@ std::string TSimReceiver::Bite(std::string_view p)
     }
 }
 
-std::string TSimReceiver::QueryBite()
+std::string TReceiverModel::QueryBite()
 {
     const auto &tests = BiteTestNumbers();
     switch (runLevel) {

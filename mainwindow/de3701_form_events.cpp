@@ -10,9 +10,9 @@
 #include "core/program/activities.h"
 #include "core/receiver/knobmath.h"
 #include "core/windows/windowrect.h"
-#include "receiver/appexit.h"
-#include "receiver/de3701.h"
-#include "receiver/dialogs.h"
+#include "mainwindow/appexit.h"
+#include "mainwindow/de3701.h"
+#include "mainwindow/dialogs.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "core/receiver/commands.h"
 #include "core/receiver/paramformat.h"
 #include "core/receiver/statefiles.h"
-#include "receiver/de3701.h"
-#include "receiver/dialogs.h"
+#include "mainwindow/de3701.h"
+#include "mainwindow/dialogs.h"
 
 namespace {
 

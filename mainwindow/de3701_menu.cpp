@@ -16,7 +16,7 @@
 #include "core/receiver/paramformat.h"
 #include "core/windows/rxinfo.h"
 #include "core/windows/scansettings.h"
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 #include "windows/filelistbox.h"
 #include "windows/uabout.h"
 #include "windows/ufrscan.h"

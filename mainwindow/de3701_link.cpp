@@ -5,8 +5,8 @@
 
 #include "core/program/activities.h"
 #include "core/receiver/linkframe.h"
-#include "receiver/appexit.h"
-#include "receiver/de3701.h"
+#include "mainwindow/appexit.h"
+#include "mainwindow/de3701.h"
 
 class TDE3701::TLinkHost : public ILinkHost {
 public:

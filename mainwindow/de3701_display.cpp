@@ -5,7 +5,7 @@
 #include <QSignalBlocker>
 
 #include "core/receiver/displayformat.h"
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 
 namespace {
 

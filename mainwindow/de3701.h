@@ -12,7 +12,7 @@
 #include "core/program/globals.h"
 #include "core/windows/windowrect.h"
 #include "link/link.h"
-#include "receiver/widgets.h"
+#include "mainwindow/widgets.h"
 #include "rigserver/rigserver.h"
 
 class QAction;

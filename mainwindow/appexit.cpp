@@ -1,4 +1,4 @@
-#include "receiver/appexit.h"
+#include "mainwindow/appexit.h"
 
 #include <QCoreApplication>
 

@@ -9,7 +9,7 @@
 #include "core/receiver/displayformat.h"
 #include "core/receiver/knobmath.h"
 #include "core/receiver/paramformat.h"
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "core/receiver/commands.h"
 #include "core/receiver/filters.h"
 #include "core/receiver/paramformat.h"
-#include "receiver/appexit.h"
-#include "receiver/de3701.h"
-#include "receiver/dialogs.h"
+#include "mainwindow/appexit.h"
+#include "mainwindow/de3701.h"
+#include "mainwindow/dialogs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/program/activities.h"
 #include "core/rigctl/serverconfig.h"
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 #include "windows/utcp.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "core/receiver/bitereply.h"
 #include "core/receiver/commands.h"
 #include "core/receiver/utestlist.h"
-#include "receiver/biterun.h"
-#include "receiver/de3701.h"
+#include "mainwindow/biterun.h"
+#include "mainwindow/de3701.h"
 
 namespace {
 

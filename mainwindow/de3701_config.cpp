@@ -14,8 +14,8 @@
 #include "core/program/configkeys.h"
 #include "core/receiver/displayformat.h"
 #include "core/rigctl/serverconfig.h"
-#include "receiver/de3701.h"
-#include "receiver/dialogs.h"
+#include "mainwindow/de3701.h"
+#include "mainwindow/dialogs.h"
 
 namespace {
 

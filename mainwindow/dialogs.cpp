@@ -1,4 +1,4 @@
-#include "receiver/dialogs.h"
+#include "mainwindow/dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The receiver's side of the protocol without any I/O: it takes the frames the
 // computer sends and returns the bytes the receiver answers. Not thread-safe;
-// the pseudo-terminal front end (de3701sim.cpp) locks around every call.
+// the pseudo-terminal front end (receiversimulator.cpp) locks around every call.
 #include <chrono>
 #include <deque>
 #include <map>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/sim/de3701sim.h"
+#include "tools/sim/receiversimulator.h"
 
 namespace Sim {
 
@@ -31,9 +31,9 @@ struct TOutgoing {
     bool endless = false;   // after `bytes`, characters keep coming and no CR ever does
 };
 
-class TSimReceiver {
+class TReceiverModel {
 public:
-    explicit TSimReceiver(const TSimConfig &config);
+    explicit TReceiverModel(const TSimConfig &config);
 
     // One received frame: the bytes between its LF and CR.
     std::vector<TOutgoing> HandleFrame(std::string_view body, TSteadyClock::time_point now);

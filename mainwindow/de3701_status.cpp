@@ -1,5 +1,5 @@
 // Status parsing and level reading.
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 
 #include <string_view>
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "core/program/activities.h"
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 
 void TDE3701::AppendMessageLine(const QString &line)
 {

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "core/program/textconv.h"
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 
 namespace {
 template <class T> void SetAll(QWidget *root, bool enabled)

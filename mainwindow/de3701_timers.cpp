@@ -4,7 +4,7 @@
 
 #include "core/program/activities.h"
 #include "core/receiver/rflevel.h"
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 
 void TDE3701::WireTimers()
 {

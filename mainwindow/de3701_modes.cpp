@@ -4,7 +4,7 @@
 
 #include "core/receiver/commands.h"
 #include "core/receiver/paramformat.h"
-#include "receiver/de3701.h"
+#include "mainwindow/de3701.h"
 
 namespace {
 

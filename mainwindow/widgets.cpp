@@ -1,4 +1,4 @@
-#include "receiver/widgets.h"
+#include "mainwindow/widgets.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "tools/sim/de3701sim.h"
+#include "tools/sim/receiversimulator.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "tools/sim/simreceiver.h"
+#include "tools/sim/receivermodel.h"
 
 #include "core/program/uniquefd.h"
 
@@ -62,7 +62,7 @@ struct TReceiverSimulator::Impl {
     }
 
     mutable std::mutex m;   // guards rx and the paths
-    Sim::TSimReceiver rx;
+    Sim::TReceiverModel rx;
     std::string devicePath, linkPath;
 
     TUniqueFd master, slave, wake;
