@@ -240,6 +240,20 @@ protected:
             EXPECT_EQ(p->palette().color(QPalette::Window), ColorFromBGR(PanelLitColor));
         EXPECT_EQ(window->MessageLines().last(), "Ready!");
     }
+    // Two receivers on the line, one address character, the second at address 7;
+    // switched on at the first.
+    void SwitchOnTheFirstOfTwoReceivers()
+    {
+        TSimConfig config;
+        config.numAddrChars = 1;
+        StartSim(config);
+        Configure(sim->SlavePath(), 1, false, false, false);
+        CommParms.NumRX = 2;
+        CommParms.RXAddr[2] = 7;
+        window->SaveConfig();
+        Click();
+        ExpectSwitchedOn();
+    }
     // The click that waited is taken: switched off, and no other switch to come.
     void ExpectWaitingClickSwitchedOff()
     {
@@ -618,15 +632,7 @@ TEST_F(PowerSimTest, ClickDuringAnExchangeIsTakenWhenItEnds)
 
 TEST_F(PowerSimTest, ReceiverSelectorSwitchesToTheOtherAddress)
 {
-    TSimConfig config;
-    config.numAddrChars = 1;
-    StartSim(config);
-    Configure(sim->SlavePath(), 1, false, false, false);
-    CommParms.NumRX = 2;
-    CommParms.RXAddr[2] = 7;
-    window->SaveConfig();
-    Click();
-    ExpectSwitchedOn();
+    SwitchOnTheFirstOfTwoReceivers();
     ASSERT_EQ(window->SPRXNUM->maximum(), 2);
     ASSERT_EQ(window->SPRXNUM->value(), 1);
 
@@ -668,15 +674,7 @@ TEST_F(PowerSimTest, ReceiverSelectorSwitchesToTheOtherAddress)
 
 TEST_F(PowerSimTest, SelectorTurnedDuringAnExchangeDoesNotSwitchInsideIt)
 {
-    TSimConfig config;
-    config.numAddrChars = 1;
-    StartSim(config);
-    Configure(sim->SlavePath(), 1, false, false, false);
-    CommParms.NumRX = 2;
-    CommParms.RXAddr[2] = 7;
-    window->SaveConfig();
-    Click();
-    ExpectSwitchedOn();
+    SwitchOnTheFirstOfTwoReceivers();
 
     // The frame log pumps events inside the exchange; the user turns the selector then.
     window->MSHOWC->setChecked(true);
@@ -956,15 +954,7 @@ INSTANTIATE_TEST_SUITE_P(ExitPoints, PowerExitTest, ::testing::ValuesIn(ExitCase
 // exit confirmed in its power-off leaves out the power-on.
 TEST_F(PowerSimTest, ExitInTheReceiverSwitchLeavesOutItsPowerOn)
 {
-    TSimConfig config;
-    config.numAddrChars = 1;
-    StartSim(config);
-    Configure(sim->SlavePath(), 1, false, false, false);
-    CommParms.NumRX = 2;
-    CommParms.RXAddr[2] = 7;
-    window->SaveConfig();
-    Click();
-    ExpectSwitchedOn();
+    SwitchOnTheFirstOfTwoReceivers();
     if (HasFatalFailure())
         return;
     sim->SetFault(TSimFault::Silence);
