@@ -480,10 +480,8 @@ std::optional<TBandScanLoad> TFSCAN::ReadScanFile(QFile &file)
     const TActivityScope loading(TActivity::BandScanLoad, this);
     loadCancelled = false;
     QByteArray piece(PieceBytes, Qt::Uninitialized);
-    QElapsedTimer sincePause;
-    sincePause.start();
+    QElapsedTimer sincePause;   // not started before the first pause
     bool readError = false;
-    bool first = true;
     for (;;) {
         const qint64 got = file.read(piece.data(), PieceBytes);
         if (got <= 0) {
@@ -494,8 +492,7 @@ std::optional<TBandScanLoad> TFSCAN::ReadScanFile(QFile &file)
             break;
         // After the first piece too: however quick the machine, a client
         // or a click that came meanwhile is answered before the rest.
-        if (first || sincePause.elapsed() >= PauseMs) {
-            first = false;
+        if (!sincePause.isValid() || sincePause.elapsed() >= PauseMs) {
             if (DE3701)
                 DE3701->DoMessages();
             else
@@ -504,7 +501,7 @@ std::optional<TBandScanLoad> TFSCAN::ReadScanFile(QFile &file)
                 return std::nullopt;
             if (loadCancelled || ProcessExitRequested())
                 return std::nullopt;
-            sincePause.restart();
+            sincePause.start();
         }
     }
     return reader.Finish(readError);

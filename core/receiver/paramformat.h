@@ -56,8 +56,8 @@ std::string AGCParam(int mode, int time);
 std::string ChanParamBlank(int channel);
 // CHAN from the knob and the mouse wheel: "%2.2D" ("07").
 std::string ChanParamZero(int channel);
-// BITE: level and test, "%d,%3.3d" (2,001); with the test as a text the
-// receiver named or the user typed, level and test joined as they are (4,12).
+// BITE: level and test, "%d,%3.3d" (2,001); with texts (a test number as the
+// receiver named it, or already formatted), joined as they are (4,012).
 std::string BiteParam(int level, int test);
 std::string BiteParam(std::string_view level, std::string_view test);
 // SCAN: action (0 stop, 1 frequency, 2 channel) and direction (0 up, 1 down).
