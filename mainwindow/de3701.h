@@ -157,6 +157,9 @@ public:
     // selector (a BITE run, the channel-list read): the keys of the panel
     // mode, and in normal mode the lists and the selector as power-on has them.
     void GiveControlsBack();
+    // A scan window takes the panel (PanelState 6) until its Close; meanwhile
+    // the SCAN key, which could only open the other one, is off.
+    void GivePanelToScanWindow();
     void KeyboardHandler(const QString &key);
     QString ChanEntry = QStringLiteral("  ");   // keypad buffer of channel and address entry
 
@@ -319,6 +322,13 @@ public:
     void MMAGALLFClick();
     void MENALLClick();
     void MSHOWCClick();
+
+    // The entries of "Other functions" that would be refused now are shown
+    // disabled (run as the menu opens).
+    void EnableOtherFunctions();
+    // The frequency-scan window cannot open while a BITE level or the
+    // channel-scan window holds the panel.
+    bool FrequencyScanRefused() const;
 
 private:
     void SetAllScanFlags(bool on);

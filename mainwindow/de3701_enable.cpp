@@ -140,6 +140,13 @@ void TDE3701::GiveControlsBack()
     SetActiveButtons();   // SPFREQ then only while tuning is enabled
 }
 
+void TDE3701::GivePanelToScanWindow()
+{
+    PanelState = Panel::Scanning;
+    if (!MENALL->isChecked())
+        BSCAN->setEnabled(false);
+}
+
 void TDE3701::SetActiveButtons()
 {
     if (MENALL->isChecked())
@@ -174,10 +181,10 @@ void TDE3701::SetActiveButtons()
         BENTER->setEnabled(true);
         break;
     case Panel::Scanning:
+        // SCAN too: it does nothing while a scan window has the panel.
         for (TJButton *k :
-             {BREM, BBFO, BTUNEP, BSTORE, BENTER, BFREQ, BCHAN, BRCL, BISB, BLSB, BUSB, BAM, BCW, BFM})
+             {BREM, BBFO, BTUNEP, BSTORE, BENTER, BFREQ, BCHAN, BRCL, BISB, BLSB, BUSB, BAM, BCW, BFM, BSCAN})
             k->setEnabled(false);
-        BSCAN->setEnabled(true);
         break;
     case Panel::BiteConfidence:
     case Panel::BiteFaultFinding:

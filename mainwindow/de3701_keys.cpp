@@ -184,7 +184,7 @@ void TDE3701::BSCANClick()
 {
     if (MUSEPROGCH->isChecked()) {
         if (PanelState == Panel::Normal) {
-            PanelState = Panel::Scanning;
+            GivePanelToScanWindow();
             if (FCHSCAN) {
                 FCHSCAN->show();
                 FCHSCAN->SPCHSTART->setFocus();
@@ -209,7 +209,7 @@ void TDE3701::BSCANClick()
             FCHSCAN->show();
             FCHSCAN->SPCHSTART->setFocus();
         }
-        PanelState = Panel::Scanning;
+        GivePanelToScanWindow();
     } else if (PanelState == Panel::ChanRecall) {
         LBSCAN->setVisible(LBSCAN->isHidden());
         // No reply is read: the link takes it off the line before the next command.

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/program/activities.h"
 #include "core/program/textpos.h"
 #include "core/receiver/commands.h"
 #include "core/receiver/displayformat.h"
@@ -72,15 +73,27 @@ void TDE3701::SetAllScanFlags(bool on)
 void TDE3701::MSETALLSCFClick() { SetAllScanFlags(true); }
 void TDE3701::MRESETALLSCFClick() { SetAllScanFlags(false); }
 
+bool TDE3701::FrequencyScanRefused() const
+{
+    // A BITE level holds the panel until RCL: taking it for a scan would leave
+    // the run's timers off and the receiver testing. One scan window at a
+    // time: the channel-scan window holds the panel and rig control until its
+    // Close, which restores the state from before it.
+    const bool otherScanHoldsPanel = PanelState == Panel::Scanning && FFRSCAN && !FFRSCAN->isVisible();
+    return !FFRSCAN || Activities().Running(TActivity::PanelBite) || otherScanHoldsPanel;
+}
+
+void TDE3701::EnableOtherFunctions()
+{
+    const bool bite = Activities().Admit(TEntry::BiteStart) != TAnswer::Refuse;
+    for (QAction *a : {MBITEUCONF, MFACTBITE, MFFBITE, MDETERRLIST})
+        a->setEnabled(bite);
+    MRXFREQSCAN->setEnabled(!FrequencyScanRefused());
+}
+
 void TDE3701::MRXFREQSCANClick()
 {
-    // A BITE run holds the panel until RCL: taking it for a scan would leave the
-    // run's timers off and the receiver testing.
-    const bool biteHoldsPanel = PanelState >= Panel::BiteConfidence && PanelState <= Panel::BiteDone;
-    // One scan window at a time: the channel-scan window holds the panel and
-    // rig control until its Close, which restores the state from before it.
-    const bool otherScanHoldsPanel = PanelState == Panel::Scanning && FFRSCAN && !FFRSCAN->isVisible();
-    if (BusyFlag || biteHoldsPanel || otherScanHoldsPanel || !FFRSCAN)
+    if (BusyFlag || FrequencyScanRefused())
         return;
     BusyFlag = true;
     // A field that does not read as a number leaves its control as it was, and says so.
@@ -120,7 +133,7 @@ void TDE3701::MRXFREQSCANClick()
     }
     if (PanelState == Panel::Off)
         return;   // switched off while the queries ran
-    PanelState = Panel::Scanning;
+    GivePanelToScanWindow();
     ShowWindow(FFRSCAN);
     FFRSCAN->FSPSTART->setFocus();
 }
@@ -279,6 +292,7 @@ void TDE3701::MSHOWCClick() { SaveConfig(); }
 void TDE3701::WireMenu()
 {
     connect(MExit, &QAction::triggered, this, [this] { MExitClick(); });
+    connect(MOTHER, &QMenu::aboutToShow, this, &TDE3701::EnableOtherFunctions);
 
     const std::pair<QAction *, void (TDE3701::*)()> entries[] = {
         {MRXINFO, &TDE3701::MRXINFOClick},

@@ -35,7 +35,7 @@ void ToggleReceiverScan(int action, int direction, QPushButton *button)
     BusyFlag = true;   // the link layer clears it with the acknowledgement
     const TExchangeOptions options{.OnNoReply = TNoReplyLog::NotAcknowledged};
     if (ScanActive) {
-        PanelState = Panel::Scanning;
+        DE3701->GivePanelToScanWindow();
         DE3701->Exchange(CMD_SCAN, ScanParam(action, direction), options);
         button->setText(QObject::tr("Stop scan"));
     } else {

@@ -175,7 +175,7 @@ void TFCHSCAN::BSTARTSTOPSCANClick()
     }
     ScanActive = !ScanActive;
     BSTARTSTOPSCAN->setText(ScanActive ? tr("Stop scan") : tr("Start Scan"));
-    PanelState = Panel::Scanning;
+    DE3701->GivePanelToScanWindow();
     DE3701->DoMessages();
     // A second press, handled among the first one's events, only clears ScanActive.
     if (ScanActive)

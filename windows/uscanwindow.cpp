@@ -186,6 +186,10 @@ bool TFSCAN::SetupRX()
     if (!DE3701)
         return false;
 
+    // Each exchange lets other handlers run: a Stop or Close taken there, or a
+    // power-off, ends the set-up before its next command, without a word.
+    const QPointer<TFSCAN> self(this);
+    const auto goOn = [&] { return self && !StopScan && ScanMayRun(); };
     BusyFlag = true;
     if (CBMODE->currentIndex() < 0) {
         CBMODE->setCurrentIndex(RxMode::AM);
@@ -194,19 +198,25 @@ bool TFSCAN::SetupRX()
             FillBandwidths(RxMode::AM);
     }
     bool ok = Accepted(CMD_M, DecimalParam(CBMODE->currentIndex()));
+    if (!self)
+        return false;
     if (CBBANDW->currentIndex() < 0)
         CBBANDW->setCurrentIndex(std::min(3, CBBANDW->count() - 1));
     const int bw = CBBANDW->currentIndex();
-    if (ok)
+    if (ok && goOn())
         ok = bw >= 0 && Accepted(CMD_B, FilterParam(ScanBWTable[std::size_t(bw)].BWType,
                                                     ScanBWTable[std::size_t(bw)].BWNumber));
+    if (!self)
+        return false;
     if (CBAGC->currentIndex() < 0)
         CBAGC->setCurrentIndex(AgcTime::Med);
-    if (ok)
-        ok = Accepted(CMD_AGC, "0," + std::to_string(CBAGC->currentIndex()));
-    if (ok)
+    if (ok && goOn())
+        ok = Accepted(CMD_AGC, AGCParam(AgcMode::Auto, CBAGC->currentIndex()));
+    if (ok && goOn())
         ok = Accepted(CMD_F, DecimalParam(start));
     BusyFlag = false;
+    if (!goOn())
+        return false;
 
     if (!ok) {
         Inform(tr("One or more commands failed."));
@@ -263,17 +273,34 @@ void TFSCAN::BSTARTScaNClick()
         if (IsLoading())
             Inform(tr("Scan data are still being loaded from a file; start the scan when the loading has "
                       "ended."));
+        else if (Activities().Running(TActivity::BiteRun) || Activities().Running(TActivity::PanelBite))
+            Inform(tr("A BITE run holds the receiver; start the scan when it has ended."));
         return;
     }
+    const QPointer<TFSCAN> self(this);
+    {
+        // From the set-up on, which pumps events too: rig-control clients are
+        // refused changes of the receiver, and Load waits for the end.
+        const TActivityScope scan(TActivity::BandScan, this);
+        // A Stop or Close from here on counts, also one taken in the set-up.
+        StopScan = false;
+        Scan();
+        if (self)
+            BSTARTScaN->SetCaption(tr("Start scan"));
+    }
+    // A Close taken while the scan ran restores now that none of the scan's
+    // commands can follow: its restore is the last word.
+    if (self && restoreWaits)
+        RestoreAfterClose();
+}
+
+void TFSCAN::Scan()
+{
     // Handlers run between the points; one of them may end the program.
     const QPointer<TFSCAN> self(this);
     const QPointer<TDE3701> main(DE3701);
-    // From the set-up on, which pumps events too: rig-control clients are
-    // refused changes of the receiver, and Load waits for the end.
-    const TActivityScope scan(TActivity::BandScan, this);
-    if (!SetupChart() || !SetupRX())
+    if (!SetupChart() || !self || StopScan || !SetupRX() || !self || !main)
         return;
-    StopScan = false;
     const int64_t f0 = IEFSTART->Value(), f1 = IEFSTOP->Value(), s = IEFSTEP->Value();
     const int64_t n = (f1 - f0) / s;
 
@@ -282,11 +309,16 @@ void TFSCAN::BSTARTScaNClick()
     // already; a level read that fails too gives 255, no signal.
     RXState.RFLevel = 255;
     main->GetLevel();
+    if (!self || !main)
+        return;
     int32_t code = RXState.RFLevel;
     // The command count after the scan's own commands at f.
     uint64_t tuned = main->CommandsSent();
     int64_t k = 0, f = f0;
     for (;;) {
+        // Stopped, closed, switched off or exiting in the last pump: no further command.
+        if (StopScan || !ScanMayRun())
+            break;
         BusyFlag = true;
         BSTARTScaN->SetCaption(QStringLiteral("Scanning\n(%1/%2)").arg(k).arg(n));
         // Another handler talked to the receiver between two points (a key, a
@@ -296,7 +328,7 @@ void TFSCAN::BSTARTScaNClick()
             break;
         code = ReadLevelCode(code);
         // A read that found the device gone gives no point: it was never measured.
-        if (!ScanMayRun())
+        if (!self || !main || !ScanMayRun())
             break;
         AddPoint(double(f) / 1e6, InterpRFLevel(code));
         ++k;
@@ -310,12 +342,10 @@ void TFSCAN::BSTARTScaNClick()
         main->DoMessages();
         if (!self || !main)
             return;
-        // Switched off or exiting meanwhile: the scan ends before the next point.
-        if (last || StopScan || !ScanMayRun())
+        if (last)
             break;
     }
     BusyFlag = false;
-    BSTARTScaN->SetCaption(tr("Start scan"));
 }
 
 void TFSCAN::BSTOPSCANClick()
@@ -515,13 +545,27 @@ void TFSCAN::FormShow()
         e->SetText(QString());
     for (QComboBox *c : {CBMODE, CBBANDW, CBAGC})
         c->setCurrentIndex(-1);
-    timersStopped = false;
+    // Shown again while a closed scan winds down: its restore still gives the timers back.
+    if (!restoreWaits)
+        timersStopped = false;
 }
 
 void TFSCAN::FormClose()
 {
     StopScan = true;
     hide();
+    // A scan under way (its set-up included) still has a command in flight
+    // that would undo a restore sent now: it ends first and restores then.
+    if (Activities().Running(TActivity::BandScan, this)) {
+        restoreWaits = true;
+        return;
+    }
+    RestoreAfterClose();
+}
+
+void TFSCAN::RestoreAfterClose()
+{
+    restoreWaits = false;
     const bool stopped = timersStopped;
     timersStopped = false;
     // With the power off nothing goes to the receiver, and the power

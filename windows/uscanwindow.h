@@ -67,6 +67,8 @@ private:
     void SetFrequencyRange(double lo, double hi);
     void FillBandwidths(int mode);
     bool Accepted(const char *cmd, const std::string &param);
+    void Scan();
+    void RestoreAfterClose();
     int32_t ReadLevelCode(int32_t previous);
     void AddPoint(double mhz, double dbuv);
     void FollowPoints();
@@ -79,6 +81,7 @@ private:
     bool SavedSMeterEnabled = false;
     bool SavedBITEEnabled = false;
     bool timersStopped = false;   // this window stopped the timers since it was shown
+    bool restoreWaits = false;    // closed while its scan ran: the scan restores as it ends
     std::array<TBandwidth, 16> ScanBWTable{};
     int scanBWList = 0;        // which filter list ScanBWTable holds: 1, 2, 3, or 0 before any
     bool bottomAuto = false;   // the frequency axis limits are released

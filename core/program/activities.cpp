@@ -73,8 +73,10 @@ constexpr std::array<TRow, EntryCount> Table{{
     // The tick may come inside an exchange or sequence that has let BusyFlag go.
     Row(TEntry::LevelPoll, false, {{A::Exchange, Refuse}, {A::PowerSequence, Refuse}}),
     Row(TEntry::BiteDisplayTick, false, {{A::Busy, Refuse}, {A::BiteDisplay, Refuse}}),
-    // One BITE action at a time.
-    Row(TEntry::BiteStart, false, {{A::BiteRun, Refuse}}),
+    // One BITE action at a time, and none while a scan holds the receiver: a
+    // run would take the panel from the scan window (whose Close restores the
+    // state in the middle of the run), or stop the band scan for its length.
+    Row(TEntry::BiteStart, false, {{A::BiteRun, Refuse}, {A::PanelScan, Refuse}, {A::BandScan, Refuse}}),
     // Nothing runs inside an exchange or a power sequence, and the commands
     // of different clients run one after the other, each to its end.
     Row(TEntry::RigLine, true, {{A::Exchange, Wait}, {A::PowerSequence, Wait}, {A::RigCommand, Wait}}),
@@ -94,8 +96,10 @@ constexpr std::array<TRow, EntryCount> Table{{
     Row(TEntry::LostDevicePowerOff, false,
         {{A::EventPump, Wait}, {A::NestedLoop, Wait}, {A::PowerSequence, Wait}}),
     // One scan at a time; a scan begun inside a load would hold the load up
-    // until it ends.
-    Row(TEntry::BandScanStart, false, {{A::BandScan, Refuse}, {A::BandScanLoad, Refuse}}),
+    // until it ends, and one begun in a BITE level would tune a receiver
+    // that is testing itself (a box says why).
+    Row(TEntry::BandScanStart, false,
+        {{A::BandScan, Refuse}, {A::BandScanLoad, Refuse}, {A::BiteRun, Refuse}, {A::PanelBite, Refuse}}),
     // One load at a time; Clear ends it. A file loaded during a scan would
     // mix its points with the scan's: a box says to load when it has ended.
     Row(TEntry::BandScanLoadFile, false, {{A::BandScanLoad, Refuse}, {A::BandScan, Refuse}}),
@@ -125,6 +129,7 @@ bool TActivities::Running(TActivity activity, const void *key) const
     switch (activity) {
     case A::Busy: return BusyFlag;
     case A::PanelScan: return PanelState == Panel::Scanning || ScanActive;
+    case A::PanelBite: return PanelState >= Panel::BiteConfidence && PanelState <= Panel::BiteDone;
     case A::ChannelListRead: return InputLock;
     case A::NestedLoop: return QThread::currentThread()->loopLevel() > 1;
     default: break;

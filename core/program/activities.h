@@ -41,6 +41,7 @@ enum class TActivity : uint8_t {
     // Read from the panel's flags and from Qt:
     Busy,              // BusyFlag: a handler's exchange holds the receiver
     PanelScan,         // a scan window has the panel (PanelState scanning, or ScanActive)
+    PanelBite,         // a BITE level has the panel until RCL (PanelState 7 to 11)
     ChannelListRead,   // InputLock: "Update channel list" runs
     NestedLoop,        // a modal box or another nested event loop runs
 };

@@ -24,6 +24,7 @@
 #include "tests/support/receiver_fixture.h"
 #include "tests/support/screenshot.h"
 #include "windows/scanseries.h"
+#include "windows/uenttestno.h"
 #include "windows/uscanwindow.h"
 
 // Readable failure messages.
@@ -467,6 +468,140 @@ TEST_F(BandScanTest, CloseDuringAScanRestoresTheReceiverAndSendsNoMoreScanComman
               (std::vector<std::string>{"F7000000", "M3", "B3,02", "AGC0,02", "SQU0"}));
     EXPECT_EQ(sim->State().freqHz, 7'000'000);
     EXPECT_TRUE(RXState.MeterMode);
+}
+
+// With the receiver's messages logged the set-up pumps events in each of its
+// exchanges. A Stop, Close or frame close taken there ends the scan before
+// its first point: a Stop leaves the receiver as far as the set-up got; after
+// a Close the restore of the panel's state is the last thing sent, and the
+// timers are as before.
+TEST_F(BandScanTest, StopOrCloseInTheSetUpEndsTheScanBeforeItsFirstPoint)
+{
+    enum class TPress { Stop, Close, Frame };
+    struct Case {
+        const char *name;
+        TPress press;
+        const char *during;               // the set-up command whose exchange the press comes in
+        std::vector<std::string> setUp;   // what the set-up sent
+    };
+    const std::vector<std::string> all = {"M3", "B3,04", "AGC0,1", "F1000000"};
+    const std::vector<std::string> restore = {"F7000000", "M3", "B3,02", "AGC0,02", "SQU0"};
+    const Case cases[] = {
+        {"Stop in the first command", TPress::Stop, "M3", {"M3"}},
+        {"Stop in the last command", TPress::Stop, "F1000000", all},
+        {"Close in the first command", TPress::Close, "M3", {"M3"}},
+        {"Close in the last command", TPress::Close, "F1000000", all},
+        {"frame close in the first command", TPress::Frame, "M3", {"M3"}},
+        {"frame close in the last command", TPress::Frame, "F1000000", all},
+    };
+    window->MSHOWC->setChecked(true);
+    window->MSmeter->setChecked(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Reshow();
+        Range(1'000'000, 1'300'000, 1000);   // 300 points
+        window->TSmeter->start();
+        sim->ClearLog();
+        dialogs.shown.clear();
+        bool pressed = false;
+        TEventProbe probe([&] {
+            const QStringList log = window->MessageLines();
+            if (pressed || !Activities().Running(TActivity::BandScan, scan.get()) || log.isEmpty() ||
+                !log.back().startsWith("Sent: ") || !log.back().contains(c.during))
+                return;
+            pressed = true;
+            switch (c.press) {
+            case TPress::Stop: scan->BSTOPSCANClick(); break;
+            case TPress::Close: scan->BCLOSEWClick(); break;
+            case TPress::Frame: scan->close(); break;
+            }
+        });
+        scan->BSTARTScaNClick();
+        ASSERT_TRUE(pressed);
+        EXPECT_FALSE(Activities().Running(TActivity::BandScan, scan.get()));
+        EXPECT_TRUE(Points().empty());
+        EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join("|").toStdString();
+        EXPECT_EQ(scan->BSTARTScaN->Caption(), "Start scan");
+        const std::vector<std::string> sent = Sent();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("QRFL")), 0) << "no level read";
+        if (c.press == TPress::Stop) {
+            EXPECT_TRUE(scan->isVisible());
+            EXPECT_EQ(SettingCommands(*sim), c.setUp);
+            continue;
+        }
+        EXPECT_FALSE(scan->isVisible());
+        std::vector<std::string> expected = c.setUp;
+        expected.insert(expected.end(), restore.begin(), restore.end());
+        EXPECT_EQ(SettingCommands(*sim), expected);
+        // The receiver as the panel shows it.
+        EXPECT_EQ(sim->State().freqHz, RXState.FreqHz);
+        EXPECT_EQ(sim->State().mode, RXState.Mode);
+        EXPECT_EQ(sim->State().bwNumber, RXState.BWNumber);
+        EXPECT_EQ(sim->State().agcTime, RXState.AGCTime);
+        EXPECT_TRUE(window->TSmeter->isActive()) << "the level poll as before";
+    }
+}
+
+// One operation holds the receiver at a time: a BITE action taken between two
+// points of a band scan starts nothing, and Start during a BITE action, or
+// while a finished BITE level waits for RCL, says why and sends nothing.
+TEST_F(BandScanTest, BiteAndBandScanDoNotRunInsideEachOther)
+{
+    TFEntTestNo testNumber;
+    bool asked = false, tried = false;
+    Range(7'000'000, 7'005'000, 1000);
+    // An operator who leaves the test-number dialog at once, should it come.
+    TEventProbe leave([&] {
+        if (testNumber.isVisible()) {
+            asked = true;
+            testNumber.hide();
+        }
+    });
+    TEventProbe probe([&] {
+        if (tried || Points().empty() || !Activities().Running(TActivity::BandScan, scan.get()))
+            return;
+        tried = true;
+        window->MBITEUCONFClick();
+        window->MFACTBITEClick();
+        window->MFFBITEClick();
+        window->MDETERRLISTClick();
+    });
+    scan->BSTARTScaNClick();
+    ASSERT_TRUE(tried);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Points().size(), 6u);
+    const std::vector<std::string> sent = Sent();
+    EXPECT_EQ(
+        std::count_if(sent.begin(), sent.end(), [](const std::string &c) { return c.starts_with("BITE"); }),
+        0);
+    EXPECT_EQ(PanelState, Panel::Normal);
+
+    const QString refused = "A BITE run holds the receiver; start the scan when it has ended.";
+    // Inside the error list's exchanges.
+    sim->ClearLog();
+    dialogs.shown.clear();
+    bool started = false;
+    TEventProbe press([&] {
+        if (!started && Activities().Running(TActivity::BiteRun)) {
+            started = true;
+            scan->BSTARTScaNClick();
+        }
+    });
+    window->MDETERRLISTClick();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(Boxes(), QStringList{refused});
+    std::vector<std::string> others = SettingCommands(*sim);
+    std::erase_if(others, [](const std::string &c) { return c.starts_with("BITE7,") || c == "RCL"; });
+    EXPECT_EQ(others, std::vector<std::string>{}) << "only the error list's own commands";
+
+    // A finished level that waits for RCL still has the receiver.
+    PanelState = Panel::BiteDone;
+    sim->ClearLog();
+    dialogs.shown.clear();
+    scan->BSTARTScaNClick();
+    EXPECT_EQ(Boxes(), QStringList{refused});
+    EXPECT_TRUE(Sent().empty());
+    PanelState = Panel::Normal;
 }
 
 TEST_F(BandScanTest, TimersComeBackOnlyWhenTheWindowStoppedThem)

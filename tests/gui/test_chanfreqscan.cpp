@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "tests/support/receiver_fixture.h"
 #include "tests/support/scanwindows_fixture.h"
 #include "windows/uchscan.h"
+#include "windows/uenttestno.h"
 #include "windows/ufrscan.h"
 
 namespace {
@@ -659,6 +661,97 @@ TEST_F(TwoScanWindows, TheSecondScanWindowWaitsForTheFirstsClose)
             ch->BCLOSEClick();
         else
             fr->BCLOSEClick();
+        ASSERT_EQ(client.Ask("F 7000000"), "RPRT 0");
+        SavedRXState = RXState;
+    }
+}
+
+namespace {
+using ScanWindowHold = ScanWindowsClientFixture;
+}   // namespace
+
+// A BITE action would take the panel from a scan window in charge of it: the
+// run ends with the panel normal while the window is still shown, so clients
+// tune again, and the window's Close restores in the middle of a run. While
+// either window holds the panel the BITE entries start nothing and are shown
+// disabled, as is the opener of the other window; the Close gives them back.
+TEST_F(ScanWindowHold, BiteEntriesStartNothingUntilTheScanWindowIsClosed)
+{
+    OpenWithClient();
+    ASSERT_FALSE(HasFatalFailure());
+    window->MUSEPROGCH->setChecked(false);
+    window->MRESTSTATE->setChecked(true);
+    SavedRXState = RXState;   // 7 MHz
+    TFEntTestNo testNumber;
+    bool asked = false;
+    // An operator who leaves the test-number dialog at once, should it come.
+    TEventProbe probe([&] {
+        if (testNumber.isVisible()) {
+            asked = true;
+            testNumber.hide();
+        }
+    });
+    // The entries offered as the user opens the menu.
+    const auto offered = [&] {
+        window->MOTHER->popup(QPoint(0, 0));
+        QStringList on;
+        for (QAction *a : {window->MBITEUCONF, window->MFACTBITE, window->MFFBITE, window->MDETERRLIST,
+                           window->MRXFREQSCAN})
+            if (a->isEnabled())
+                on << a->objectName();
+        window->MOTHER->hide();
+        return on;
+    };
+    const QStringList all = {"MBITEUCONF", "MFACTBITE", "MFFBITE", "MDETERRLIST", "MRXFREQSCAN"};
+    EXPECT_EQ(offered(), all);
+
+    struct Case {
+        const char *name;
+        std::function<void()> open, close;
+        QWidget *shown;
+        QStringList offered;   // while it holds the panel
+    };
+    const Case cases[] = {
+        {"channel scan", [&] { window->BSCANClick(); }, [&] { ch->BCLOSEClick(); }, ch.get(), {}},
+        {"frequency scan",
+         [&] { window->MRXFREQSCAN->trigger(); },
+         [&] { fr->BCLOSEClick(); },
+         fr.get(),
+         {"MRXFREQSCAN"}},
+    };
+    const std::pair<const char *, void (TDE3701::*)()> entries[] = {
+        {"confidence", &TDE3701::MBITEUCONFClick},
+        {"factory", &TDE3701::MFACTBITEClick},
+        {"fault finding", &TDE3701::MFFBITEClick},
+        {"error list", &TDE3701::MDETERRLISTClick},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        ASSERT_TRUE(c.shown->isVisible());
+        EXPECT_EQ(offered(), c.offered);
+        EXPECT_FALSE(window->BSCAN->isEnabled()) << "the SCAN key could open only the other window";
+        sim->ClearLog();
+        window->MSGDblClick();
+        for (const auto &[name, entry] : entries) {
+            SCOPED_TRACE(name);
+            asked = false;
+            (window.get()->*entry)();   // as a menu opened before the window would still offer it
+            EXPECT_FALSE(asked) << "no test number asked";
+            EXPECT_EQ(PanelState, Panel::Scanning);
+            EXPECT_EQ(client.Ask("F 7103000"), "RPRT -14");
+        }
+        EXPECT_EQ(sim->Commands(), std::vector<std::string>{}) << "nothing sent to the receiver";
+        EXPECT_EQ(window->MessageLines(), QStringList{});
+        EXPECT_TRUE(c.shown->isVisible());
+
+        c.close();
+        EXPECT_EQ(PanelState, Panel::Normal);
+        EXPECT_EQ(sim->State().freqHz, 7'000'000);   // "Restore previous state after scan"
+        EXPECT_EQ(offered(), all);
+        EXPECT_TRUE(window->BSCAN->isEnabled());
+        EXPECT_EQ(client.Ask("F 7103000"), "RPRT 0");
+        EXPECT_EQ(sim->State().freqHz, 7'103'000);
         ASSERT_EQ(client.Ask("F 7000000"), "RPRT 0");
         SavedRXState = RXState;
     }

@@ -203,8 +203,9 @@ TEST_F(EnableTest, SetActiveButtonsEnablesWhatEachModeAllows)
 
 TEST_F(EnableTest, ScanningDisablesTheConflictingKeysAndKeepsTheRest)
 {
-    const QStringList off = {"BREM", "BBFO", "BTUNEP", "BSTORE", "BENTER", "BFREQ", "BCHAN",
-                             "BRCL", "BISB", "BLSB",   "BUSB",   "BAM",    "BCW",   "BFM"};
+    // SCAN as well: a scan window has the panel, and the key could open only the other one.
+    const QStringList off = {"BREM", "BBFO", "BTUNEP", "BSTORE", "BENTER", "BFREQ", "BCHAN", "BRCL",
+                             "BISB", "BLSB", "BUSB",   "BAM",    "BCW",    "BFM",   "BSCAN"};
     // Every key enabled, then every key disabled: the others must keep either state.
     for (bool before : {true, false}) {
         for (TJButton *k : AllKeys())
@@ -213,7 +214,7 @@ TEST_F(EnableTest, ScanningDisablesTheConflictingKeysAndKeepsTheRest)
         window->SetActiveButtons();
         for (TJButton *k : AllKeys()) {
             const QString n = k->objectName();
-            const bool expected = n == "BSCAN" ? true : off.contains(n) ? false : before;
+            const bool expected = off.contains(n) ? false : before;
             EXPECT_EQ(k->isEnabled(), expected) << n.toStdString() << " before=" << before;
         }
     }

@@ -55,6 +55,8 @@ TEST_F(ActivitiesTest, EachEntryRunsWaitsOrIsRefusedAsItsRowSays)
         {"tuning taken in an exchange", TActivity::Exchange, TEntry::RigSetter, TAnswer::Run},
         {"level poll not inside an exchange", TActivity::Exchange, TEntry::LevelPoll, TAnswer::Refuse},
         {"one BITE action at a time", TActivity::BiteRun, TEntry::BiteStart, TAnswer::Refuse},
+        {"no BITE inside a band scan", TActivity::BandScan, TEntry::BiteStart, TAnswer::Refuse},
+        {"no band scan inside a BITE action", TActivity::BiteRun, TEntry::BandScanStart, TAnswer::Refuse},
         {"lost device waits for the pump", TActivity::EventPump, TEntry::LostDevicePowerOff, TAnswer::Wait},
         {"selector reverts in an exchange", TActivity::Exchange, TEntry::ReceiverSwitch, TAnswer::Refuse},
         {"selector change in a sequence", TActivity::PowerSequence, TEntry::SelectorChange, TAnswer::Refuse},
@@ -85,13 +87,25 @@ TEST_F(ActivitiesTest, ThePanelsFlagsAreReadAsActivities)
     EXPECT_EQ(Admit(TEntry::PanelKey), TAnswer::Refuse);
     InputLock = false;
 
+    // A scan window holds the panel: no tuning, and no BITE that would take it.
     PanelState = Panel::Scanning;
     EXPECT_EQ(Admit(TEntry::RigSetter), TAnswer::Refuse);
+    EXPECT_EQ(Admit(TEntry::BiteStart), TAnswer::Refuse);
     PanelState = Panel::Normal;
     ScanActive = true;
     EXPECT_EQ(Admit(TEntry::RigSetter), TAnswer::Refuse);
+    EXPECT_EQ(Admit(TEntry::BiteStart), TAnswer::Refuse);
     ScanActive = false;
     EXPECT_EQ(Admit(TEntry::RigSetter), TAnswer::Run);
+    EXPECT_EQ(Admit(TEntry::BiteStart), TAnswer::Run);
+
+    // A BITE level holds the receiver until RCL, after its run has returned too.
+    for (int32_t state : {Panel::BiteConfidence, Panel::BiteFailed, Panel::BiteDone}) {
+        PanelState = state;
+        EXPECT_EQ(Admit(TEntry::BandScanStart), TAnswer::Refuse) << state;
+    }
+    PanelState = Panel::AddrDisplay;
+    EXPECT_EQ(Admit(TEntry::BandScanStart), TAnswer::Run);
 }
 
 // A refusal wins over waiting; scopes of one activity nest; keyed ones tell
