@@ -4,7 +4,9 @@
 #   core/       the plain logic: only itself, Qt Core and Xml
 #   link/       the serial link: the logic and itself
 #   rigserver/  the rig-control server: the logic, itself and Qt Network
-#   tools/sim/  the receiver simulator: the logic and itself
+#   tools/sim/  the receiver simulator: the logic but its receiver code
+#               (core/receiver/: it keeps its own, so as not to share the
+#               program's faults), and itself
 #   tests/fuzz/ the fuzz targets: the logic
 # and nothing of them a window, a form or Qt Widgets. The GUI library (the
 # main window, the windows, the forms and the start-up: mainwindow/,
@@ -49,6 +51,7 @@ BEGIN {
     allow["rigserver"] = "core/ rigserver/"
     allow["sim"] = "core/ tools/sim/"
     allow["fuzz"] = "core/"
+    deny["sim"] = "core/receiver/"
     allow["gui"] = "core/ link/ rigserver/ mainwindow/ windows/ forms/ app/"
     qt["core"] = qt["link"] = qt["sim"] = qt["fuzz"] = "QtCore QtXml"
     qt["rigserver"] = "QtCore QtXml QtNetwork"
@@ -84,6 +87,9 @@ function listed(word, list,    n, i, w) {
         if (inc !~ /\//) next
         if (!listed(inc, allow[L])) {
             printf "%s:%s: includes \"%s\", which the %s layer may not use (only: %s)\n", file, num, inc, L, allow[L]
+            bad = 1
+        } else if (L in deny && listed(inc, deny[L])) {
+            printf "%s:%s: includes \"%s\", which the %s layer may not use (not: %s)\n", file, num, inc, L, deny[L]
             bad = 1
         }
     } else if (match(text, /<[^>]+>/)) {

@@ -452,12 +452,15 @@ void TFSCAN::BLOADCSVClick()
         return;
     ScanSignalLevel->Clear();
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    // Only a plain file: a folder or a device is no scan.
-    if (!IsPlainFile(path.toStdString()) || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    // Only a plain file, checked and opened in one: a folder, a pipe or a device is no scan.
+    QFile file;
+    TUniqueFd fd;
+    if (OpenRegularFile(path, fd) != TFileRead::Ok ||
+        !file.open(fd.Get(), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         Inform(tr("Can't open file \"%1\".").arg(name));
         return;
     }
+    fd.Release();   // the file closes it
     std::optional<TBandScanLoad> read = ReadScanFile(file);
     file.close();
     if (!read)

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "core/program/seam.h"
-#include "core/program/uniquefd.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ bool IsRegular(const struct stat &st) { return S_ISREG(st.st_mode); }
 
 }   // namespace
 
-TFileRead ReadRegularFile(const QString &path, qint64 maxBytes, QByteArray &data, QString *error)
+TFileRead OpenRegularFile(const QString &path, TUniqueFd &fd, QString *error)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
@@ -48,11 +47,20 @@ TFileRead ReadRegularFile(const QString &path, qint64 maxBytes, QByteArray &data
         return TFileRead::Error;
     }
     // Non-blocking, so a pipe put in its place meanwhile cannot hold the open.
-    TUniqueFd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !IsRegular(st)) {
-        Fail(error, fd.Valid() ? QStringLiteral("not a regular file") : ErrnoText(errno));
+    TUniqueFd opened(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!opened.Valid() || ::fstat(opened.Get(), &st) != 0 || !IsRegular(st)) {
+        Fail(error, opened.Valid() ? QStringLiteral("not a regular file") : ErrnoText(errno));
         return TFileRead::Error;
     }
+    fd = std::move(opened);
+    return TFileRead::Ok;
+}
+
+TFileRead ReadRegularFile(const QString &path, qint64 maxBytes, QByteArray &data, QString *error)
+{
+    TUniqueFd fd;
+    if (const TFileRead opened = OpenRegularFile(path, fd, error); opened != TFileRead::Ok)
+        return opened;
     QByteArray bytes;
     char buffer[4096];
     while (bytes.size() < maxBytes) {

@@ -7,11 +7,18 @@
 #include <QString>
 #include <string>
 
+#include "core/program/uniquefd.h"
+
 enum class TFileRead {
     Ok,
     Missing,   // no such file
     Error,     // not a regular file, or it could not be opened or read
 };
+
+// A regular file opened for reading: the check and the open are one, and the
+// open never blocks (a pipe or a device at the path is refused, not opened).
+// `fd` holds the descriptor when the result is Ok.
+TFileRead OpenRegularFile(const QString &path, TUniqueFd &fd, QString *error = nullptr);
 
 // At most `maxBytes` from the start of the file into `data` (fewer when the file
 // is shorter). `data` is written only when the result is Ok.

@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cmath>
 #include <functional>
+#include <sys/stat.h>
 
 #include "core/program/activities.h"
 #include "core/program/fileio.h"
@@ -22,6 +23,7 @@
 #include "core/windows/curvecolumns.h"
 #include "tests/support/event_probe.h"
 #include "tests/support/receiver_fixture.h"
+#include "tests/support/scoped_override.h"
 #include "tests/support/screenshot.h"
 #include "windows/scanseries.h"
 #include "windows/uenttestno.h"
@@ -775,6 +777,11 @@ TEST_F(BandScanTest, BadFilesGiveTheirMessageAndNeverAHalfFilledChart)
     dialogs.shown.clear();
     Load(ScanFile("missing.csv"));
     EXPECT_EQ(Boxes(), QStringList{"Can't open file \"missing.csv\"."});
+    // A pipe is refused at once, not waited on for a writer.
+    ASSERT_EQ(::mkfifo(ScanFile("pipe.csv").toLocal8Bit().constData(), 0600), 0);
+    dialogs.shown.clear();
+    Load(ScanFile("pipe.csv"));
+    EXPECT_EQ(Boxes(), QStringList{"Can't open file \"pipe.csv\"."});
     EXPECT_TRUE(Points().empty());
     EXPECT_EQ(ChartPoints(), 0);
 
@@ -1050,9 +1057,10 @@ TEST_F(BandScanTest, ControlsDuringALoadKeepEveryPointAndTheFileOnDisk)
 TEST_F(BandScanTest, NoMemoryForThePointsSaysSoOrEndsTheScan)
 {
     static TPointMemoryFunction real = nullptr;
-    real = SetPointMemoryFunction([](void *old, std::size_t oldBytes, std::size_t newBytes) -> void * {
+    const TPointMemoryGuard limited([](void *old, std::size_t oldBytes, std::size_t newBytes) -> void * {
         return newBytes > 64 * 1024 ? nullptr : real(old, oldBytes, newBytes);
     });
+    real = limited.Previous();
     Write(ScanFile("band.csv"), NoisyBand(10'000, 1, 2));
     Load(ScanFile("band.csv"));
     EXPECT_EQ(Boxes(), QStringList{"Band scan file \"band.csv\" does not fit into memory, loading aborted."});
@@ -1060,10 +1068,11 @@ TEST_F(BandScanTest, NoMemoryForThePointsSaysSoOrEndsTheScan)
     EXPECT_EQ(ChartPoints(), 0);
 
     // The scan ends after the pass whose point found no room.
-    SetPointMemoryFunction([](void *, std::size_t, std::size_t) -> void * { return nullptr; });
     Range(7'000'000, 7'010'000, 1000);
-    scan->BSTARTScaNClick();
-    SetPointMemoryFunction(real);
+    {
+        const TPointMemoryGuard none([](void *, std::size_t, std::size_t) -> void * { return nullptr; });
+        scan->BSTARTScaNClick();
+    }
     EXPECT_TRUE(Points().empty());
     const std::vector<std::string> sent = Sent();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("QRFL")), 2);
@@ -1118,12 +1127,13 @@ TEST_F(BandScanTest, UnwritableFileSaysSo)
     Write(path, "old contents\n");
     dialogs.shown.clear();
     dialogs.fileAnswers = {path};
-    const TSyncFunction previous = SetSyncFunction([](int) {
-        errno = EIO;
-        return -1;
-    });
-    scan->BSAVESCANClick();
-    SetSyncFunction(previous);
+    {
+        const TSyncGuard failing([](int) {
+            errno = EIO;
+            return -1;
+        });
+        scan->BSAVESCANClick();
+    }
     EXPECT_EQ(Boxes(), QStringList{"Can't write file \"" + path + "\"."});
     EXPECT_EQ(Read(path), QByteArray("old contents\n"));
     QStringList left = QDir(QString::fromStdString(BandScansDir)).entryList(QDir::Files | QDir::Hidden);

@@ -8,6 +8,7 @@
 #include "core/program/fileio.h"
 #include "core/receiver/statefiles.h"
 #include "tests/support/receiver_fixture.h"
+#include "tests/support/scoped_override.h"
 #include "tests/support/write_failure.h"
 
 namespace {
@@ -529,15 +530,16 @@ TEST_F(StateFilesTest, SavesFailingAtTheFlushToDiskAreReportedAndKeepTheOldFiles
     WriteBytes(Config("AUXconf.dat"), oldState);
     const QByteArray oldConfig = ReadBytes(Config("Config.xml"));
     RXState = TRXState{};
-    const TSyncFunction previous = SetSyncFunction([](int) {
-        errno = EIO;
-        return -1;
-    });
-    window->SaveLastState();
-    window->SaveChanFile();
-    window->MSAVEAUXClick();
-    window->SaveConfig();
-    SetSyncFunction(previous);
+    {
+        const TSyncGuard failing([](int) {
+            errno = EIO;
+            return -1;
+        });
+        window->SaveLastState();
+        window->SaveChanFile();
+        window->MSAVEAUXClick();
+        window->SaveConfig();
+    }
     const QStringList log = window->MessageLines();
     ASSERT_EQ(log.size(), 4) << log.join("|").toStdString();
     EXPECT_EQ(log.mid(0, 3), QStringList({"Can't write state file.", "Can't write channels file.",

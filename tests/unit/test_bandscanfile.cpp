@@ -6,6 +6,7 @@
 
 #include "core/receiver/rflevel.h"
 #include "core/windows/bandscanfile.h"
+#include "tests/support/scoped_override.h"
 
 namespace {
 std::vector<TScanPoint> Points(const TBandScanLoad &r)
@@ -315,11 +316,13 @@ TEST(BandScanFile, PointsAreLimitedByMemoryOnly)
     EXPECT_EQ(r.Points[total - 1], (TScanPoint{7.05, 38}));
 
     static TPointMemoryFunction real = nullptr;
-    real = SetPointMemoryFunction([](void *old, std::size_t oldBytes, std::size_t newBytes) -> void * {
-        return newBytes > 1'000'000 ? nullptr : real(old, oldBytes, newBytes);
-    });
-    r = LoadBandScanText(text);
-    SetPointMemoryFunction(real);
+    {
+        const TPointMemoryGuard limited([](void *old, std::size_t oldBytes, std::size_t newBytes) -> void * {
+            return newBytes > 1'000'000 ? nullptr : real(old, oldBytes, newBytes);
+        });
+        real = limited.Previous();
+        r = LoadBandScanText(text);
+    }
     EXPECT_EQ(r.Status, TBandScanStatus::OutOfMemory);
     EXPECT_TRUE(r.Points.Empty());
     EXPECT_EQ(r.Points.CapacityBytes(), 0u);

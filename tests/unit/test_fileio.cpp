@@ -14,6 +14,7 @@
 
 #include "core/program/fileio.h"
 #include "core/program/startup.h"
+#include "tests/support/scoped_override.h"
 
 namespace {
 
@@ -39,17 +40,6 @@ int FailingSync(int)
 
 // A save killed between its write and its flush.
 int DyingSync(int) { ::_exit(0); }
-
-class TSyncGuard {
-public:
-    explicit TSyncGuard(TSyncFunction f) : previous(SetSyncFunction(f)) {}
-    ~TSyncGuard() { SetSyncFunction(previous); }
-    TSyncGuard(const TSyncGuard &) = delete;
-    TSyncGuard &operator=(const TSyncGuard &) = delete;
-
-private:
-    TSyncFunction previous;
-};
 
 class FileIO : public ::testing::Test {
 protected:
@@ -90,6 +80,10 @@ TEST_F(FileIO, ReadTakesOnlyRegularFilesAndNeverBlocks)
         EXPECT_EQ(ReadRegularFile(Path(c.name), c.max, data, &error), c.result);
         EXPECT_EQ(data, c.data);
         EXPECT_EQ(error.isEmpty(), c.result != TFileRead::Error);
+        // The open alone, as a reader in pieces takes it.
+        TUniqueFd fd;
+        EXPECT_EQ(OpenRegularFile(Path(c.name), fd), c.result);
+        EXPECT_EQ(fd.Valid(), c.result == TFileRead::Ok);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << "nothing waits for a writer";
 }
@@ -131,7 +125,7 @@ TEST_F(FileIO, ReplaceKeepsTheOldFileWhenTheFlushToDiskFails)
     WriteRaw(Path("Config.xml"), "old");
     ASSERT_TRUE(QFile::setPermissions(Path("Config.xml"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     {
-        TSyncGuard guard(&FailingSync);
+        const TSyncGuard failing(&FailingSync);
         QString error;
         EXPECT_FALSE(ReplaceFile(Path("Config.xml"), "new", &error));
         EXPECT_TRUE(error.contains("flush to disk failed")) << error.toStdString();
@@ -183,7 +177,7 @@ TEST_F(FileIO, TemporaryFilesOfAKilledSaveGoAtTheNextStart)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        SetSyncFunction(&DyingSync);
+        const TSyncGuard dying(&DyingSync);
         ReplaceFile(config + "Laststate.dat", "half-way");
         ::_exit(1);   // not reached
     }

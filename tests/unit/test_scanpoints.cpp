@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/windows/scanpoints.h"
+#include "tests/support/scoped_override.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ TEST(ScanPoints, GrowsKeepingItsPointsAndGivesItsMemoryBack)
 
 TEST(ScanPoints, NoMemoryLeavesThePointsAsTheyWere)
 {
-    realMemory = SetPointMemoryFunction(&CeiledMemory);
+    const TPointMemoryGuard ceiled(&CeiledMemory);
+    realMemory = ceiled.Previous();
     memoryCeiling = 64 * 1024;   // the first mapping only
     TScanPoints a;
     std::size_t added = 0;
@@ -59,5 +61,4 @@ TEST(ScanPoints, NoMemoryLeavesThePointsAsTheyWere)
     TScanPoints none;
     EXPECT_FALSE(none.Append({1, 2}));
     EXPECT_TRUE(none.Empty());
-    SetPointMemoryFunction(realMemory);
 }
