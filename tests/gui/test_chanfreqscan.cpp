@@ -603,6 +603,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 using TwoScanWindows = ScanWindowsClientFixture;
+using ScanWindowHold = ScanWindowsClientFixture;
 }   // namespace
 
 // One scan window at a time: while one holds the panel the other's opener
@@ -665,10 +666,6 @@ TEST_F(TwoScanWindows, TheSecondScanWindowWaitsForTheFirstsClose)
         SavedRXState = RXState;
     }
 }
-
-namespace {
-using ScanWindowHold = ScanWindowsClientFixture;
-}   // namespace
 
 // A BITE action would take the panel from a scan window in charge of it: the
 // run ends with the panel normal while the window is still shown, so clients
