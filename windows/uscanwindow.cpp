@@ -197,7 +197,7 @@ bool TFSCAN::SetupRX()
         if (scanBWList != FilterList::Symmetric)
             FillBandwidths(RxMode::AM);
     }
-    bool ok = Accepted(CMD_M, DecimalParam(CBMODE->currentIndex()));
+    bool ok = goOn() && Accepted(CMD_M, DecimalParam(CBMODE->currentIndex()));
     if (!self)
         return false;
     if (CBBANDW->currentIndex() < 0)
@@ -299,7 +299,8 @@ void TFSCAN::Scan()
     // Handlers run between the points; one of them may end the program.
     const QPointer<TFSCAN> self(this);
     const QPointer<TDE3701> main(DE3701);
-    if (!SetupChart() || !self || StopScan || !SetupRX() || !self || !main)
+    // Neither returns true after a pump that ended the window, the receiver or the scan.
+    if (!SetupChart() || !SetupRX())
         return;
     const int64_t f0 = IEFSTART->Value(), f1 = IEFSTOP->Value(), s = IEFSTEP->Value();
     const int64_t n = (f1 - f0) / s;
